@@ -58,8 +58,8 @@ std::string vtBrObject(const std::string &code, uint32_t mainSize,
   for (const auto &l : labels)
     index[l.first] = b.sym(l.first, 0, 0, static_cast<uint16_t>(t), l.second, 0);
   for (size_t i = 0; i < functions.size(); ++i) {
-    uint32_t end = i + 1 < functions.size() ? functions[i + 1].second
-                                            : static_cast<uint32_t>(code.size());
+    uint32_t end =
+        i + 1 < functions.size() ? functions[i + 1].second : static_cast<uint32_t>(code.size());
     index[functions[i].first] = b.sym(functions[i].first, 1, 2, static_cast<uint16_t>(t),
                                       functions[i].second, end - functions[i].second);
   }
@@ -368,17 +368,17 @@ TEST_F(VtBranch, AGapOpenedByOneRunIsRecomputedInPlaceByTheNext) {
     GTEST_SKIP() << "llvm-readobj-14 is not installed";
   // BRA.S L (out of reach); BRA.W M; an empty gap in front of a 4-byte instruction
   // (AA BB CC DD); M: eight NOPs; L: RTS; _f: RTS.
-  const std::string code = vtBrBytes({0x08, 0x38, 0, 0, 0xAA, 0xBB, 0xCC, 0xDD, 3, 3, 3, 3, 3, 3,
-                                      3, 3, 0x02, 0x02});
+  const std::string code =
+      vtBrBytes({0x08, 0x38, 0, 0, 0xAA, 0xBB, 0xCC, 0xDD, 3, 3, 3, 3, 3, 3, 3, 3, 0x02, 0x02});
   auto gap = [](IopInfo &info) {
     std::string e;
     iopBe(e, info.name(".text"), 4);
     iopBe(e, 4, 4);
     e.push_back(9); // INSTALIGN
     iopBe(e, 4, 4);
-    e.push_back(0);        // no bytes yet
-    e.push_back(4);        // the next instruction's size
-    e.push_back(4);        // value
+    e.push_back(0); // no bytes yet
+    e.push_back(4); // the next instruction's size
+    e.push_back(4); // value
     e.push_back(0);
     iopBe(e, 0, 4); // no target
     info.entry(0xC3, e);
@@ -427,7 +427,8 @@ TEST_F(VtBranch, SectionForbidKeepsTheNamedCodeAsWritten) {
   const std::string code = vtBrBytes({0x38, 0, 0, 0x02, 0x02});
   const std::vector<VtBrBranch> branches = {{0, 15, 3, 10, "L1"}};
   writeFile(dir + "/v.o", vtBrObject(code, 4, branches, {{"L1", 3}}));
-  writeFile(dir + "/w.o", vtBrObject(code, 4, branches, {{"L1", 3}}, {}, {}, {{"_w", 0}, {"_x", 4}}));
+  writeFile(dir + "/w.o",
+            vtBrObject(code, 4, branches, {{"L1", 3}}, {}, {}, {{"_w", 0}, {"_x", 4}}));
   const std::string optimised = vtBrBytes({0x02, 0x02});
   const std::string written = vtBrBytes({0x38, 0x03, 0x00, 0x02, 0x02});
   struct {
@@ -459,17 +460,19 @@ TEST_F(VtBranch, BranchesBehindDeletedCodeAreOptimisedAtTheirNewPlaces) {
   if (!haveReadobj())
     GTEST_SKIP() << "llvm-readobj-14 is not installed";
   // _main: BSR.W _f; RTS. _g (called by nobody): seven NOPs; RTS. _f: BRA.W L; L: RTS.
-  const std::string code =
-      vtBrBytes({0x39, 0, 0, 0x02, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x02, 0x38, 0, 0, 0x02});
-  writeFile(dir + "/v.o", vtBrObject(code, 4, {{0x00, 16, 3, 10, "_f"}, {0x0C, 15, 3, 10, "L"}},
-                                     {{"L", 0x0F}}, {}, {}, {{"_main", 0}, {"_g", 4}, {"_f", 0x0C}}));
+  const std::string code = vtBrBytes(
+      {0x39, 0, 0, 0x02, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x02, 0x38, 0, 0, 0x02});
+  writeFile(dir + "/v.o",
+            vtBrObject(code, 4, {{0x00, 16, 3, 10, "_f"}, {0x0C, 15, 3, 10, "L"}}, {{"L", 0x0F}},
+                       {}, {}, {{"_main", 0}, {"_g", 4}, {"_f", 0x0C}}));
   for (const char *optimize : {"-optimize", "-optimize=symbol_delete,branch"}) {
     LinkerRun r = link("on.abs", {"-entry=_main", optimize, "-message"});
     ASSERT_EQ(r.rc, 0) << optimize << "\n" << r.err;
     EXPECT_NE(r.err.find("\"_g\" deleted by optimization"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("0564000"), std::string::npos) << r.err;
     // _g's eight bytes go, _f moves to 4 and its BRA to the next instruction goes.
-    EXPECT_EQ(text("on.abs"), vtBrBytes({0x39, 0x04, 0x00, 0x02, 0x02})) << optimize << "\n" << r.err;
+    EXPECT_EQ(text("on.abs"), vtBrBytes({0x39, 0x04, 0x00, 0x02, 0x02})) << optimize << "\n"
+                                                                         << r.err;
     Readobj elf = readobj(dir + "/on.abs");
     EXPECT_EQ(elf.named("Symbol", "_f")->number("Value"), 0x1004) << optimize;
     EXPECT_EQ(elf.named("Symbol", "_f")->number("Size"), 1) << optimize;

@@ -352,8 +352,9 @@ TEST_F(ZmBranch, BranchesBehindDeletedCodeAreOptimisedAtTheirNewPlaces) {
       info.functionCalls(f, 0, {});
     }
   };
-  writeFile(dir + "/z.o",
-            zmBrObject(code, functions, {{"_main", 0x00, 0x0D}, {"_g", 0x0D, 0x03}, {"_f", 0x10, 0x08}}));
+  writeFile(
+      dir + "/z.o",
+      zmBrObject(code, functions, {{"_main", 0x00, 0x0D}, {"_g", 0x0D, 0x03}, {"_f", 0x10, 0x08}}));
   for (const char *optimize : {"-optimize", "-optimize=symbol_delete,branch"}) {
     LinkerRun r = link("on.abs", {"-entry=_main", optimize, "-message"});
     ASSERT_EQ(r.rc, 0) << optimize << "\n" << r.err;
@@ -364,7 +365,8 @@ TEST_F(ZmBranch, BranchesBehindDeletedCodeAreOptimisedAtTheirNewPlaces) {
     // to the next instruction goes.
     EXPECT_EQ(section(elf, readFile(dir + "/on.abs"), ".text"),
               zmBrBytes({0xFD, 0x0C, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0xD7, 0, 0, 0, 0xD7}))
-        << optimize << "\n" << r.err;
+        << optimize << "\n"
+        << r.err;
     EXPECT_EQ(elf.named("Symbol", "_f")->number("Value"), 0x100C) << optimize;
     EXPECT_EQ(elf.named("Symbol", "_f")->number("Size"), 4) << optimize;
   }
