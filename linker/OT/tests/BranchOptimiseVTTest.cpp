@@ -465,8 +465,12 @@ TEST_F(VtBranch, BranchesBehindDeletedCodeAreOptimisedAtTheirNewPlaces) {
   writeFile(dir + "/v.o",
             vtBrObject(code, 4, {{0x00, 16, 3, 10, "_f"}, {0x0C, 15, 3, 10, "L"}}, {{"L", 0x0F}},
                        {}, {}, {{"_main", 0}, {"_g", 4}, {"_f", 0x0C}}));
-  for (const char *optimize : {"-optimize", "-optimize=symbol_delete,branch"}) {
-    LinkerRun r = link("on.abs", {"-entry=_main", optimize, "-message"});
+  // An absolute link optimises without being asked to.
+  for (const char *optimize : {"", "-optimize", "-optimize=symbol_delete,branch"}) {
+    std::vector<std::string> words{"-entry=_main", "-message"};
+    if (*optimize)
+      words.push_back(optimize);
+    LinkerRun r = link("on.abs", words);
     ASSERT_EQ(r.rc, 0) << optimize << "\n" << r.err;
     EXPECT_NE(r.err.find("\"_g\" deleted by optimization"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("0564000"), std::string::npos) << r.err;

@@ -355,14 +355,18 @@ TEST_F(ZmBranch, BranchesBehindDeletedCodeAreOptimisedAtTheirNewPlaces) {
   writeFile(
       dir + "/z.o",
       zmBrObject(code, functions, {{"_main", 0x00, 0x0D}, {"_g", 0x0D, 0x03}, {"_f", 0x10, 0x08}}));
-  for (const char *optimize : {"-optimize", "-optimize=symbol_delete,branch"}) {
-    LinkerRun r = link("on.abs", {"-entry=_main", optimize, "-message"});
+  // An absolute link optimises without being asked to.
+  for (const char *optimize : {"", "-optimize", "-optimize=symbol_delete,branch"}) {
+    std::vector<std::string> words{"-entry=_main", "-message"};
+    if (*optimize)
+      words.push_back(optimize);
+    LinkerRun r = link("on.abs", words);
     ASSERT_EQ(r.rc, 0) << optimize << "\n" << r.err;
     EXPECT_NE(r.err.find("\"_g\" deleted by optimization"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("0564000"), std::string::npos) << r.err;
     Readobj elf = readobj(dir + "/on.abs");
-    // _g goes and _f moves to 0x0D; CALL !_f takes its short form (_f at 0x0C) and _f's BR
-    // to the next instruction goes.
+    // _g goes (_f to 0x0D); CALL !_f takes its short form, one byte less (_f to 0x0C), and
+    // _f's BR to the next instruction goes.
     EXPECT_EQ(section(elf, readFile(dir + "/on.abs"), ".text"),
               zmBrBytes({0xFD, 0x0C, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0xD7, 0, 0, 0, 0xD7}))
         << optimize << "\n"
