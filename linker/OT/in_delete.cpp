@@ -529,8 +529,12 @@ void OTURUdPhase1::deleteOffinfQK(OTUdTree &tree, OTUdSymNode &node) {
         if (target && !(target->attr & OT_SYM_NOREF))
           continue;
       }
-      if (item.skip == 0 && at == node.oldStart)
+      // A gap of no length at the start stays with the code before it.
+      if (item.skip == 0 && at == node.oldStart) {
+        if (*gap)
+          (*gap)->info |= OT_GAP_ENDS_NODE;
         continue;
+      }
       item.info |= 1;
       if (*gap)
         (*gap)->info |= 1;
@@ -556,10 +560,11 @@ uint32_t OTURUdPhase1::calcNewSizeQK(OTUdTree &tree, OTUdSymNode &node) {
           (item.skip == 0 && at == node.oldStart && node.oldSize != 0))
         continue;
       uint32_t old = item.skip;
+      otMarkGapEndingNode(*gap, at, old, node);
       uint32_t n = calcInstAlignGapSizeQK(tree, *node.piece, *gap, at, grow - shrink);
       if (n != old) {
         node.edits.insert(node.edits.begin() + static_cast<std::ptrdiff_t>(insertAt++),
-                          otGapEdit(at, old, n, nullptr, fill));
+                          otGapEdit(item, at, old, n, nullptr, fill));
         grow += n;
         shrink += old;
         item.skip = n;
@@ -620,6 +625,7 @@ uint32_t OTURUdPhase1::calcNewSizeVT(OTUdTree &tree, OTUdSymNode &node) {
           (item.skip == 0 && at == node.oldStart && node.oldSize != 0))
         continue;
       uint32_t old = item.skip, n = 0;
+      otMarkGapEndingNode(*gap, at, old, node);
       if (gap->value != 4 && gap->value != 8) {
         CM_INTERNAL_ERROR(8161, "Illegal Align value", "OTUdPhase1Utility::calcGapSize");
         return node.oldSize;
@@ -632,7 +638,7 @@ uint32_t OTURUdPhase1::calcNewSizeVT(OTUdTree &tree, OTUdSymNode &node) {
       n = otVTInstAlignGapSize(*gap, p, phaseEnd);
       if (n != old) {
         node.edits.insert(node.edits.begin() + static_cast<std::ptrdiff_t>(insertAt++),
-                          otGapEdit(at, old, n, otVTFillPattern(n), fill));
+                          otGapEdit(item, at, old, n, otVTFillPattern(n), fill));
         grow += n;
         shrink += old;
         item.skip = n;

@@ -835,9 +835,34 @@ void in_Set_Forbid_Information(OBModel &model, OTTables &tables, const OTSetting
   }
 }
 
+// The portions of compiled units (optimise kind 1) in the section's pieces, or in those of
+// the module `file` when it is not empty, are forbidden; false when no piece matched.
+bool in_Section_Forbid_Pieces(OTTables &tables, const OBSection *section, const std::string &file) {
+  bool matched = false;
+  for (CMPosition q = section->getHeadPosition(); q; q = q->next) {
+    checkInterrupt();
+    const OBSectionSub *piece = static_cast<const OBSectionSub *>(q->data);
+    if (!file.empty()) {
+      const OBModule *module = piece->ss_module ? OBModuleList::at(piece->ss_module) : nullptr;
+      const char *name = module ? module->getName() : nullptr;
+      if (!name || file != name)
+        continue;
+    }
+    matched = true;
+    auto chain = tables.portions.find(piece);
+    if (chain == tables.portions.end())
+      continue;
+    for (OTSubOpt &r : chain->second)
+      if (r.unit >= 0 && tables.units[size_t(r.unit)].optimizeKind == IOP_GOPTIMIZE)
+        r.inf |= OT_SUB_FORBID;
+  }
+  return matched;
+}
+
 // Every entry of section_forbid ("<section>" or "<file>(<section>,...)") must name an
-// input module (E2130) and a section with pieces of it (E2132).
-void in_Section_Forbid(OBModel &model, const OTSettings &settings) {
+// input module (E2130) and a section with pieces of it (E2132); the portions of compiled
+// units in those pieces are forbidden to every pass.
+void in_Section_Forbid(OBModel &model, OTTables &tables, const OTSettings &settings) {
   const char *option = "section_forbid";
   for (const std::string &value : settings.sectionForbids) {
     std::string file, list = value;
@@ -857,23 +882,24 @@ void in_Section_Forbid(OBModel &model, const OTSettings &settings) {
         continue;
       }
     }
-    for (const std::string &section : splitItems(list)) {
+    for (const std::string &name : splitItems(list)) {
       checkInterrupt();
-      OBSymbolHash::Entry *e = model.symbols.findSymbol(OB_HASH_SECTION, section.c_str());
-      bool matched = false;
-      for (; e && !matched; e = e->nextSame) {
+      const OBSection *section = nullptr;
+      for (OBSymbolHash::Entry *e = model.symbols.findSymbol(OB_HASH_SECTION, name.c_str());
+           e && !section; e = e->nextSame) {
         const OBSymbol *s = OBSymbolList::at(e->position);
-        if (!s->sy_piece || s->sy_sectionKind > 1)
-          continue;
-        if (file.empty()) {
-          matched = true;
-          continue;
-        }
-        const char *module = OBModuleList::at(s->sy_module)->getName();
-        matched = module && file == module;
+        if (s->sy_piece && s->sy_sectionKind <= 1)
+          section = OBSectionSubList::at(s->sy_piece)->getSection();
       }
-      if (!matched)
-        CMMessage::putMessage(2132, section.c_str(), option);
+      if (!section) {
+        CMMessage::putMessage(2132, name.c_str(), option);
+        continue;
+      }
+      // The RAM side of a ROM/RAM pair holds no code of its own: its ROM image does.
+      if (section->checkRomRam(1) && section->sb_romPartner)
+        section = static_cast<const OBSection *>(section->sb_romPartner);
+      if (!in_Section_Forbid_Pieces(tables, section, file))
+        CMMessage::putMessage(2132, section->getName(), option);
     }
   }
 }
@@ -1352,7 +1378,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
   if (settings.dumpSymbolRecords)
     ex_Symbol_Records_Dump(model, r.tables);
   if (settings.flags) {
-    in_Section_Forbid(model, settings);
+    in_Section_Forbid(model, r.tables, settings);
     in_Check_Portion_Contiguity(r.tables);
     in_Entry_Reference_Forbid(model, r.tables, settings.entryKnown);
     in_Vector_Section_Forbid(model, r.tables, settings.machine, settings.splitVect);

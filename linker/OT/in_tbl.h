@@ -94,6 +94,9 @@ enum : uint16_t {
 };
 // Gap kinds.
 enum : uint8_t { OT_GAP_ALIGN = 1, OT_GAP_ORG = 2, OT_GAP_INSTALIGN = 3, OT_GAP_FUNCTIONALIGN = 4 };
+// Gap info bits: 0x01 deleted; 0x02 the gap ends a symbol node of the current update run, so
+// that its place moves as an end address (with the code before it).
+enum : uint8_t { OT_GAP_ENDS_NODE = 0x02 };
 
 struct OTOffInf;
 struct OTLabInf {

@@ -23,9 +23,9 @@ int OTCodeEditUdTree::adjustInNode(OTUdSubNode *&, int &sign, uint32_t &delta, u
     return 1;
   uint32_t grow = 0, shrink = 0;
   for (const OTUdEditCode &e : node.edits) {
-    if (offset < e.offset + e.oldSize) {
+    if (!utility.movesOffset(e, offset)) {
       // Removed code is deleted; a place in a shrunken alignment gap stays where it was.
-      if (offset >= e.offset && e.kind == 1 && !(e.flags & 1))
+      if (offset >= e.offset && offset < e.offset + e.oldSize && e.kind == 1 && !(e.flags & 1))
         return -1;
       break;
     }
@@ -37,10 +37,11 @@ int OTCodeEditUdTree::adjustInNode(OTUdSubNode *&, int &sign, uint32_t &delta, u
   return mergeDelta(sign, delta, grow, shrink);
 }
 
-OTUdEditCode otGapEdit(uint32_t offset, uint32_t oldSize, uint32_t newSize,
+OTUdEditCode otGapEdit(const OTOffInf &item, uint32_t offset, uint32_t oldSize, uint32_t newSize,
                        const uint8_t *pattern, uint8_t fill) {
   OTUdEditCode e;
   e.flags = 1;
+  e.item = &item;
   e.offset = offset;
   e.oldSize = oldSize;
   e.newSize = newSize;
@@ -48,6 +49,11 @@ OTUdEditCode otGapEdit(uint32_t offset, uint32_t oldSize, uint32_t newSize,
   for (uint32_t i = 0; i < newSize && i < sizeof e.bytes; ++i)
     e.bytes[i] = pattern ? pattern[i] : fill;
   return e;
+}
+
+void otMarkGapEndingNode(OTGapInf &gap, uint32_t at, uint32_t size, const OTUdSymNode &node) {
+  if (at > node.oldStart && at + size == node.oldEnd())
+    gap.info |= OT_GAP_ENDS_NODE;
 }
 
 const uint8_t *otVTFillPattern(uint32_t length) {
@@ -125,8 +131,9 @@ void OTCodeEditUdPhase1::sizeNode(OTUdTree &tree, OTUdSymNode &node) {
   auto edit = node.edits.begin();
   for (auto &g : gaps) {
     OTOffInf &item = *g.first;
-    const OTGapInf &gap = *g.second;
+    OTGapInf &gap = *g.second;
     uint32_t at = portion->offset + item.offset;
+    otMarkGapEndingNode(gap, at, item.skip, node);
     // The edits in front of the gap.
     while (edit != node.edits.end() && edit->offset < at) {
       grow += edit->newSize;
@@ -144,8 +151,8 @@ void OTCodeEditUdPhase1::sizeNode(OTUdTree &tree, OTUdSymNode &node) {
     uint32_t old = item.skip, n = gapSize(gap, item.offset, old, moved, address, phaseEnd);
     if (n == old)
       continue;
-    OTUdEditCode e =
-        otGapEdit(at, old, n, gap.kind == OT_GAP_INSTALIGN ? otVTFillPattern(n) : nullptr, fill);
+    OTUdEditCode e = otGapEdit(item, at, old, n,
+                               gap.kind == OT_GAP_INSTALIGN ? otVTFillPattern(n) : nullptr, fill);
     if (gap.kind != OT_GAP_INSTALIGN) {
       // Only the difference changes: the gap's first bytes stay where they are.
       e.kind = n < old ? 1 : 4;
@@ -194,33 +201,6 @@ void OTCodeEditUdSymPhase::execute(OTUdTree &tree) {
 }
 
 void OTCodeEditUdSecPhase::execute(OTUdTree &tree) {
-  for (auto &sect : tree.sections)
-    for (auto &sub : sect->pieces) {
-      auto chain = tree.context.tables.portions.find(sub->piece);
-      if (sub->changes.empty() || chain == tree.context.tables.portions.end())
-        continue;
-      for (OTSubOpt &portion : chain->second) {
-        if (portion.inf & OT_SUB_FORBID)
-          continue;
-        uint32_t start = tree.getNewAddress(*sub, portion.offset);
-        for (OTOffInf &entry : portion.offinf()) {
-          checkInterrupt();
-          if (entry.info & 1)
-            continue;
-          int sign;
-          uint32_t delta;
-          OTUdSubNode *pos = sub.get();
-          uint32_t at = portion.offset + entry.offset;
-          int code = tree.translate(pos, sign, delta, at);
-          tree.resetContext();
-          if (code != 1) {
-            entry.info |= 1;
-            continue;
-          }
-          entry.offset = OTUdTree::applyDelta(at, sign, delta) - start;
-        }
-      }
-    }
   OTUdSecPhase::execute(tree);
   if (auto *edited = dynamic_cast<OTCodeEditUdTree *>(&tree))
     for (const auto &field : edited->fieldPlaces)

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct OTGapInf;
+struct OTOffInf;
 
 // Node flag of a symbol whose code a pass edited.
 constexpr uint32_t OT_NODE_CODE_EDITED = 0x2000;
@@ -44,10 +45,14 @@ private:
 // VT filler of an instruction-alignment gap of 1 to 7 bytes (NOPs of that length).
 const uint8_t *otVTFillPattern(uint32_t length);
 
-// The edit that replaces a gap of `oldSize` bytes at `offset` by `newSize` bytes of
+// The edit that replaces the gap `item` of `oldSize` bytes at `offset` by `newSize` bytes of
 // `pattern` (of `fill` where the pattern is null).
-OTUdEditCode otGapEdit(uint32_t offset, uint32_t oldSize, uint32_t newSize,
+OTUdEditCode otGapEdit(const OTOffInf &item, uint32_t offset, uint32_t oldSize, uint32_t newSize,
                        const uint8_t *pattern, uint8_t fill);
+
+// A gap of the node that ends it, after code of the node, moves with that code: the mark
+// makes the section phase translate its place as an end address.
+void otMarkGapEndingNode(OTGapInf &gap, uint32_t at, uint32_t size, const OTUdSymNode &node);
 
 // VT length of an instruction-alignment gap whose start is now at address `p`: the next
 // instruction does not straddle the gap's boundary, or, with `phaseEnd` (the old absolute
@@ -61,7 +66,8 @@ public:
   void execute(OTUdTree &tree) override;
 };
 
-// The code items move with the code, so that the next run finds them where they now are.
+// Relocated fields placed at their instruction's start move on to their place in the new
+// instruction once every relocation of the run has moved.
 class OTCodeEditUdSecPhase : public OTUdSecPhase {
 public:
   void execute(OTUdTree &tree) override;

@@ -3,6 +3,7 @@
 #include "OT/ot_udtree.h"
 
 #include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
 #include "OB/OBModel.h"
 #include "OB/OBObject.h"
 #include "OB/OBRelocationList.h"
@@ -12,6 +13,7 @@
 #include "OT/in_tbl.h"
 
 #include <algorithm>
+#include <variant>
 
 void OTUdSecPhase::execute(OTUdTree &tree) {
   for (auto &s : tree.sections) {
@@ -28,6 +30,7 @@ void OTUdSecPhase::execute(OTUdTree &tree) {
       if (piece.ss_contents)
         contents += int64_t(sub.newSize) - piece.sb_size;
       piece.sb_size = sub.newSize;
+      updateOffinf(tree, sub);
       updateSconst(tree, sub);
       updatePortion(tree, sub);
       updateRelocations(tree, sub);
@@ -77,6 +80,49 @@ bool moveBasicBlock(OTUdTree &tree, OTUdSubNode &sub, uint32_t oldPortion, uint3
   return true;
 }
 } // namespace
+
+void OTUdSecPhase::updateOffinf(OTUdTree &tree, OTUdSubNode &sub) {
+  auto chain = tree.context.tables.portions.find(sub.piece);
+  if (sub.changes.empty() || chain == tree.context.tables.portions.end())
+    return;
+  for (OTSubOpt &portion : chain->second) {
+    // Forbidden, absolute-access and emptied portions keep their items as they are, and so do
+    // units without full optimisation information.
+    if (portion.inf & (OT_SUB_FORBID | 0x04 | 0x01))
+      continue;
+    if (portion.unit < 0)
+      CM_INTERNAL_ERROR(8870, "Position is NULL", "OBF_AT");
+    const OTUnitOpt &unit = tree.context.tables.units[size_t(portion.unit)];
+    if (!(unit.flags & 0x08))
+      continue;
+    uint32_t start = tree.getNewAddress(sub, portion.offset);
+    for (OTOffInf &entry : portion.offinf()) {
+      checkInterrupt();
+      auto *const *record = std::get_if<OTGapInf *>(&entry.record);
+      OTGapInf *gap = (entry.kind & OT_OFF_GAP) && record ? *record : nullptr;
+      bool endsNode = gap && (gap->info & OT_GAP_ENDS_NODE);
+      if (gap)
+        gap->info &= static_cast<uint8_t>(~OT_GAP_ENDS_NODE);
+      if (entry.info & 1)
+        continue;
+      int sign;
+      uint32_t delta;
+      OTUdSubNode *pos = &sub;
+      uint32_t at = portion.offset + entry.offset;
+      tree.utility.currentOffinf = &entry;
+      tree.utility.endAddress = endsNode;
+      int code = tree.translate(pos, sign, delta, at);
+      tree.utility.currentOffinf = nullptr;
+      tree.utility.endAddress = false;
+      tree.resetContext();
+      if (code != 1) {
+        entry.info |= 1;
+        continue;
+      }
+      entry.offset = OTUdTree::applyDelta(at, sign, delta) - start;
+    }
+  }
+}
 
 void OTUdSecPhase::updatePortion(OTUdTree &tree, OTUdSubNode &sub) {
   auto chain = tree.context.tables.portions.find(sub.piece);

@@ -105,7 +105,7 @@ int OTUdTreeUtility::adjustByEditCode(OTUdSymNode &node, int &sign, uint32_t &de
     return 1;
   uint32_t grow = 0, shrink = 0;
   for (const OTUdEditCode &e : node.edits) {
-    if (offset < e.offset + e.oldSize)
+    if (!movesOffset(e, offset))
       break;
     if (e.oldSize < e.newSize)
       grow += e.newSize - e.oldSize;
@@ -113,6 +113,13 @@ int OTUdTreeUtility::adjustByEditCode(OTUdSymNode &node, int &sign, uint32_t &de
       shrink += e.oldSize - e.newSize;
   }
   return OTUdTree::mergeDelta(sign, delta, grow, shrink);
+}
+
+bool OTUdTreeUtility::movesOffset(const OTUdEditCode &edit, uint32_t offset) const {
+  if (offset < edit.offset + edit.oldSize)
+    return false;
+  return !(offset == edit.offset && edit.newSize != 0 && (edit.flags & 1) && edit.item &&
+           edit.item == currentOffinf);
 }
 
 int OTUdTree::mergeDelta(int &sign, uint32_t &delta, uint32_t grow, uint32_t shrink) {

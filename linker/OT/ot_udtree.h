@@ -19,6 +19,7 @@ class OBSection;
 class OBSectionSub;
 class OBSymbol;
 struct OBStartSection;
+struct OTOffInf;
 struct OTStackInfo;
 struct OTSubOpt;
 struct OTSymOpt;
@@ -39,6 +40,7 @@ struct OTUdEditCode {
   uint8_t kind = 0; // 1 removed, 2 replaced, 4 inserted
   uint32_t newSize = 0, oldSize = 0, offset = 0;
   uint32_t flags = 0; // bit 0: an alignment-gap edit of the code phase
+  const OTOffInf *item = nullptr; // the gap's code item, for a gap edit
 };
 
 struct OTUdSubNode;
@@ -108,7 +110,11 @@ public:
   virtual void reset() {}
   // Displacement of an offset inside a node with code edits; 0 when the node has none.
   virtual int adjustByEditCode(OTUdSymNode &node, int &sign, uint32_t &delta, uint32_t offset);
+  // An edit wholly before the offset moves it, except the gap edit of the code item being
+  // translated: the gap starts where its new bytes start.
+  bool movesOffset(const OTUdEditCode &edit, uint32_t offset) const;
   bool endAddress = false;
+  const OTOffInf *currentOffinf = nullptr;
 };
 
 class OTUdTree {
@@ -240,6 +246,9 @@ public:
   virtual void updateRelocations(OTUdTree &tree, OTUdSubNode &sub);
   void updateRelocation(OTUdTree &tree, OTUdSubNode &sub);
   void updatePortion(OTUdTree &tree, OTUdSubNode &sub);
+  // The code items of the piece's portions move with the code, so that the next pass finds
+  // them where they now are; an item in removed code is deleted with it.
+  void updateOffinf(OTUdTree &tree, OTUdSubNode &sub);
   // Section-symbol terms into the piece: their addends follow the code.
   void updateSconst(OTUdTree &tree, OTUdSubNode &sub);
 };

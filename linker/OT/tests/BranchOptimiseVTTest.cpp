@@ -38,14 +38,17 @@ std::string vtBrBytes(std::initializer_list<int> values) {
   return s;
 }
 
-// "_main" from 0 to mainSize and "_f" after it in ".text" of unit "v.c"; local labels at
-// the given offsets; each branch gets its relocation (at its second byte, a .S branch at its
-// first) and its entry.
+// "_main" from 0 to mainSize and "_f" after it in ".text" of unit "v.c" (or the given
+// functions, each up to the next); local labels at the given offsets; each branch gets its
+// relocation (at its second byte, a .S branch at its first) and its entry.
 std::string vtBrObject(const std::string &code, uint32_t mainSize,
                        const std::vector<VtBrBranch> &branches,
                        const std::map<std::string, uint32_t> &labels,
                        const std::function<void(IopInfo &)> &moreInfo = {},
-                       const std::vector<VtBrLoad> &loads = {}) {
+                       const std::vector<VtBrLoad> &loads = {},
+                       std::vector<std::pair<std::string, uint32_t>> functions = {}) {
+  if (functions.empty())
+    functions = {{"_main", 0}, {"_f", mainSize}};
   ElfBuilder b;
   b.machine = 173;
   b.flags = 16;
@@ -54,9 +57,12 @@ std::string vtBrObject(const std::string &code, uint32_t mainSize,
   std::map<std::string, uint32_t> index;
   for (const auto &l : labels)
     index[l.first] = b.sym(l.first, 0, 0, static_cast<uint16_t>(t), l.second, 0);
-  index["_main"] = b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0, mainSize);
-  index["_f"] = b.sym("_f", 1, 2, static_cast<uint16_t>(t), mainSize,
-                      static_cast<uint32_t>(code.size()) - mainSize);
+  for (size_t i = 0; i < functions.size(); ++i) {
+    uint32_t end =
+        i + 1 < functions.size() ? functions[i + 1].second : static_cast<uint32_t>(code.size());
+    index[functions[i].first] = b.sym(functions[i].first, 1, 2, static_cast<uint16_t>(t),
+                                      functions[i].second, end - functions[i].second);
+  }
   if (std::any_of(loads.begin(), loads.end(), [](const VtBrLoad &l) { return l.target == "$.text"; }))
     index["$.text"] = b.sym("", 0, 3, static_cast<uint16_t>(t), 0, 0);
   std::vector<ElfBuilder::Reloc> relocations;
@@ -74,10 +80,10 @@ std::string vtBrObject(const std::string &code, uint32_t mainSize,
   IopInfo info;
   info.module(0x1F, "TAG-0123456789", 0x85);
   info.section(".text", 0x80);
-  info.functionCalls("_main", 0, {});
-  info.functionCalls("_f", 0, {});
-  info.symbolFunction("_main", 0);
-  info.symbolFunction("_f", 0);
+  for (const auto &f : functions) {
+    info.functionCalls(f.first, 0, {});
+    info.symbolFunction(f.first, 0);
+  }
   for (const VtBrLoad &l : loads) {
     std::string e;
     iopBe(e, info.name(".text"), 4);
@@ -355,6 +361,40 @@ TEST_F(VtBranch, AlignmentGapsBehindAChangedBranchAreRecomputed) {
   }
 }
 
+// An instruction-alignment gap that a run opens in front of an instruction starts where its
+// filler starts: the next run recomputes it there and leaves the instruction behind it whole.
+TEST_F(VtBranch, AGapOpenedByOneRunIsRecomputedInPlaceByTheNext) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  // BRA.S L (out of reach); BRA.W M; an empty gap in front of a 4-byte instruction
+  // (AA BB CC DD); M: eight NOPs; L: RTS; _f: RTS.
+  const std::string code =
+      vtBrBytes({0x08, 0x38, 0, 0, 0xAA, 0xBB, 0xCC, 0xDD, 3, 3, 3, 3, 3, 3, 3, 3, 0x02, 0x02});
+  auto gap = [](IopInfo &info) {
+    std::string e;
+    iopBe(e, info.name(".text"), 4);
+    iopBe(e, 4, 4);
+    e.push_back(9); // INSTALIGN
+    iopBe(e, 4, 4);
+    e.push_back(0); // no bytes yet
+    e.push_back(4); // the next instruction's size
+    e.push_back(4); // value
+    e.push_back(0);
+    iopBe(e, 0, 4); // no target
+    info.entry(0xC3, e);
+  };
+  writeFile(dir + "/v.o", vtBrObject(code, 0x11, {{0, 15, 1, 18, "L"}, {1, 15, 3, 10, "M"}},
+                                     {{"M", 8}, {"L", 0x10}}, gap));
+  LinkerRun r = link("on.abs", {"-optimize=branch"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.err.find("056"), std::string::npos) << r.err;
+  // The widening run makes BRA.B L and opens the gap (3 bytes at 5); the pressing run makes
+  // BRA.S M and shrinks the gap to one NOP at 3.
+  EXPECT_EQ(text("on.abs"), vtBrBytes({0x2E, 0x10, 0x0E, 0x03, 0xAA, 0xBB, 0xCC, 0xDD, 3, 3, 3, 3,
+                                       3, 3, 3, 3, 0x02, 0x02}))
+      << r.err;
+}
+
 // The code items of a function that deletion removed stay, marked deleted, in the tables
 // dumped after deletion, and are gone from the chains that the later passes see.
 TEST_F(VtBranch, ItemsOfDeletedCodeLeaveTheChainsBeforeTheNextPass) {
@@ -376,6 +416,71 @@ TEST_F(VtBranch, ItemsOfDeletedCodeLeaveTheChainsBeforeTheNextPass) {
   EXPECT_EQ(counts("911"), std::vector<std::string>({"1"}));
   // After each branch run: the first run's chains were compacted before it.
   EXPECT_EQ(counts("918"), std::vector<std::string>({"0", "0"}));
+}
+
+// A section that section_forbid names keeps its code as written, in every module or in the
+// named module only.
+TEST_F(VtBranch, SectionForbidKeepsTheNamedCodeAsWritten) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  // BRA.W L1; L1: RTS; RTS: a BRA to the next instruction, which the pass removes.
+  const std::string code = vtBrBytes({0x38, 0, 0, 0x02, 0x02});
+  const std::vector<VtBrBranch> branches = {{0, 15, 3, 10, "L1"}};
+  writeFile(dir + "/v.o", vtBrObject(code, 4, branches, {{"L1", 3}}));
+  writeFile(dir + "/w.o",
+            vtBrObject(code, 4, branches, {{"L1", 3}}, {}, {}, {{"_w", 0}, {"_x", 4}}));
+  const std::string optimised = vtBrBytes({0x02, 0x02});
+  const std::string written = vtBrBytes({0x38, 0x03, 0x00, 0x02, 0x02});
+  struct {
+    std::vector<std::string> words;
+    std::string v, w; // the code of each module
+  } cases[] = {
+      {{}, optimised, optimised},
+      {{"-section_forbid=.text"}, written, written},
+      {{"-section_forbid=v.o(.text)"}, written, optimised},
+      {{"-section_forbid=w.o(.text)"}, optimised, written},
+      // The RAM side of a ROM/RAM pair names the code of its ROM image.
+      {{"-rom=.text=.ram", "-start=.ram/2000"}, optimised, optimised},
+      {{"-rom=.text=.ram", "-start=.ram/2000", "-section_forbid=.ram"}, written, written},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> words{"-input=w.o", "-optimize=branch"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    LinkerRun r = link("on.abs", words);
+    std::string title = c.words.empty() ? "no forbid" : c.words.back();
+    ASSERT_EQ(r.rc, 0) << title << "\n" << r.err;
+    EXPECT_EQ(r.err.find("056"), std::string::npos) << title << "\n" << r.err;
+    EXPECT_EQ(text("on.abs"), c.v + c.w) << title;
+  }
+}
+
+// The branch pass after deletion finds the code items of the code behind the deleted function
+// where that code now is.
+TEST_F(VtBranch, BranchesBehindDeletedCodeAreOptimisedAtTheirNewPlaces) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  // _main: BSR.W _f; RTS. _g (called by nobody): seven NOPs; RTS. _f: BRA.W L; L: RTS.
+  const std::string code = vtBrBytes(
+      {0x39, 0, 0, 0x02, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x03, 0x02, 0x38, 0, 0, 0x02});
+  writeFile(dir + "/v.o",
+            vtBrObject(code, 4, {{0x00, 16, 3, 10, "_f"}, {0x0C, 15, 3, 10, "L"}}, {{"L", 0x0F}},
+                       {}, {}, {{"_main", 0}, {"_g", 4}, {"_f", 0x0C}}));
+  // An absolute link optimises without being asked to.
+  for (const char *optimize : {"", "-optimize", "-optimize=symbol_delete,branch"}) {
+    std::vector<std::string> words{"-entry=_main", "-message"};
+    if (*optimize)
+      words.push_back(optimize);
+    LinkerRun r = link("on.abs", words);
+    ASSERT_EQ(r.rc, 0) << optimize << "\n" << r.err;
+    EXPECT_NE(r.err.find("\"_g\" deleted by optimization"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("0564000"), std::string::npos) << r.err;
+    // _g's eight bytes go, _f moves to 4 and its BRA to the next instruction goes.
+    EXPECT_EQ(text("on.abs"), vtBrBytes({0x39, 0x04, 0x00, 0x02, 0x02})) << optimize << "\n"
+                                                                         << r.err;
+    Readobj elf = readobj(dir + "/on.abs");
+    EXPECT_EQ(elf.named("Symbol", "_f")->number("Value"), 0x1004) << optimize;
+    EXPECT_EQ(elf.named("Symbol", "_f")->number("Size"), 1) << optimize;
+  }
 }
 
 } // namespace

@@ -28,11 +28,18 @@ struct ZmBrInstruction {
   uint8_t field = 1; // offset of the relocated field in the instruction
 };
 
-// A ZM16 object of unit "z.c": "_main" (0x00-0x0F) and "_f" (0x10-0x17) in ".text", "_low"
-// in ".low" (placed below 0x10000). Each instruction gets its relocation and its Block (ZM)
-// entry; `moreInfo` adds blocks.
+struct ZmBrFunction {
+  std::string name;
+  uint32_t at, size;
+};
+
+// A ZM16 object of unit "z.c": "_main" (0x00-0x0F) and "_f" (0x10-0x17) in ".text" (or the
+// given functions), "_low" in ".low" (placed below 0x10000). Each instruction gets its
+// relocation and its Block (ZM) entry; `moreInfo` adds blocks.
 std::string zmBrObject(const std::vector<ZmBrInstruction> &code,
-                       const std::function<void(IopInfo &)> &moreInfo = {}) {
+                       const std::function<void(IopInfo &)> &moreInfo = {},
+                       const std::vector<ZmBrFunction> &functions = {{"_main", 0x00, 0x10},
+                                                                     {"_f", 0x10, 0x08}}) {
   ElfBuilder b;
   b.machine = 197;
   b.flags = 0x100;
@@ -45,8 +52,8 @@ std::string zmBrObject(const std::vector<ZmBrInstruction> &code,
   uint32_t low = b.add(".low", 1, 6, std::string("\xD7\x00", 2), 1);
   b.sym("z.c", 0, 4, 0xFFF1);
   std::map<std::string, uint32_t> index;
-  index["_main"] = b.sym("_main", 1, 2, static_cast<uint16_t>(t), 0, 0x10);
-  index["_f"] = b.sym("_f", 1, 2, static_cast<uint16_t>(t), 0x10, 0x08);
+  for (const ZmBrFunction &f : functions)
+    index[f.name] = b.sym(f.name, 1, 2, static_cast<uint16_t>(t), f.at, f.size);
   index["_low"] = b.sym("_low", 1, 2, static_cast<uint16_t>(low), 0, 2);
   std::vector<ElfBuilder::Reloc> relocations;
   for (const ZmBrInstruction &i : code)
@@ -326,6 +333,47 @@ TEST_F(ZmBranch, AnAlignmentGapBehindAShortenedBranchKeepsWhatFollowsInPlace) {
   EXPECT_EQ(after.substr(2, 6), std::string(6, '\0')) << on.err;
   EXPECT_EQ(after.substr(8), before.substr(8)) << on.err;
   EXPECT_EQ(b.named("Symbol", "_f")->number("Value"), 0x1010);
+}
+
+// The branch runs after deletion find the code items of the code behind the deleted function
+// where that code now is.
+TEST_F(ZmBranch, BranchesBehindDeletedCodeAreOptimisedAtTheirNewPlaces) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  // _main (0x00-0x0C): CALL !!_f; NOPs; RET. _g (0x0D-0x0F): NOPs, called by nobody.
+  // _f (0x10-0x17): BR !!next instruction; NOPs; RET.
+  const std::vector<ZmBrInstruction> code = {
+      {0x00, zmBrBytes({0xFC, 0, 0, 0}), zmBrKindCALL, 6, "_f"},
+      {0x10, zmBrBytes({0xEC, 0, 0, 0}), zmBrKindBR, 6, "_f", 4},
+  };
+  auto functions = [](IopInfo &info) {
+    for (const char *f : {"_main", "_g", "_f"}) {
+      info.symbolFunction(f, 0);
+      info.functionCalls(f, 0, {});
+    }
+  };
+  writeFile(
+      dir + "/z.o",
+      zmBrObject(code, functions, {{"_main", 0x00, 0x0D}, {"_g", 0x0D, 0x03}, {"_f", 0x10, 0x08}}));
+  // An absolute link optimises without being asked to.
+  for (const char *optimize : {"", "-optimize", "-optimize=symbol_delete,branch"}) {
+    std::vector<std::string> words{"-entry=_main", "-message"};
+    if (*optimize)
+      words.push_back(optimize);
+    LinkerRun r = link("on.abs", words);
+    ASSERT_EQ(r.rc, 0) << optimize << "\n" << r.err;
+    EXPECT_NE(r.err.find("\"_g\" deleted by optimization"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("0564000"), std::string::npos) << r.err;
+    Readobj elf = readobj(dir + "/on.abs");
+    // _g goes (_f to 0x0D); CALL !_f takes its short form, one byte less (_f to 0x0C), and
+    // _f's BR to the next instruction goes.
+    EXPECT_EQ(section(elf, readFile(dir + "/on.abs"), ".text"),
+              zmBrBytes({0xFD, 0x0C, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0xD7, 0, 0, 0, 0xD7}))
+        << optimize << "\n"
+        << r.err;
+    EXPECT_EQ(elf.named("Symbol", "_f")->number("Value"), 0x100C) << optimize;
+    EXPECT_EQ(elf.named("Symbol", "_f")->number("Size"), 4) << optimize;
+  }
 }
 
 } // namespace
