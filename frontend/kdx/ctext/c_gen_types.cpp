@@ -1,6 +1,7 @@
 // Type declarations of the C text: forward declarations, struct, union and enum
 // definitions, typedefs (held back until the struct they need is complete), and the types
 // declared in routine bodies, given file-level names and declared at file scope.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
@@ -241,6 +242,27 @@ std::vector<a_bit_field_allocation> bit_field_allocations(a_type_ptr type) {
   return result;
 }
 
+// The size a C compiler gives the written union: its largest member, the members it gets for
+// its bit fields among them, rounded up to its alignment.
+a_targ_size_t usual_union_size(a_type_ptr type, const std::vector<a_bit_field_allocation> &allocations) {
+  a_targ_size_t largest = 0;
+  size_t i = 0;
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next, ++i) {
+    const a_bit_field_allocation &a = allocations[i];
+    a_targ_size_t size = 0;
+    if (f->is_bit_field)
+      size = (std::max<unsigned long>(a.allocated_bits, f->bit_size) + targ_char_bit - 1) / targ_char_bit;
+    else if (!f_skip_typerefs(f->type)->incomplete)
+      size = f_skip_typerefs(f->type)->size;
+    if (a.alignment_type != nullptr && a.alignment_type->size > size)
+      size = a.alignment_type->size;
+    if (size > largest)
+      largest = size;
+  }
+  a_targ_size_t alignment = text_alignment(type);
+  return (largest + alignment - 1) / alignment * alignment;
+}
+
 // Unnamed bit fields of the unit type over the given bits: the first up to the end of the
 // unit (room bits), the others whole units. They take no initializer.
 void write_unnamed_bits(const char *unit_type, unsigned long unit, unsigned long room, unsigned long bits) {
@@ -397,6 +419,14 @@ void dump_class_definition(a_type_ptr type, a_boolean with_semicolon) {
   }
   if (union_members_deferred)
     write_union_allocation_members(type, allocations);
+  if (is_union && any && usual_union_size(type, allocations) < type->size) {
+    // A member whose type's alignment only the layout counts leaves the union smaller.
+    write_text(" struct {");
+    write_unnamed_bits("char", targ_char_bit, targ_char_bit, static_cast<unsigned long>(type->size) * targ_char_bit);
+    write_text(" } _");
+    write_temp_name(type);
+    write_text(";");
+  }
   // The tail a C compiler would not add: the layout counted the alignment of unnamed or
   // zero-width bit fields.
   if (!is_union && any) {
