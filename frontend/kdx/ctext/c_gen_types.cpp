@@ -420,12 +420,13 @@ void dump_class_definition(a_type_ptr type, a_boolean with_semicolon) {
   if (union_members_deferred)
     write_union_allocation_members(type, allocations);
   if (is_union && any && usual_union_size(type, allocations) < type->size) {
-    // A member whose type's alignment only the layout counts leaves the union smaller.
-    write_text(" struct {");
-    write_unnamed_bits("char", targ_char_bit, targ_char_bit, static_cast<unsigned long>(type->size) * targ_char_bit);
-    write_text(" } _");
+    // A member whose type's alignment only the layout counts leaves the union smaller: a
+    // last member of the union's bytes keeps its size (and no initializer reaches it).
+    write_text(" char _");
     write_temp_name(type);
-    write_text(";");
+    write_text("[");
+    write_unsigned_number(static_cast<unsigned long>(type->size));
+    write_text("];");
   }
   // The tail a C compiler would not add: the layout counted the alignment of unnamed or
   // zero-width bit fields.

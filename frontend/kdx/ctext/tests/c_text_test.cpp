@@ -184,9 +184,9 @@ const a_fragment_case allocation_cases[] = {
     // The tail of a struct aligned by a zero-width bit field, and the gap before it as a member.
     {"struct Z { char a; int : 0; char b; } z;\nstruct W { char x; struct Z t; } w;\n",
      "struct Z { char a; signed int: 0; char b; char:8; char:8; char:8;};\nstruct W { char x; char:8; char:8; char:8; struct Z t;};"},
-    // A union sized by such a struct's alignment: a struct of padding as its last member.
+    // A union sized by such a struct's alignment: an array of its size as its last member.
     {"struct Y { int : 0; char b; };\nunion UY { char c[5]; struct Y y; } uy;\n",
-     "union UY { char c[5]; struct Y y; struct { char:8; char:8; char:8; char:8; char:8; char:8; char:8; char:8; } ___T1000000;};"},
+     "union UY { char c[5]; struct Y y; char ___T1000000[8];};"},
     // C++: the base class is a member of the lowered struct.
     {"struct B { unsigned a : 3; char c; };\nstruct D : B { short s : 4; char d; } dd;\n",
      "struct D { struct B __b_1B; short s: 4; char:4; char:8; char d;};", "--cpu=qk500 t.c"},
