@@ -1,6 +1,7 @@
 // Type declarations of the C text: forward declarations, struct, union and enum
 // definitions, typedefs (held back until the struct they need is complete), and the types
 // declared in routine bodies, given file-level names and declared at file scope.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
@@ -102,6 +103,226 @@ void write_bit_field_base_type(a_field_ptr field) {
   write_text(spelling);
 }
 
+// What a bit field needs beside its declaration so that a compiler that lays the text out by
+// the usual C rules puts every member where the target's layout did: the bits from its start
+// to the next member (or the end), and the type of an unnamed member forcing its alignment.
+struct a_bit_field_allocation {
+  unsigned long allocated_bits = 0;
+  a_type_ptr alignment_type = nullptr;
+};
+
+unsigned long start_bit_of(a_field_ptr f) {
+  return static_cast<unsigned long>(f->offset) * targ_char_bit + (f->is_bit_field ? f->bit_offset : 0);
+}
+
+// The unsigned integer type of the given alignment, or none.
+a_type_ptr unsigned_type_of_alignment(unsigned alignment) {
+  for (an_integer_kind kind : {ik_unsigned_char, ik_unsigned_short, ik_unsigned_int, ik_unsigned_long}) {
+    a_type_ptr t = integer_type(kind);
+    if (t->alignment == alignment && t->size == alignment)
+      return t;
+  }
+  return nullptr;
+}
+
+a_byte declared_alignment_of(a_field_ptr f, a_byte pack) {
+  a_byte a = f->explicit_alignment != 0 ? f->explicit_alignment : get_type_alignment(f->type);
+  if (a == 0)
+    a = 1;
+  return pack != 0 && a > pack ? pack : a;
+}
+
+// The member that gives a union the alignment an unnamed or zero-width bit field gave it in
+// the layout (C compilers do not count those), or none.
+a_type_ptr union_alignment_type(a_field_ptr f, a_byte pack) {
+  a_boolean counts = f->bit_size != 0 ? targ_unnamed_bit_field_affects_alignment : targ_zero_width_bit_field_affects_alignment;
+  a_byte alignment = declared_alignment_of(f, pack);
+  return counts && alignment > 1 ? unsigned_type_of_alignment(alignment) : nullptr;
+}
+
+// The alignment a C compiler gives the written type: named bit fields count with their
+// declared type, unnamed and zero-width ones do not; the members a union gets for them do.
+a_byte text_alignment(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  while (t->kind == tk_array)
+    t = f_skip_typerefs(t->variant.array.element_type);
+  if (t->kind != tk_struct && t->kind != tk_union && t->kind != tk_class) {
+    a_byte a = get_type_alignment(t);
+    return a == 0 ? 1 : a;
+  }
+  if (t->explicit_alignment)
+    return t->alignment;
+  a_byte pack = t->variant.class_struct_union.pack_alignment;
+  a_byte result = 1;
+  for (a_field_ptr f = t->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    a_byte a = 1;
+    if (!f->is_bit_field) {
+      a = f->explicit_alignment != 0 ? f->explicit_alignment : text_alignment(f->type);
+      if (pack != 0 && a > pack)
+        a = pack;
+    } else if (f->source_corresp.name != nullptr && f->bit_size != 0) {
+      a = declared_alignment_of(f, pack);
+    } else if (t->kind == tk_union) {
+      a_type_ptr member = union_alignment_type(f, pack);
+      a = member != nullptr ? member->alignment : 1;
+    }
+    if (a > result)
+      result = a;
+  }
+  return result;
+}
+
+// Where a C compiler puts the member after the bit position end (the end of the struct for
+// none) by its usual rules, for the members whose rule does not depend on how it packs bit
+// fields: others get the largest value, so that the bits before them are always written.
+unsigned long usual_position_after(a_type_ptr type, a_field_ptr next, unsigned long end) {
+  auto align_up = [](unsigned long bits, unsigned long alignment) { return (bits + alignment - 1) / alignment * alignment; };
+  unsigned long byte_bits = targ_char_bit;
+  a_byte pack = type->variant.class_struct_union.pack_alignment;
+  if (next == nullptr)
+    return align_up(end, text_alignment(type) * byte_bits);
+  if (next->is_bit_field && next->bit_size == 0)
+    return align_up(end, declared_alignment_of(next, 0) * byte_bits);
+  if (next->is_bit_field)
+    return static_cast<unsigned long>(-1);
+  a_byte alignment = next->explicit_alignment != 0 ? next->explicit_alignment : text_alignment(next->type);
+  if (pack != 0 && alignment > pack)
+    alignment = pack;
+  return align_up(align_up(end, byte_bits), alignment * byte_bits);
+}
+
+// A struct: each bit field takes the bits up to the next member where a C compiler would put
+// that member elsewhere; one that a packed struct starts beyond the end of a member other
+// than a bit field is moved there by a zero-width bit field of the alignment it starts at.
+// A union: each bit field takes the bits the layout gave its member where a C compiler would
+// make the union smaller; an unnamed or zero-width one raises the union's alignment through
+// a member of an unsigned type, as the layout counted it.
+std::vector<a_bit_field_allocation> bit_field_allocations(a_type_ptr type) {
+  std::vector<a_bit_field_allocation> result;
+  a_byte pack = type->variant.class_struct_union.pack_alignment;
+  unsigned long end = 0;
+  a_boolean after_bit_field = false;
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    a_bit_field_allocation a;
+    if (f->is_bit_field && f->bit_size != 0) {
+      unsigned long start = start_bit_of(f);
+      if (type->kind == tk_union) {
+        // A C compiler makes the union at least the field's bytes rounded to its alignment.
+        unsigned long alignment_bits = static_cast<unsigned long>(text_alignment(type)) * targ_char_bit;
+        unsigned long usual = (f->bit_size + alignment_bits - 1) / alignment_bits * alignment_bits;
+        a.allocated_bits = f->allocated_bit_count > usual ? f->allocated_bit_count : f->bit_size;
+        if (f->source_corresp.name == nullptr)
+          a.alignment_type = union_alignment_type(f, pack);
+      } else {
+        // Unpacked, a C compiler places it there by the same rule of units.
+        if (start > end && !after_bit_field && pack != 0) {
+          unsigned long unit = static_cast<unsigned long>(declared_alignment_of(f, 0)) * targ_char_bit;
+          if (unit > static_cast<unsigned long>(targ_char_bit) && start % unit == 0 && (end + unit - 1) / unit * unit == start)
+            a.alignment_type = unsigned_type_of_alignment(unit / targ_char_bit);
+        }
+        unsigned long next = f->next != nullptr ? start_bit_of(f->next) : static_cast<unsigned long>(type->size) * targ_char_bit;
+        unsigned long field_end = start + f->bit_size;
+        a.allocated_bits = next > field_end && usual_position_after(type, f->next, field_end) != next ? next - start : f->bit_size;
+        end = start + a.allocated_bits;
+      }
+      after_bit_field = true;
+    } else if (f->is_bit_field && type->kind == tk_union) {
+      a.alignment_type = union_alignment_type(f, pack);
+    } else if (type->kind != tk_union) {
+      a_type_ptr plain = f_skip_typerefs(f->type);
+      unsigned long start = start_bit_of(f);
+      if (start > end)
+        end = start;
+      if (!f->is_bit_field && !plain->incomplete)
+        end = start + static_cast<unsigned long>(plain->size) * targ_char_bit;
+      after_bit_field = false;
+    }
+    result.push_back(a);
+  }
+  return result;
+}
+
+// The size a C compiler gives the written union: its largest member, the members it gets for
+// its bit fields among them, rounded up to its alignment.
+a_targ_size_t usual_union_size(a_type_ptr type, const std::vector<a_bit_field_allocation> &allocations) {
+  a_targ_size_t largest = 0;
+  size_t i = 0;
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next, ++i) {
+    const a_bit_field_allocation &a = allocations[i];
+    a_targ_size_t size = 0;
+    if (f->is_bit_field)
+      size = (std::max<unsigned long>(a.allocated_bits, f->bit_size) + targ_char_bit - 1) / targ_char_bit;
+    else if (!f_skip_typerefs(f->type)->incomplete)
+      size = f_skip_typerefs(f->type)->size;
+    if (a.alignment_type != nullptr && a.alignment_type->size > size)
+      size = a.alignment_type->size;
+    if (size > largest)
+      largest = size;
+  }
+  a_targ_size_t alignment = text_alignment(type);
+  return (largest + alignment - 1) / alignment * alignment;
+}
+
+// Unnamed bit fields of the unit type over the given bits: the first up to the end of the
+// unit (room bits), the others whole units. They take no initializer.
+void write_unnamed_bits(const char *unit_type, unsigned long unit, unsigned long room, unsigned long bits) {
+  while (bits > 0) {
+    unsigned long n = bits < room ? bits : room;
+    write_text(" ");
+    write_text(unit_type);
+    write_text(":");
+    write_unsigned_number(n);
+    write_text(";");
+    bits -= n;
+    room = unit;
+  }
+}
+
+// The bytes from end up to the offset, as unnamed bit fields.
+void write_padding_bytes(a_targ_size_t *end, a_targ_size_t offset) {
+  if (offset > *end)
+    write_unnamed_bits("char", targ_char_bit, targ_char_bit, static_cast<unsigned long>(offset - *end) * targ_char_bit);
+  *end = offset;
+}
+
+// The bits after a bit field up to its allocated bits.
+void write_padding_bit_fields(a_field_ptr field, unsigned long allocated_bits) {
+  const char *unit_type = "char";
+  unsigned long unit = targ_char_bit;
+  a_type_ptr declared = f_skip_typerefs(field->type);
+  if (target_family == tf_n22d && declared->kind == tk_integer) {
+    unit_type = int_kind_name(declared->variant.integer.int_kind);
+    unit = static_cast<unsigned long>(declared->size) * targ_char_bit;
+  }
+  write_unnamed_bits(unit_type, unit, unit - (field->bit_offset + field->bit_size) % unit, allocated_bits - field->bit_size);
+}
+
+// The members a union gets for its bit fields' alignment and padding, after its own.
+void write_union_allocation_members(a_type_ptr type, const std::vector<a_bit_field_allocation> &allocations) {
+  size_t i = 0;
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next, ++i) {
+    const a_bit_field_allocation &a = allocations[i];
+    if (a.alignment_type != nullptr) {
+      write_text(" ");
+      write_type_name(a.alignment_type);
+      write_text(" ");
+      write_temp_name(f);
+      write_text(";");
+    }
+    if (f->is_bit_field && f->bit_size < a.allocated_bits) {
+      write_text(" struct { ");
+      write_bit_field_base_type(f);
+      write_text(":");
+      write_unsigned_number(f->bit_size);
+      write_text(";");
+      write_padding_bit_fields(f, a.allocated_bits);
+      write_text(" } _");
+      write_temp_name(f);
+      write_text(";");
+    }
+  }
+}
+
 void dump_class_definition(a_type_ptr type, a_boolean with_semicolon) {
   int pack = type->variant.class_struct_union.pack_alignment;
   if (pack != 0 && target_family != tf_n22d && pack == (pack_alignment != 0 ? pack_alignment : targ_maximum_pack_alignment))
@@ -135,24 +356,31 @@ void dump_class_definition(a_type_ptr type, a_boolean with_semicolon) {
   write_text(" {");
   a_boolean any_named = false;
   a_boolean any = false;
-  // The end of the members written so far, while no bit field makes it uncertain.
+  a_boolean is_union = type->kind == tk_union;
+  std::vector<a_bit_field_allocation> allocations = bit_field_allocations(type);
+  a_boolean union_members_deferred = false;
+  // The end of the members written so far.
   a_targ_size_t end = 0;
-  a_boolean end_known = type->kind != tk_union;
-  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+  size_t index = 0;
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next, ++index) {
+    const a_bit_field_allocation &allocation = allocations[index];
     any = true;
-    position_output_at(f->position.seq != 0 ? &f->position : &f->source_corresp.decl_position);
-    if (f->is_bit_field) {
-      end_known = false;
-    } else if (end_known) {
+    if (!f->is_bit_field && !is_union) {
       // A gap the layout left on purpose (an empty base's byte before a member of the same
-      // class) is kept by unnamed bit fields, which take no initializer.
-      a_type_ptr plain = f_skip_typerefs(f->type);
-      a_targ_size_t alignment = plain->alignment != 0 ? plain->alignment : 1;
+      // class), or one a C compiler would not leave (the layout counted the alignment of
+      // unnamed bit fields in the member's type), is kept by unnamed bit fields, which take
+      // no initializer.
+      a_targ_size_t alignment = f->explicit_alignment != 0 ? f->explicit_alignment : text_alignment(f->type);
+      if (type->variant.class_struct_union.pack_alignment != 0 && alignment > type->variant.class_struct_union.pack_alignment)
+        alignment = type->variant.class_struct_union.pack_alignment;
       if (f->offset > (end + alignment - 1) / alignment * alignment)
-        for (; end < f->offset; ++end)
-          write_text("char :8;");
-      end = f->offset + plain->size;
+        write_padding_bytes(&end, f->offset);
     }
+    position_output_at(f->position.seq != 0 ? &f->position : &f->source_corresp.decl_position);
+    if (f->is_bit_field && !is_union)
+      end = (start_bit_of(f) + allocation.allocated_bits + targ_char_bit - 1) / targ_char_bit;
+    else if (!is_union)
+      end = f->offset + f_skip_typerefs(f->type)->size;
     if (f->source_corresp.has_associated_pragma && !c_gen_information_mode)
       dump_associated_pragmas(f, iek_field);
     if (f->explicit_alignment != 0) {
@@ -161,6 +389,10 @@ void dump_class_definition(a_type_ptr type, a_boolean with_semicolon) {
       write_text(")) ");
     }
     if (f->is_bit_field) {
+      if (allocation.alignment_type != nullptr && !is_union) {
+        write_type_name(allocation.alignment_type);
+        write_text(": 0; ");
+      }
       write_bit_field_base_type(f);
       if (f->source_corresp.name != nullptr) {
         write_text(" ");
@@ -170,12 +402,38 @@ void dump_class_definition(a_type_ptr type, a_boolean with_semicolon) {
       write_text(": ");
       write_unsigned_number(f->bit_size);
       write_text(";");
+      if (f->bit_size < allocation.allocated_bits) {
+        if (is_union)
+          union_members_deferred = true;
+        else
+          write_padding_bit_fields(f, allocation.allocated_bits);
+      }
+      if (allocation.alignment_type != nullptr && is_union)
+        union_members_deferred = true;
     } else {
       if (f->source_corresp.name != nullptr)
         any_named = true;
       write_declaration(f->type, f, iek_field, true);
       write_text(";");
     }
+  }
+  if (union_members_deferred)
+    write_union_allocation_members(type, allocations);
+  if (is_union && any && usual_union_size(type, allocations) < type->size) {
+    // A member whose type's alignment only the layout counts leaves the union smaller: a
+    // last member of the union's bytes keeps its size (and no initializer reaches it).
+    write_text(" char _");
+    write_temp_name(type);
+    write_text("[");
+    write_unsigned_number(static_cast<unsigned long>(type->size));
+    write_text("];");
+  }
+  // The tail a C compiler would not add: the layout counted the alignment of unnamed or
+  // zero-width bit fields.
+  if (!is_union && any) {
+    a_targ_size_t alignment = text_alignment(type);
+    if ((end + alignment - 1) / alignment * alignment < type->size)
+      write_padding_bytes(&end, type->size);
   }
   if (!any) {
     if (type->size > 1) {

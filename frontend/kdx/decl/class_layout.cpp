@@ -93,6 +93,7 @@ void layout_fields_right(a_type_ptr type, a_targ_size_t *size_io, a_byte *alignm
         f->offset = start;
         f->bit_offset = 0;
         f->storage_unit_start = start;
+        f->allocated_bit_count = f->bit_size != 0 ? bits : 0;
         if (start + bytes > size)
           size = start + bytes;
       } else if (f->bit_size == 0) {
@@ -340,6 +341,7 @@ void layout_fields_reversed(a_type_ptr type, a_targ_size_t *size_io, a_byte *ali
         s.mirror_run(start + run_alignment);
         if (start + run_alignment > s.offset)
           s.offset = start + run_alignment;
+        f->allocated_bit_count = f->bit_size != 0 ? (s.offset - start) * targ_char_bit : 0;
       }
     } else {
       s.close_run();

@@ -1,6 +1,7 @@
 // The C text qkfront writes without "-n": what it looks like for initialisers, bit fields
-// and placement pragmas, that two runs give the same bytes, and that programs written as C
-// text and built by gcc -m32 -std=c99 print what the originals built by gcc print.
+// and placement pragmas, that two runs give the same bytes, that programs written as C text
+// and built by gcc -m32 -std=c99 print what the originals built by gcc print, and that the
+// text keeps the target's struct layouts.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -152,6 +153,50 @@ const a_fragment_case fragment_cases[] = {
 
 TEST(CText, WritesInitialisersBitFieldsAndPragmasAsExpected) {
   for (const a_fragment_case &c : fragment_cases) {
+    std::string text = c_text_of(c.source, c.words);
+    EXPECT_NE(text.find(c.fragment), std::string::npos) << c.source << "\n---\n" << text;
+  }
+}
+
+// The members that keep the target's layout when a C compiler lays the text out by its usual
+// rules: the bits a bit field's storage keeps after it, a zero-width bit field before a bit
+// field that a packed struct starts further on, the members a union gets, and the gaps and
+// tails that the alignment of unnamed and zero-width bit fields makes.
+const a_fragment_case allocation_cases[] = {
+    // Bit order left: the run of a and b keeps its whole unit, so c is at offset 4.
+    {"struct S { unsigned a : 3; unsigned b : 5; char c; } s;\n",
+     "struct S { unsigned int a: 3; unsigned int b: 5; char:8; char:8; char:8; char c;};"},
+    // 16 bits allocated at bit offset 0: padding of 5 bits, then a whole byte.
+    {"struct H { unsigned short a : 3; char c; } h;\n", "struct H { unsigned short a: 3; char:5; char:8; char c;};"},
+    // Nothing where a C compiler aligns the next member the same way.
+    {"struct I { unsigned a : 3; int i; } i;\n", "struct I { unsigned int a: 3; int i;};"},
+    {"#pragma bit_order right\nstruct R { unsigned a : 3; unsigned b : 5; char c; } r;\n",
+     "struct R { unsigned int a: 3; unsigned int b: 5; char c;};"},
+    // Packed: the bit field that does not fit after c starts at the next unit of its type.
+    {"#pragma pack(1)\nstruct P { char c; unsigned a : 30; } p;\n#pragma pack()\n",
+     "struct P { char c; unsigned: 0; unsigned int a: 30;};"},
+    // A union member that the layout makes larger than a C compiler would, and one that
+    // raises the alignment as only the layout counts an unnamed bit field.
+    {"#pragma bit_order right\nunion U { char c; unsigned long long a : 20; } u;\n",
+     "union U { char c; unsigned long long a: 20; struct { unsigned long long:20; char:4; char:8; char:8; char:8; char:8; "
+     "char:8; } ___T1000000;};"},
+    {"union V { char c; int : 5; } v;\n", "union V { char c; signed int: 5; unsigned __T1000000;};"},
+    // The tail of a struct aligned by a zero-width bit field, and the gap before it as a member.
+    {"struct Z { char a; int : 0; char b; } z;\nstruct W { char x; struct Z t; } w;\n",
+     "struct Z { char a; signed int: 0; char b; char:8; char:8; char:8;};\nstruct W { char x; char:8; char:8; char:8; struct Z t;};"},
+    // A union sized by such a struct's alignment: an array of its size as its last member.
+    {"struct Y { int : 0; char b; };\nunion UY { char c[5]; struct Y y; } uy;\n",
+     "union UY { char c[5]; struct Y y; char ___T1000000[8];};"},
+    // C++: the base class is a member of the lowered struct.
+    {"struct B { unsigned a : 3; char c; };\nstruct D : B { short s : 4; char d; } dd;\n",
+     "struct D { struct B __b_1B; short s: 4; char:4; char:8; char d;};", "--cpu=qk500 t.c"},
+    // N22D pads in units of the field's own type.
+    {"struct N { unsigned a : 3; char c; } n;\n", "struct N { unsigned int a: 3; unsigned int:13; char c;};",
+     "--cpu=n22d t.c"},
+};
+
+TEST(CText, WritesThePaddingAndAlignmentMembersOfTheLayout) {
+  for (const a_fragment_case &c : allocation_cases) {
     std::string text = c_text_of(c.source, c.words);
     EXPECT_NE(text.find(c.fragment), std::string::npos) << c.source << "\n---\n" << text;
   }
@@ -376,5 +421,42 @@ INSTANTIATE_TEST_SUITE_P(
                       a_round_trip_program{"address_integers", "", ""},
                       a_round_trip_program{"punned_objects", "", ""}),
     [](const ::testing::TestParamInfo<a_round_trip_program> &info) { return std::string(info.param.name); });
+
+// A program of the layout fixtures and a line the bitcode route must print for it.
+struct a_layout_program {
+  const char *name;
+  bool cplusplus;
+  const char *target_line;
+};
+
+void PrintTo(const a_layout_program &program, std::ostream *os) { *os << program.name; }
+
+class CTextLayout : public ::testing::TestWithParam<a_layout_program> {};
+
+// Struct and union shapes with bit fields, measured at run time: gcc's build of the C text
+// prints the sizes, alignments, offsets and member values that the bitcode route prints.
+TEST_P(CTextLayout, GccBuildOfTheTextKeepsTheTargetLayout) {
+  if (!have_gcc_tools() || std::system("command -v llvm-as-14 >/dev/null 2>&1 && command -v llc-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "layout comparison skipped: qemu-i386, gcc -m32 or LLVM 14 is not installed";
+  const a_layout_program &program = GetParam();
+  a_scratch_folder dir(std::string("C text layout ") + program.name);
+  std::string tools = std::string(QK_SOURCE_DIR) + "/frontend/tools";
+  std::string source = std::string(QK_SOURCE_DIR) + "/frontend/kdx/ctext/tests/fixtures/" + program.name;
+  std::string words = std::string(program.cplusplus ? "--cplusplus " : "") + "'" + qk_bin_dir() + "' '" + source + "' ";
+  std::string include = program.cplusplus ? "" : " -I'" + std::string(QK_SOURCE_DIR) + "/frontend/bitcodeconv/tests/programs/include'";
+  int bitcode_status = 0, text_status = 0;
+  std::string bitcode = run_script(dir, "'" + tools + "/compile_and_run.sh' " + words + "'" + dir.file("bc") + "'" + include, &bitcode_status);
+  ASSERT_EQ(bitcode_status, 0) << read_file_text(dir.file("err.txt"));
+  EXPECT_NE(bitcode.find(program.target_line), std::string::npos) << bitcode;
+  std::string text = run_script(dir, "'" + tools + "/ctext_run.sh' " + words + "'" + dir.file("ct") + "'" + include, &text_status);
+  EXPECT_EQ(text_status, 0) << read_file_text(dir.file("err.txt"));
+  EXPECT_EQ(text, bitcode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, CTextLayout,
+    ::testing::Values(a_layout_program{"struct_layouts.c", false, "l_basic size 8 align 4 stride 8 c@4\n"},
+                      a_layout_program{"struct_layouts.cc", true, "Derived stride 12 c@4 d@10\n"}),
+    [](const ::testing::TestParamInfo<a_layout_program> &info) { return std::string(info.param.cplusplus ? "cplusplus" : "c"); });
 
 } // namespace
