@@ -1510,6 +1510,9 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
     std::vector<a_pp_token> result;
     std::vector<a_pp_token> held_marks;
     a_seq_number line_seq = name.line_seq;
+    // The expansion nests in the expansions still open after the invocation: arguments read
+    // past the end of those that held the name have ended them.
+    an_expansion_context *parent = name.context;
     if (name.text == "errno")
       report_misra2004_rule_at_pos(20, 5, &name.pos);
     else if (name.text == "offsetof")
@@ -1554,6 +1557,7 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
         return true;
       record_library_name_use(name.text.c_str());
       line_seq = close.line_seq;
+      parent = close.context;
       std::vector<std::vector<a_pp_token>> expanded(args.size());
       result = substitute(m, args, &expanded);
       if (misra2012_checking && target_family == tf_qk500 && name.text == "isascii" &&
@@ -1566,7 +1570,7 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
     if (old_style_preprocessing)
       rescan_as_text(&result);
     ++expansion_count;
-    an_expansion_context *ctx = new_expansion_context(m, name.context);
+    an_expansion_context *ctx = new_expansion_context(m, parent);
     for (size_t i = 0; i < result.size(); ++i) {
       a_pp_token &r = result[i];
       r.context = ctx;
@@ -1724,7 +1728,7 @@ bool expand_invocation_into(a_pp_stream *s, std::vector<a_pp_token> *out) {
   if (misra2012_checking && target_family == tf_qk500 && name.text == "isascii" && end != start)
     (*out)[start].after_mark_8 = true;
   ++expansion_count;
-  an_expansion_context *ctx = new_expansion_context(m, name.context);
+  an_expansion_context *ctx = new_expansion_context(m, close.context);
   // Rescan: the tokens stay in out up to the first that may expand.
   size_t stop = end;
   size_t piece_index = 0;
