@@ -77,14 +77,14 @@ TEST(Rescanning, ProgramRunsAsGccBuildsIt) {
                   "  printf(\"%d %d %d\\n\", CAT(A,B)(x), f(2)(9), G_0(7));\n"
                   "  return 0;\n"
                   "}\n");
-  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh";
   for (const char *reference : {"--reference ", ""}) {
-    std::string cmd = "'" + runner + "' " + reference + "'" + qk_bin_dir() + "' '" +
-                      dir.file("main.c") + "' '" + dir.file(*reference ? "ref" : "ours") + "' >'" +
-                      dir.file("run.out") + "' 2>'" + dir.file("run.err") + "'";
-    int raw = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << reference << read_file_text(dir.file("run.err"));
-    EXPECT_EQ(read_file_text(dir.file("run.out")), "42 90 7\n") << reference;
+    int status = -1;
+    std::string output = compile_and_run(dir, reference + ("'" + qk_bin_dir() + "' '") +
+                                                  dir.file("main.c") + "' '" +
+                                                  dir.file(*reference ? "ref" : "ours") + "'",
+                                         &status);
+    EXPECT_EQ(status, 0) << reference << read_file_text(dir.file("run.err"));
+    EXPECT_EQ(output, "42 90 7\n") << reference;
   }
 }
 
