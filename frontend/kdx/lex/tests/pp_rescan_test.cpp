@@ -1,7 +1,7 @@
 // Rescanning through qkfront -E -P: a macro produced by an expansion and called with
 // arguments read past the end of that expansion nests in the expansions still open at its
-// ")", so a macro whose expansion ended may expand again (as gcc -E gives each case);
-// argument tokens keep the expansions they were read from.
+// ")", so a macro whose expansion ended may expand again, in its rescan and in the
+// arguments' expansion (as gcc -E gives each case).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,11 +39,12 @@ const a_rescan_case rescan_cases[] = {
     {"MacroPassedToItselfIsNotExpandedAgain", "#define f(x) x\nf(f)(2)\n", "f(2)\n"},
     {"MacroAppliedThroughAnotherStaysBlocked",
      "#define ID(x) x\n#define APPLY(m, a) m(a)\nAPPLY(ID, APPLY)(ID, 3)\n", "APPLY(ID, 3)\n"},
-    // Argument tokens keep the expansions they were read from: g inside g's own expansion
-    // stays g, and M, read inside P's, expands to P, which stays P.
+    // A name blocked where it was read stays blocked: g inside g's own expansion stays g.
     {"ArgumentReadInsideItsOwnMacrosExpansion", "#define f(x) x\n#define g f(g\ng)\n", "g\n"},
-    {"ArgumentTokensKeepTheirExpansionsWhenExpanded",
-     "#define P Q(M\n#define M P\n#define Q(x) x\nP)\n", "P\n"},
+    // An argument read from expansions that ended before the ")" is expanded where the ")"
+    // was: M gives D, which those expansions no longer block, and D takes (2).
+    {"ArgumentExpandsTheMacrosOfExpansionsEndedBeforeTheParenthesis",
+     "#define D(a) a E\n#define E F(M\n#define M D\n#define F(x) x\nD(1))(2))\n", "1 2 D\n"},
 };
 
 class RescanCases : public ::testing::TestWithParam<a_rescan_case> {};
@@ -61,6 +62,17 @@ INSTANTIATE_TEST_SUITE_P(Macros, RescanCases, ::testing::ValuesIn(rescan_cases),
                          [](const ::testing::TestParamInfo<a_rescan_case> &info) {
                            return std::string(info.param.name);
                          });
+
+// P, expanded again in the argument of Q, opens an invocation the argument does not close.
+TEST(Rescanning, MacroOfAnEndedExpansionExpandsAgainInAnArgument) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "#define P Q(M\n#define M P\n#define Q(x) x\nP)\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E -P t.c");
+  EXPECT_EQ(run.err, "t.c(4):E0520018:Expected a \")\"\n"
+                     "t.c(4):E0520274:Improperly terminated macro invocation\n");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.out, "Q\n");
+}
 
 // The program of the first cases compiled and run, against gcc's build of it.
 TEST(Rescanning, ProgramRunsAsGccBuildsIt) {
