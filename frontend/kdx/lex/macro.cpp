@@ -1294,7 +1294,8 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
 
 // Arguments read past the end of expansions are expanded where the ")" was read: the macros
 // of the expansions that ended before it may expand in them again, but a name blocked where
-// it was read stays blocked. The runs of such arguments move to copies in *rebased.
+// it was read stays blocked. The runs of such arguments move to copies in *rebased. (Runs of
+// a list, an argument or a directive line, share the context of the list's ")".)
 void rebase_args(std::vector<a_token_run> *args, an_expansion_context *at,
                  std::vector<a_pp_token> *rebased) {
   if (old_style_preprocessing)
@@ -1594,7 +1595,8 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
       line_seq = close.line_seq;
       parent = close.context;
       std::vector<a_pp_token> rebased;
-      rebase_args(&args, parent, &rebased);
+      if (!owned.empty())
+        rebase_args(&args, parent, &rebased);
       std::vector<std::vector<a_pp_token>> expanded(args.size());
       result = substitute(m, args, &expanded);
       if (misra2012_checking && target_family == tf_qk500 && name.text == "isascii" &&
@@ -1728,7 +1730,8 @@ bool expand_invocation_into(a_pp_stream *s, std::vector<a_pp_token> *out) {
   }
   record_library_name_use(name.text.c_str());
   std::vector<a_pp_token> rebased;
-  rebase_args(&args, close.context, &rebased);
+  if (!owned.empty())
+    rebase_args(&args, close.context, &rebased);
   // Substitution (as substitute does it for such a list: no pasting, no Microsoft marker).
   const a_pp_text blank(" ");
   size_t start = out->size();
