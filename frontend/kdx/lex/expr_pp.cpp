@@ -10,6 +10,7 @@
 #include "error.h"
 #include "expr_parse.h"
 #include "fe_options.h"
+#include "numbers.h"
 #include "target.h"
 #include "token_cache.h"
 #include "types.h"
@@ -75,13 +76,17 @@ bool scan_pp_constant_expression(const a_pp_token *first, const a_pp_token *end,
   a_token_cache cache;
   init_token_cache(&cache, 1);
   undefined_identifiers.clear();
-  for (const a_pp_token *token = first; token != end; ++token) {
+  // Messages of the line's literals count as well.
+  unsigned long saved_errors = error_count;
+  // The tokens stay until the scan is over: undefined_identifiers points into them.
+  std::vector<a_pp_token> tokens(first, end);
+  cut_number_tokens(&tokens);
+  for (const a_pp_token &token : tokens) {
     last_tsn += 2;
-    append_cached_token(&cache, if_line_token(*token, last_tsn));
+    append_cached_token(&cache, if_line_token(token, last_tsn));
   }
   a_source_position end_position = first == end ? line_end : end[-1].pos;
   append_cached_token(&cache, make_cached_token(tok_end_of_source, 0, &end_position));
-  unsigned long saved_errors = error_count;
   // The parser's current token is cached in front of the line and read again after it.
   rescan_reusable_token_cache(&cache);
   scan_preprocessing_expression(result);

@@ -219,6 +219,7 @@ struct an_include_stack_entry {
   unsigned long lines_read;
   long saved_offset;
   a_source_file_ptr source_file;
+  a_source_file_ptr curr_source_file; // the entry in force: source_file, or #line's with a name
   const char *curr_name; // changed by #line
   long line_adjust;      // #line: user line = lines_read + line_adjust
   int cond_depth_at_entry;

@@ -189,40 +189,77 @@ bool is_floating_literal(const std::string &text) {
 }
 
 bool scan_integer_literal(const std::string &text, an_integer_literal *out) {
-  *out = an_integer_literal{0, 10, false, 0, false};
+  *out = an_integer_literal{0, 10, false, 0, false, -1, 0, 0};
   if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) ||
       is_floating_literal(text))
     return false;
+  auto fail = [out](int code, size_t offset) {
+    if (out->error_code == 0) {
+      out->error_code = code;
+      out->error_offset = offset;
+    }
+  };
   size_t i = 0;
   if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     out->base = 16;
     i = 2;
-    if (i >= text.size() || digit_value(text[i]) >= 16)
-      return false;
   } else if (text[0] == '0') {
     out->base = 8;
   }
   for (; i < text.size(); ++i) {
     int d = digit_value(text[i]);
-    if (d >= out->base)
+    if (d >= (out->base == 8 ? 10 : out->base))
       break;
+    // The old dialect takes 8 and 9 in octal with their values.
+    if (d >= out->base && language_mode != lm_kr_c)
+      fail(24, i);
     uint64_t base = static_cast<uint64_t>(out->base);
     if (out->value > (UINT64_MAX - static_cast<uint64_t>(d)) / base)
       out->overflow = true;
     out->value = out->value * base + static_cast<uint64_t>(d);
   }
-  std::string suffix = text.substr(i);
-  for (size_t k = 0; k < suffix.size(); ++k) {
-    char c = suffix[k];
+  size_t suffix_end = text.size();
+  if (microsoft) {
+    size_t at = text.find_first_of("iI", i);
+    if (at != std::string::npos) {
+      size_t digits_end = at + 1;
+      while (digits_end < text.size() && std::isdigit(static_cast<unsigned char>(text[digits_end])))
+        ++digits_end;
+      if (digits_end == at + 1)
+        return false;
+      std::string digits = text.substr(at + 1, digits_end - at - 1);
+      static const struct {
+        const char *bits;
+        const an_integer_kind *kind;
+      } sizes[] = {{"8", &targ_int8_int_kind},
+                   {"16", &targ_int16_int_kind},
+                   {"32", &targ_int32_int_kind},
+                   {"64", &targ_int64_int_kind}};
+      for (const auto &size : sizes)
+        if (digits == size.bits && *size.kind != ik_none)
+          out->explicit_kind = *size.kind;
+      if (out->explicit_kind < 0)
+        fail(886, at);
+      // Only a "u" may follow the size.
+      if (digits_end < text.size()) {
+        if (digits_end + 1 < text.size() || (text[digits_end] != 'u' && text[digits_end] != 'U'))
+          return false;
+        out->unsigned_suffix = true;
+      }
+      suffix_end = at;
+    }
+  }
+  // Read from the end, as the suffix letters are counted.
+  char first_long = 0;
+  for (size_t k = suffix_end; k-- > i;) {
+    char c = text[k];
     if ((c == 'u' || c == 'U') && !out->unsigned_suffix) {
       out->unsigned_suffix = true;
-    } else if ((c == 'l' || c == 'L') && out->long_count == 0) {
-      if (k + 1 < suffix.size() && suffix[k + 1] == c) {
-        out->long_count = 2;
-        ++k;
-      } else {
-        out->long_count = 1;
-      }
+    } else if ((c == 'l' || c == 'L') && out->long_count < 2) {
+      if (++out->long_count == 1)
+        first_long = c;
+      else if (c != first_long && strict)
+        fail(886, k);
     } else {
       return false;
     }
@@ -285,6 +322,8 @@ a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed
     r.too_many = units > 1;
   else if (r.prefix == lpk_char32)
     r.too_many = r.char_count > 1;
+  else if (r.prefix == lpk_plain)
+    r.too_many = r.char_count > static_cast<int>(targ_int_size);
   if (r.wide) {
     // Only the first character of a wide constant gives its value.
     r.value = static_cast<int64_t>(first);

@@ -5,16 +5,21 @@
 #include <string>
 #include <vector>
 
-// Integer literals: base 8, 10 or 16, suffixes u, l, ll (any case and order). The value
-// is the literal's value as an unsigned 64-bit number; overflow when it does not fit.
+// Integer literals: base 8, 10 or 16, suffixes u, l, ll (any case and order; "lL" is an
+// error only in strict mode) and in Microsoft mode the size suffixes i8, i16, i32, i64. The
+// value is the literal's value as an unsigned 64-bit number; overflow when it does not fit.
 struct an_integer_literal {
   uint64_t value;
   int base;
   bool unsigned_suffix;
   int long_count; // 0, 1 ("l") or 2 ("ll")
   bool overflow;
+  int explicit_kind;   // the integer kind a Microsoft size suffix names, or -1
+  int error_code;      // 24 (digit 8 or 9 in octal), 886 (suffix); 0 when none
+  size_t error_offset; // of the character the error concerns
 };
-// False when the text is not an integer literal (a float form, or a bad suffix or digit).
+// False when the text is not an integer literal (a float form, or letters that are no
+// suffix). A literal whose value cannot be formed sets error_code.
 bool scan_integer_literal(const std::string &text, an_integer_literal *out);
 // Whether a pp-number spells a floating constant (decimal or hexadecimal form).
 bool is_floating_literal(const std::string &text);
@@ -27,7 +32,8 @@ struct a_char_literal {
   int char_count;
   bool error;
   int prefix;          // lpk_ value
-  bool too_many;       // u: more than one UTF-16 unit; U: more than one character
+  bool too_many;       // plain: more characters than an int holds; u: more than one UTF-16
+                       // unit; U: more than one character
   bool invalid_char16; // u: a code point above 0x10FFFF
 };
 // Prefix kinds of character and string literals (also a string constant's char kind).

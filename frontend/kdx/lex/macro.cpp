@@ -1292,6 +1292,42 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
   return true;
 }
 
+// Arguments read past the end of expansions are expanded where the ")" was read: the macros
+// of the expansions that ended before it may expand in them again, but a name blocked where
+// it was read stays blocked. The runs of such arguments move to copies in *rebased. (Runs of
+// a list, an argument or a directive line, share the context of the list's ")".)
+void rebase_args(std::vector<a_token_run> *args, an_expansion_context *at,
+                 std::vector<a_pp_token> *rebased) {
+  if (old_style_preprocessing)
+    return;
+  size_t total = 0;
+  bool needed = false;
+  for (const a_token_run &arg : *args) {
+    total += arg.size();
+    for (const a_pp_token &t : arg)
+      needed = needed || t.context != at;
+  }
+  if (!needed)
+    return;
+  rebased->reserve(total);
+  for (a_token_run &arg : *args) {
+    const a_pp_token *first = rebased->data() + rebased->size();
+    for (const a_pp_token &t : arg) {
+      rebased->push_back(t);
+      a_pp_token &r = rebased->back();
+      if (r.context == at)
+        continue;
+      if (r.kind == tok_identifier && !r.no_expand) {
+        const a_macro_definition *m = find_macro(r.text);
+        if (m != nullptr && context_blocks(r.context, m))
+          r.no_expand = true;
+      }
+      r.context = at;
+    }
+    arg = a_token_run{first, arg.size()};
+  }
+}
+
 // Microsoft mode: the commas at parenthesis depth 0 of an expanded argument.
 void mark_top_level_commas(a_pp_token *first, a_pp_token *end) {
   int depth = 0;
@@ -1510,6 +1546,9 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
     std::vector<a_pp_token> result;
     std::vector<a_pp_token> held_marks;
     a_seq_number line_seq = name.line_seq;
+    // The expansion nests in the expansions still open after the invocation: arguments read
+    // past the end of those that held the name have ended them.
+    an_expansion_context *parent = name.context;
     if (name.text == "errno")
       report_misra2004_rule_at_pos(20, 5, &name.pos);
     else if (name.text == "offsetof")
@@ -1554,6 +1593,10 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
         return true;
       record_library_name_use(name.text.c_str());
       line_seq = close.line_seq;
+      parent = close.context;
+      std::vector<a_pp_token> rebased;
+      if (!owned.empty())
+        rebase_args(&args, parent, &rebased);
       std::vector<std::vector<a_pp_token>> expanded(args.size());
       result = substitute(m, args, &expanded);
       if (misra2012_checking && target_family == tf_qk500 && name.text == "isascii" &&
@@ -1566,7 +1609,7 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
     if (old_style_preprocessing)
       rescan_as_text(&result);
     ++expansion_count;
-    an_expansion_context *ctx = new_expansion_context(m, name.context);
+    an_expansion_context *ctx = new_expansion_context(m, parent);
     for (size_t i = 0; i < result.size(); ++i) {
       a_pp_token &r = result[i];
       r.context = ctx;
@@ -1686,6 +1729,9 @@ bool expand_invocation_into(a_pp_stream *s, std::vector<a_pp_token> *out) {
     return true;
   }
   record_library_name_use(name.text.c_str());
+  std::vector<a_pp_token> rebased;
+  if (!owned.empty())
+    rebase_args(&args, close.context, &rebased);
   // Substitution (as substitute does it for such a list: no pasting, no Microsoft marker).
   const a_pp_text blank(" ");
   size_t start = out->size();
@@ -1724,7 +1770,7 @@ bool expand_invocation_into(a_pp_stream *s, std::vector<a_pp_token> *out) {
   if (misra2012_checking && target_family == tf_qk500 && name.text == "isascii" && end != start)
     (*out)[start].after_mark_8 = true;
   ++expansion_count;
-  an_expansion_context *ctx = new_expansion_context(m, name.context);
+  an_expansion_context *ctx = new_expansion_context(m, close.context);
   // Rescan: the tokens stay in out up to the first that may expand.
   size_t stop = end;
   size_t piece_index = 0;

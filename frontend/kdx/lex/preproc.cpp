@@ -662,12 +662,17 @@ void do_line_directive(const std::vector<a_pp_token> &line, bool digit_form) {
       static_cast<long>(number) - static_cast<long>(curr_include->lines_read + 1);
   bool new_name = std::strcmp(name, curr_include->curr_name) != 0;
   curr_include->curr_name = name;
-  if (new_name)
-    add_source_file(curr_include->source_file, last_line_seq + 1, number, name, name, nullptr,
-                    nullptr, true, false, false, false, false,
-                    (curr_include->flags & isf_system) != 0);
-  else
-    add_seq_lookup_record(curr_include->source_file, last_line_seq + 1, number);
+  if (new_name) {
+    // The entry of an earlier #line name ends here; the new one follows it in the file's own.
+    if (curr_include->curr_source_file != curr_include->source_file)
+      close_source_file(curr_include->curr_source_file, last_line_seq);
+    curr_include->curr_source_file =
+        add_source_file(curr_include->source_file, last_line_seq + 1, number, name, name, nullptr,
+                        nullptr, true, false, false, false, false,
+                        (curr_include->flags & isf_system) != 0);
+  } else {
+    add_seq_lookup_record(curr_include->curr_source_file, last_line_seq + 1, number);
+  }
   queue_file_mark(number, name, last_line_seq + 1);
 }
 

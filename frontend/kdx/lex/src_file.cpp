@@ -161,7 +161,7 @@ static void push_source_file(a_source_stream *stream, const char *opened_name,
   e->saved_token_outside_directive = token_outside_directive;
   token_outside_directive = 0;
   e->cond_depth_at_entry = pp_cond_depth();
-  a_source_file_ptr parent = curr_include != nullptr ? curr_include->source_file : nullptr;
+  a_source_file_ptr parent = curr_include != nullptr ? curr_include->curr_source_file : nullptr;
   ++include_depth;
   include_stack[include_depth].reset(e);
   curr_include = e;
@@ -170,6 +170,7 @@ static void push_source_file(a_source_stream *stream, const char *opened_name,
                                    misra_file_excluded(full_name, (e->flags & isf_system) != 0),
                                    false, (e->flags & isf_system_directory) != 0, false,
                                    (e->flags & isf_system) != 0);
+  e->curr_source_file = e->source_file;
   if (pch_recording && include_depth > 0)
     note_pch_file_added(parent, e->source_file, last_line_seq + 1, opened_name, full_name,
                         (flags & isf_included) != 0,
@@ -203,6 +204,8 @@ void end_of_source_file() {
     }
   }
   token_outside_directive = e->saved_token_outside_directive;
+  if (e->curr_source_file != e->source_file)
+    close_source_file(e->curr_source_file, last_line_seq);
   close_source_file(e->source_file, last_line_seq);
   if (pch_recording && include_depth > 0)
     note_pch_file_closed(e->source_file, last_line_seq);
@@ -222,10 +225,12 @@ void end_of_source_file() {
       if (r->stream == nullptr)
         catastrophic_error_with_str(5, r->full_name);
     }
-    add_seq_lookup_record(r->source_file, last_line_seq + 1, r->lines_read + 1);
+    // The includer goes on under the name and numbering a #line gave it.
+    unsigned long next_line = r->lines_read + 1 + r->line_adjust;
+    add_seq_lookup_record(r->curr_source_file, last_line_seq + 1, next_line);
     if (pch_recording)
-      note_pch_seq_lookup(r->source_file, last_line_seq + 1, r->lines_read + 1);
-    queue_file_mark(r->lines_read + 1 + r->line_adjust, r->curr_name, last_line_seq + 1);
+      note_pch_seq_lookup(r->curr_source_file, last_line_seq + 1, next_line);
+    queue_file_mark(next_line, r->curr_name, last_line_seq + 1);
     gen_listing_file_line("2");
   }
   write_file_exit_record();

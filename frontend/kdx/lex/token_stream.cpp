@@ -4,6 +4,7 @@
 // joined.
 #include <cctype>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "const_ints.h"
@@ -16,6 +17,7 @@
 #include "literals.h"
 #include "macro.h"
 #include "misra.h"
+#include "numbers.h"
 #include "pch_heap.h"
 #include "pragma.h"
 #include "precompiled_header.h"
@@ -39,9 +41,9 @@ a_pp_token current; // holds the text that curr_token_start points into
 // The current token: a unit that uses a precompiled header reads it again after the stop point.
 const a_pch_rebuilt_variables current_token_state = {PCH_REBUILT(curr_token_constant),
                                                      PCH_REBUILT(current)};
-a_pp_token held;    // a token read ahead while joining string literals
-bool token_held = false;
-// Read ahead only inside one token's reading: nothing is held between declarations.
+// Tokens read ahead while joining string literals, and the tokens that the rest of a
+// preprocessing number forms after the number is cut from it; read before the source.
+std::deque<a_pp_token> held;
 const a_pch_rebuilt_variables held_token_state = {PCH_REBUILT(held)};
 // The outermost expansion the previous token came from (MISRA-2012 constant marks).
 const an_expansion_context *previous_expansion;
@@ -66,9 +68,9 @@ void mark_constant_from_special_macro(const a_pp_token &t) {
 }
 
 bool next_source_token(a_pp_token *t) {
-  if (token_held) {
-    *t = held;
-    token_held = false;
+  if (!held.empty()) {
+    *t = held.front();
+    held.pop_front();
     return true;
   }
   if (pch_replaying && take_pch_replayed_token(t))
@@ -77,135 +79,6 @@ bool next_source_token(a_pp_token *t) {
   if (pch_recording && more)
     note_pch_token(*t);
   return more;
-}
-
-bool fits(uint64_t value, an_integer_kind kind) {
-  int bits = integer_kind_bits(kind) - (int_kind_is_signed[kind] ? 1 : 0);
-  return bits >= 64 || (value >> bits) == 0;
-}
-
-// The type of an integer literal: the first kind of its list that holds the value. A decimal
-// literal without "u" skips the unsigned kinds, except unsigned long and unsigned long long
-// where long long is not part of the language (C90, C++98). The long long kinds are out of
-// reach only under strict mode without long long and without an "ll" suffix.
-void make_integer_literal_constant(const an_integer_literal &lit, const a_source_position *pos) {
-  bool decimal = lit.base == 10;
-  bool c99_decimals = c99 || long_long;
-  bool has_long_long = !strict || c99_decimals || lit.long_count == 2;
-  static const an_integer_kind all[] = {ik_int,       ik_unsigned_int,  ik_long,
-                                        ik_unsigned_long, ik_long_long, ik_unsigned_long_long};
-  int first = lit.long_count == 0 ? 0 : lit.long_count == 1 ? 2 : 4;
-  for (int i = first; i < 6; ++i) {
-    an_integer_kind kind = all[i];
-    bool is_unsigned = !int_kind_is_signed[kind];
-    if (lit.unsigned_suffix && !is_unsigned)
-      continue;
-    if (decimal && !lit.unsigned_suffix && is_unsigned && (c99_decimals || kind == ik_unsigned_int))
-      continue;
-    if (i >= 4 && !has_long_long)
-      break;
-    if (!lit.overflow && fits(lit.value, kind)) {
-      make_unsigned_integer_constant(&curr_token_constant, lit.value, kind);
-      if (is_unsigned && !lit.unsigned_suffix)
-        curr_token_constant.flags3 |= ccf3_unsigned_without_suffix;
-      return;
-    }
-  }
-  // C99: a decimal literal beyond long long that fits unsigned long long takes it.
-  if (c99 && decimal && !lit.overflow && fits(lit.value, ik_unsigned_long_long)) {
-    warning_at_pos(1297, pos);
-    make_unsigned_integer_constant(&curr_token_constant, lit.value, ik_unsigned_long_long);
-    curr_token_constant.flags3 |= ccf3_unsigned_without_suffix;
-    return;
-  }
-  // Too large for every kind of its list.
-  error_at_pos(23, pos);
-  make_unsigned_integer_constant(&curr_token_constant, lit.value,
-                                 has_long_long ? ik_unsigned_long_long : ik_unsigned_long);
-}
-
-// The part of a floating literal's spelling that forms the number, with its diagnostics: 166
-// for an exponent without digits or a hexadecimal fraction without "p", 19 for text after the
-// number (a suffix other than one "f" or "l", a second "." or exponent).
-size_t floating_number_extent(const std::string &text, const a_source_position *pos) {
-  auto report = [&](a_diag_severity severity, int code, size_t offset) {
-    a_source_position at = *pos;
-    at.column = static_cast<unsigned short>(at.column + offset);
-    diag_at_pos(severity, code, &at);
-  };
-  auto digits_of = [&](size_t i, bool hex) {
-    while (i < text.size() &&
-           (hex ? std::isxdigit(static_cast<unsigned char>(text[i]))
-                : std::isdigit(static_cast<unsigned char>(text[i]))))
-      ++i;
-    return i;
-  };
-  bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  size_t start = hex ? 2 : 0;
-  size_t i = digits_of(start, hex);
-  bool any_digit = i > start;
-  bool suppress_extra = false;
-  if (i < text.size() && text[i] == '.') {
-    size_t after = digits_of(i + 1, hex);
-    any_digit = any_digit || after > i + 1;
-    i = after;
-  }
-  char exponent = hex ? 'p' : 'e';
-  if (hex && !any_digit) {
-    report(es_error, 166, i);
-    suppress_extra = true;
-  }
-  if (i < text.size() && std::tolower(static_cast<unsigned char>(text[i])) == exponent) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-      ++i;
-    size_t after = digits_of(i, false);
-    if (after == i && !suppress_extra) {
-      report(language_mode == lm_kr_c ? es_warning : es_error, 166, i);
-      suppress_extra = true;
-    }
-    i = after;
-  } else if (hex && !suppress_extra) {
-    report(es_error, 166, i);
-    suppress_extra = true;
-  }
-  if (i < text.size() && (text[i] == 'f' || text[i] == 'F' || text[i] == 'l' || text[i] == 'L'))
-    ++i;
-  if (i < text.size() && !suppress_extra)
-    report(es_error, 19, i);
-  return i;
-}
-
-void make_float_literal_constant(const std::string &text, const a_source_position *pos) {
-  a_float_kind kind = fk_double;
-  std::string digits = text.substr(0, floating_number_extent(text, pos));
-  char last = digits.empty() ? '\0' : digits.back();
-  if (last == 'f' || last == 'F') {
-    kind = fk_float;
-    digits.pop_back();
-  } else if (last == 'l' || last == 'L') {
-    kind = fk_long_double;
-    digits.pop_back();
-  }
-  a_float_value value;
-  std::memset(&value, 0, sizeof value);
-  a_boolean error = false, inexact = false;
-  if (digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
-    hex_text_to_float_value(kind, digits.c_str(), &value, &error, &inexact);
-  else
-    decimal_text_to_float_value(kind, digits.c_str(), &value, &error);
-  std::memset(static_cast<void *>(&curr_token_constant), 0, sizeof curr_token_constant);
-  if (error) {
-    error_at_pos(30, pos);
-    curr_token_constant.kind = ck_error;
-    curr_token_constant.type = error_type();
-    return;
-  }
-  if (inexact)
-    warning_at_pos(1046, pos);
-  curr_token_constant.kind = ck_float;
-  curr_token_constant.type = float_type(kind);
-  curr_token_constant.variant.float_value = value;
 }
 
 // Reports the escape diagnostics of the literal just converted, each at its place in the
@@ -247,8 +120,7 @@ void concat_adjacent_string_literals() {
     if (next.kind == tok_newline || next.kind == tok_file_mark)
       continue;
     if (next.kind != tok_string_literal) {
-      held = next;
-      token_held = true;
+      held.push_front(next);
       break;
     }
     int next_kind = lpk_plain;
@@ -355,44 +227,8 @@ a_token_kind token_kind_of(const a_pp_token &t) {
     }
     return tok_identifier;
   }
-  case tok_pp_number: {
-    if (is_floating_literal(t.text)) {
-      bool hex = t.text[0] == '0' && (t.text[1] == 'x' || t.text[1] == 'X');
-      if (!hex || hex_floats_enabled()) {
-        make_float_literal_constant(t.text, &t.pos);
-        return tok_float_constant;
-      }
-      if (fixed_point) {
-        make_float_literal_constant(t.text, &t.pos);
-        diag_at_pos(static_cast<a_diag_severity>(strict_severity), 1313, &t.pos);
-        return tok_float_constant;
-      }
-      // Without hexadecimal floating constants the number ends after its hexadecimal
-      // digits: the rest is extra text.
-      size_t end = 2;
-      while (end < t.text.size() && std::isxdigit(static_cast<unsigned char>(t.text[end])))
-        ++end;
-      a_source_position at = t.pos;
-      at.column = static_cast<unsigned short>(at.column + end);
-      an_integer_literal lit;
-      if (end > 2 && scan_integer_literal(t.text.substr(0, end), &lit)) {
-        error_at_pos(19, &at);
-        make_integer_literal_constant(lit, &t.pos);
-      } else {
-        diag_at_pos(language_mode == lm_kr_c ? es_warning : es_error, 22, &t.pos);
-        make_integer_constant(&curr_token_constant, 0, ik_int);
-      }
-      return tok_int_constant;
-    }
-    an_integer_literal lit;
-    if (!scan_integer_literal(t.text, &lit)) {
-      error_at_pos(19, &t.pos);
-      make_integer_constant(&curr_token_constant, 0, ik_int);
-    } else {
-      make_integer_literal_constant(lit, &t.pos);
-    }
-    return tok_int_constant;
-  }
+  case tok_pp_number:
+    return scan_number(t);
   case tok_char_constant: {
     if (target_family == tf_gkp && !pp_token_mode && literal_prefix_kind(t.text) != lpk_plain)
       error_at_pos(3128, &t.pos);
@@ -414,10 +250,16 @@ a_token_kind token_kind_of(const a_pp_token &t) {
         return tok_char_constant;
       }
     }
-    if (lit.invalid_char16)
-      error_at_pos(1535, &t.pos);
-    else if (lit.too_many)
-      error_at_pos(26, &t.pos);
+    if ((lit.invalid_char16 || lit.too_many) && !pp_token_mode) {
+      error_at_pos(lit.invalid_char16 ? 1535 : 26, &t.pos);
+      set_error_constant(&curr_token_constant);
+      curr_token_constant.is_char_constant = 1;
+      return tok_char_constant;
+    }
+    // More than one character: a wide constant keeps the first one, a plain one combines
+    // them.
+    if (lit.char_count > 1 && !pp_token_mode)
+      warning_at_pos(lit.prefix == lpk_plain ? 1422 : 26, &t.pos);
     static const an_integer_kind *const kinds[] = {nullptr, &targ_wchar_t_int_kind,
                                                    &targ_char16_t_int_kind,
                                                    &targ_char32_t_int_kind};
@@ -507,7 +349,7 @@ a_cached_token *make_pragma_source_token(const a_pp_token &token, unsigned long 
 }
 
 void token_stream_unit_init() {
-  token_held = false;
+  held.clear();
   asm_capture_unit_init();
   previous_expansion = nullptr;
   asm_body_collecting = 0;
@@ -518,10 +360,7 @@ void token_stream_unit_init() {
 
 bool read_raw_source_token(a_pp_token *t) { return next_source_token(t); }
 
-void hold_raw_source_token(const a_pp_token &t) {
-  held = t;
-  token_held = true;
-}
+void hold_raw_source_token(const a_pp_token &t) { held.push_front(t); }
 
 a_token_kind get_token() {
   comments_before_token = comment_count;
@@ -556,6 +395,10 @@ a_token_kind get_token() {
     if (t.kind != tok_newline && t.kind != tok_file_mark)
       break;
   }
+  // A number that ends before its spelling does: the rest forms the next tokens.
+  std::vector<a_pp_token> rest;
+  if (!pp_token_mode && cut_number_token(&t, &rest))
+    held.insert(held.begin(), rest.begin(), rest.end());
   current = t;
   curr_token_pos = current.pos;
   curr_token_unexpandable = current.no_expand;

@@ -18,6 +18,7 @@
 #include "lexical.h"
 #include "macro.h"
 #include "misra_info.h"
+#include "numbers.h"
 #include "preproc.h"
 #include "pragma_target.h"
 #include "section_table.h"
@@ -554,6 +555,8 @@ a_pending_pragma *add_pragma_directive(const std::vector<a_pp_token> &line,
     operands.assign(line.begin() + 2, line.end());
   if (!raw && (description->flags & pkf_expand_macros))
     operands = expand_token_list(operands);
+  if (!raw)
+    cut_number_tokens(&operands);
   for (const a_pp_token &operand : operands) {
     last_tsn += 2;
     a_cached_token *t;

@@ -165,16 +165,22 @@ inline bool cpp_run_tools_installed() {
   return true;
 }
 
-// compile_and_run.sh --cplusplus with `words`: the program's standard output; its exit
+// compile_and_run.sh with `words` (shell words): the program's standard output; its exit
 // status in *status and its messages in dir's "run.err".
-inline std::string cpp_compile_and_run(const a_scratch_folder &dir, const std::string &words,
-                                       int *status) {
+inline std::string compile_and_run(const a_scratch_folder &dir, const std::string &words,
+                                   int *status) {
   std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh";
-  std::string cmd = "'" + runner + "' --cplusplus " + words + " >'" + dir.file("run.out") +
-                    "' 2>'" + dir.file("run.err") + "'";
+  std::string cmd = "'" + runner + "' " + words + " >'" + dir.file("run.out") + "' 2>'" +
+                    dir.file("run.err") + "'";
   int raw = std::system(cmd.c_str());
   *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return read_file_text(dir.file("run.out"));
+}
+
+// compile_and_run.sh --cplusplus with `words`.
+inline std::string cpp_compile_and_run(const a_scratch_folder &dir, const std::string &words,
+                                       int *status) {
+  return compile_and_run(dir, "--cplusplus " + words, status);
 }
 
 // g++'s build of a one-unit program, run once for the whole build tree: every test and both

@@ -72,7 +72,15 @@ TEST(ExprConstTable, FoldsAsGccDoesForI386) {
     scan_constant_expression(&c);
     std::string diagnostics = env.diagnostics().substr(seen.size());
     seen += diagnostics;
-    bool ok = c.kind == ck_integer && integer_constant_bits(&c) == 1 && diagnostics.empty() &&
+    // A plain constant of several characters folds as gcc's does, with the portability warning.
+    const std::string &e = row.expression;
+    bool multicharacter = e.size() > 3 && e.front() == '\'' && e.find('\'', 1) == e.size() - 1 &&
+                          e.find('\\') == std::string::npos;
+    bool expected_diagnostics =
+        multicharacter ? diagnostics.find(":W0521422:") != std::string::npos &&
+                             diagnostics.find('\n') + 1 == diagnostics.size()
+                       : diagnostics.empty();
+    bool ok = c.kind == ck_integer && integer_constant_bits(&c) == 1 && expected_diagnostics &&
               curr_token == tok_semicolon;
     if (!ok && ++failures <= 20)
       ADD_FAILURE() << row.expression << " == " << row.value << ": "

@@ -238,25 +238,30 @@ TEST(LexUnicodeLiterals, CharacterConstantsTakeTheirKindAndCheckTheirSize) {
   } cases[] = {
       {"u'a'", &targ_char16_t_int_kind, 'a', ""},
       {"U'\\x1F600'", &targ_char32_t_int_kind, 0x1F600, ""},
-      {"u'\\x1F600'", &targ_char16_t_int_kind, 0, "E0520026"}, // two UTF-16 units
-      {"u'\\x110000'", &targ_char16_t_int_kind, 0, "E0521535"},
-      {"U'ab'", &targ_char32_t_int_kind, 0, "E0520026"},
-      {"L'ab'", &targ_wchar_t_int_kind, 'a', ""},
+      // Errors leave the error constant.
+      {"u'\\x1F600'", nullptr, 0, "E0520026"}, // two UTF-16 units
+      {"u'\\x110000'", nullptr, 0, "E0521535"},
+      {"U'ab'", nullptr, 0, "E0520026"},
+      // A wide constant of several characters takes the first, with a warning.
+      {"L'ab'", &targ_wchar_t_int_kind, 'a', "W0520026"},
   };
   for (const auto &c : cases) {
     a_lexer_fixture lexer(std::string(c.text) + "\n", 1, with_unicode_literals);
     ASSERT_EQ(curr_token, tok_char_constant) << c.text;
-    EXPECT_EQ(curr_token_constant.type->variant.integer.int_kind, *c.kind) << c.text;
     std::string out = lexer.env.output();
-    if (*c.message == '\0') {
-      a_boolean error = false;
-      EXPECT_EQ(large_int_to_unsigned(&curr_token_constant.variant.integer_value, false, &error),
-                c.value)
-          << c.text;
+    if (*c.message == '\0')
       EXPECT_EQ(out, "") << c.text;
-    } else {
+    else
       EXPECT_NE(out.find(c.message), std::string::npos) << c.text << "\n" << out;
+    if (c.kind == nullptr) {
+      EXPECT_EQ(curr_token_constant.kind, ck_error) << c.text;
+      continue;
     }
+    EXPECT_EQ(curr_token_constant.type->variant.integer.int_kind, *c.kind) << c.text;
+    a_boolean error = false;
+    EXPECT_EQ(large_int_to_unsigned(&curr_token_constant.variant.integer_value, false, &error),
+              c.value)
+        << c.text;
   }
 }
 
@@ -329,7 +334,8 @@ TEST(LexGetToken, AssemblerTextNamesFollowTheFamily) {
       {tf_qk500, 1, "1f .text r@h $x", {"1f", ".text", "r@h", "$", "x"}},
       {tf_zm16, 1, "@lo(sym.2) 0x10", {"@lo", "(", "sym.2", ")", "0x10"}},
       {tf_j9, 1, "$1 a$b .L1 @x", {"$1", "a$b", ".", "L1", "@", "x"}},
-      {tf_qk500, 0, "1f .5 a.b", {"1f", ".5", "a", ".", "b"}},
+      // Outside assembler text a number ends at its digits; the "f" is the next token.
+      {tf_qk500, 0, "1f .5 a.b", {"1", "f", ".5", "a", ".", "b"}},
   };
   for (const a_case &c : cases) {
     static a_target_family family;

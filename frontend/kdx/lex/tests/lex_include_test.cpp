@@ -2,6 +2,7 @@
 // names, --sys_include, #include_next, pre-includes, guards, -M, -H and the file-name file.
 #include <gtest/gtest.h>
 
+#include "bitcodeconv/tests/conv_support.h"
 #include "fe_run.h"
 
 namespace {
@@ -59,6 +60,65 @@ TEST(IncludeStack, FilesEndingTogetherLeaveTheIncluderItsLines) {
   EXPECT_EQ(run.err, "outer.h(2):W0520177:Variable \"a\" was declared but never referenced\n"
                      "outer.h(4):W0520177:Variable \"b\" was declared but never referenced\n"
                      "t.c(2):W0520177:Variable \"c\" was declared but never referenced\n");
+}
+
+// A #line name and number stay in force across an include: the includer goes on at the
+// line after the directive's count, under its name, for messages (and a #line without a name
+// keeps the name of an earlier one).
+TEST(IncludeStack, LineDirectiveNameAndNumberGoOnAfterAnInclude) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("h.h"), "extern int in_h;\nint h_line = __LINE__;\n");
+  write_file_text(dir.file("t.c"), "#line 10 \"x.c\"\n#line 50\nint a = y1;\n#include \"h.h\"\n"
+                                   "int b = y2;\n#line 70 \"z.c\"\n#include \"h.h\"\nint c = y3;\n");
+  write_file_text(dir.file("u.c"), "#line 100\n#include \"h.h\"\nint d = y4;\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 --no_code_gen t.c");
+  EXPECT_EQ(run.err, "x.c(50):E0520020:Identifier \"y1\" is undefined\n"
+                     "x.c(52):E0520020:Identifier \"y2\" is undefined\n"
+                     "h.h(2):E0520148:Variable \"h_line\" has already been initialized\n"
+                     "z.c(71):E0520020:Identifier \"y3\" is undefined\n");
+  run = run_front_end(dir, "-m --cpu=qk500 --no_code_gen u.c");
+  EXPECT_EQ(run.err, "u.c(101):E0520020:Identifier \"y4\" is undefined\n");
+}
+
+TEST(IncludeStack, LineAndFileMacrosAfterAnIncludeFollowTheLineDirective) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("h.h"), "in_h __LINE__ __FILE__\n");
+  write_file_text(dir.file("t.c"), "#line 100\n#include \"h.h\"\n__LINE__ __FILE__\n"
+                                   "#line 200 \"x.c\"\n#include \"h.h\"\n__LINE__ __FILE__\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -P t.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "in_h 1 \"h.h\"\n101 \"t.c\"\nin_h 1 \"h.h\"\n201 \"x.c\"\n");
+}
+
+// The debug information places the header's variable in the header and the function after
+// the include at the line and name the #line gave.
+TEST(IncludeStack, DebugInformationAfterAnIncludeFollowsTheLineDirective) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("h.h"), "int g;\n");
+  a_conversion conversion = convert_snippet(
+      dir, "#line 100 \"x.c\"\n#include \"h.h\"\nint f(void)\n{\n  return g;\n}\n", "--debug t.db1");
+  ASSERT_EQ(conversion.run.exit_code, 0) << conversion.run.err;
+  const std::string &ir = conversion.ir;
+  // The whole line of the record that starts with `record`.
+  auto line_of = [&ir](const std::string &record) {
+    size_t at = ir.find(record);
+    return at == std::string::npos ? std::string() : ir.substr(at, ir.find('\n', at + 1) - at);
+  };
+  // The file name of the record's "file: !N".
+  auto file_of = [&](const std::string &record) {
+    std::string line = line_of(record);
+    size_t ref = line.find("file: !");
+    if (ref == std::string::npos)
+      return std::string();
+    std::string id = line.substr(ref + 6, line.find_first_of(",)", ref) - ref - 6);
+    std::string file = line_of("\n" + id + " = !DIFile(filename: \"");
+    size_t name = file.find('"');
+    return name == std::string::npos ? file : file.substr(name + 1, file.find('"', name + 1) - name - 1);
+  };
+  EXPECT_EQ(file_of("DIGlobalVariable(name: \"g\""), "h.h") << ir;
+  EXPECT_NE(line_of("DIGlobalVariable(name: \"g\"").find(" line: 1,"), std::string::npos) << ir;
+  EXPECT_EQ(file_of("DISubprogram(name: \"f\""), "x.c") << ir;
+  EXPECT_NE(line_of("DISubprogram(name: \"f\"").find(" line: 101,"), std::string::npos) << ir;
 }
 
 TEST(IncludeLookup, MissingIncludeWhilePreprocessingIsErrorFiveAndGoesOn) {

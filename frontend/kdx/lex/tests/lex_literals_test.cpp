@@ -17,6 +17,8 @@ struct an_integer_case {
   bool is_unsigned;
   int longs;
   bool overflow;
+  int error = 0;           // the conversion's error code, 0 for none
+  size_t error_offset = 0; // of the character it concerns
 };
 
 const an_integer_case integer_cases[] = {
@@ -37,10 +39,14 @@ const an_integer_case integer_cases[] = {
     {"42LLU", true, 42, 10, true, 2, false},
     {"0xffffffffffffffff", true, UINT64_MAX, 16, false, 0, false},
     {"18446744073709551616", true, 0, 10, false, 0, true},
-    {"42lL", false, 0, 0, false, 0, false},
+    {"42lL", true, 42, 10, false, 2, false},
+    {"1lul", true, 1, 10, true, 2, false},
     {"42uu", false, 0, 0, false, 0, false},
     {"42x", false, 0, 0, false, 0, false},
-    {"0x", false, 0, 0, false, 0, false},
+    // No digit after "0x": the scanner reports it (22), the value is 0.
+    {"0x", true, 0, 16, false, 0, false},
+    {"09", true, 0, 8, false, 0, false, 24, 1},
+    {"01238u", true, 0, 8, true, 0, false, 24, 4},
     {"1.0", false, 0, 0, false, 0, false},
     {"1e5", false, 0, 0, false, 0, false},
 };
@@ -52,9 +58,14 @@ TEST(IntegerLiterals, BasesSuffixesAndOverflow) {
     ASSERT_EQ(ok, c.ok) << c.text;
     if (!ok)
       continue;
+    EXPECT_EQ(lit.error_code, c.error) << c.text;
+    if (c.error != 0) {
+      EXPECT_EQ(lit.error_offset, c.error_offset) << c.text;
+    }
     EXPECT_EQ(lit.overflow, c.overflow) << c.text;
-    if (!c.overflow)
+    if (!c.overflow && c.error == 0) {
       EXPECT_EQ(lit.value, c.value) << c.text;
+    }
     EXPECT_EQ(lit.base, c.base) << c.text;
     EXPECT_EQ(lit.unsigned_suffix, c.is_unsigned) << c.text;
     EXPECT_EQ(lit.long_count, c.longs) << c.text;

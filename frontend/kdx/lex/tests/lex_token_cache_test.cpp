@@ -76,7 +76,8 @@ TEST(LexLiteralConstants, LongLongOutOfReachOnlyUnderStrictWithoutLongLong) {
     an_integer_kind kind;
   } cases[] = {
       {"0x123456789", 0, true, "t.c(1):E0520023:Integer constant is too large\n", ik_unsigned_long},
-      {"5ll", 0, true, "", ik_long_long},
+      // "ll" in a literal is nonstandard in C90 as the type is (450).
+      {"5ll", 0, true, "t.c(1):W0520450:The type \"long long\" is nonstandard\n", ik_long_long},
       // C99: a decimal literal beyond long long takes unsigned long long with a warning.
       {"18446744073709551615", 1, false,
        "t.c(1):W0521297:Constant is too large for long long; given unsigned long long type "

@@ -1,6 +1,9 @@
-// Malformed numbers and empty character constants as a user sees them: 166 for an exponent
-// without digits or a hexadecimal fraction without "p", 19 for text after the number, 25 for
-// '' (Microsoft mode takes L'' as L'\0' with warning 1553).
+// Numbers and character constants as a user sees them: 166 for an exponent without digits
+// or a hexadecimal fraction without "p", 19 for text after the number under strict mode
+// (otherwise that text forms the next tokens), 24 for 8 or 9 in an octal number, 22 for "0x"
+// without digits, 450 and 886 for long-long suffixes under strict mode, 25 for '' (Microsoft
+// mode takes L'' as L'\0' with warning 1553), 1422 and 26 for constants of several characters;
+// each at the character it concerns.
 #include <gtest/gtest.h>
 
 #include "fe_run.h"
@@ -27,15 +30,58 @@ const a_literal_spelling_case literal_spelling_cases[] = {
       "t.c(2):E0520166:Invalid floating constant\n"
       "t.c(3):E0520166:Invalid floating constant\n",
       2}},
-    {"TextAfterAFloatingNumber",
-     {"", "double a = 1.5q;\nfloat b = 1.5ff;\ndouble c = 1.2.3;\ndouble d = 1e5u;\n"
-          "double e = 1.0e5e;\n",
+    {"TextAfterAFloatingNumberIsExtraTextUnderStrict",
+     {"--strict", "double a = 1.5q;\nfloat b = 1.5ff;\ndouble c = 1.2.3;\ndouble d = 1e5u;\n"
+                  "double e = 1.0e5e;\n",
       "t.c(1):E0520019:Extra text after expected end of number\n"
       "t.c(2):E0520019:Extra text after expected end of number\n"
       "t.c(3):E0520019:Extra text after expected end of number\n"
       "t.c(4):E0520019:Extra text after expected end of number\n"
       "t.c(5):E0520019:Extra text after expected end of number\n",
       2}},
+    // Outside strict mode the number ends where its spelling stops being one: the rest is
+    // the next token (q, f, .3, u, e), which the declaration does not expect.
+    {"TextAfterANumberIsTheNextTokenOutsideStrictMode",
+     {"", "double a = 1.5q;\nfloat b = 1.5ff;\ndouble c = 1.2.3;\ndouble d = 1e5u;\n"
+          "double e = 1.0e5e;\nint f = 12abc;\n",
+      "t.c(1):E0520065:Expected a \";\"\n"
+      "t.c(2):E0520065:Expected a \";\"\n"
+      "t.c(3):E0520065:Expected a \";\"\n"
+      "t.c(4):E0520065:Expected a \";\"\n"
+      "t.c(5):E0520065:Expected a \";\"\n"
+      "t.c(6):E0520065:Expected a \";\"\n",
+      2}},
+    {"OctalDigitEightOrNineIsError24",
+     {"", "int a = 09;\nint b = 0128u;\nint c = 0;\nint d = 0777;\n",
+      "t.c(1):E0520024:Invalid octal digit\n"
+      "t.c(2):E0520024:Invalid octal digit\n",
+      2}},
+    {"OctalDigitEightOrNineHasItsValueInKandR",
+     {"--old_c", "int a[09 == 9 && 018 == 16 ? 1 : -1];\n", "", 0}},
+    {"HexadecimalPrefixWithoutDigitsIs22",
+     {"", "int a = 0x;\nint b = 0Xu;\n",
+      "t.c(1):E0520022:Invalid hexadecimal number\n"
+      "t.c(2):E0520022:Invalid hexadecimal number\n",
+      2}},
+    {"HexadecimalPrefixWithoutDigitsWarnsInKandR",
+     {"--old_c", "int a = 0x;\n", "t.c(1):W0520022:Invalid hexadecimal number\n", 1}},
+    {"LongLettersOfEitherCaseAndOrderMakeLongLong",
+     {"", "int a[sizeof(1lL) == sizeof(long long) && sizeof(2Ll) == sizeof(long long) ? 1 : -1];\n"
+          "int b[(1lul > 0 && -1lul > 0 && sizeof(1lul) == sizeof(long long)) ? 1 : -1];\n",
+      "", 0}},
+    // Under strict mode "ll" is nonstandard in C90 (450) and two different letters are 886 at
+    // the one read second from the end.
+    {"LongLongSuffixesUnderStrict",
+     {"--strict", "int a = sizeof(1ll);\nint b = sizeof(1lL);\nint c = sizeof(1Ll);\n",
+      "t.c(1):E0520450:The type \"long long\" is nonstandard\n"
+      "t.c(2):E0520450:The type \"long long\" is nonstandard\n"
+      "t.c(2):E0520886:Invalid suffix on integral constant\n"
+      "t.c(3):E0520450:The type \"long long\" is nonstandard\n"
+      "t.c(3):E0520886:Invalid suffix on integral constant\n",
+      2}},
+    {"LongLongSuffixesWarnUnderStrictWarnings",
+     {"--strict_warnings", "int a = sizeof(1ll);\n",
+      "t.c(1):W0520450:The type \"long long\" is nonstandard\n", 1}},
     {"WellFormedFloatingNumbersGiveNoMessage",
      {"--c99",
       "double a = 1.5e-3f + 1. + .5 + 1e5L + 0x1.8p1 + 0X1P-2F + 3E+2;\n",
@@ -43,14 +89,21 @@ const a_literal_spelling_case literal_spelling_cases[] = {
     // Hexadecimal floating constants are C99's: in C90 and K&R C the number ends after its
     // hexadecimal digits; with fixed-point constants on they are taken with 1313 at the strict
     // severity (a warning, an error under strict).
-    {"HexadecimalFloatIsExtraTextInC90",
-     {"", "double a = 0x1.8p1;\ndouble b = 0xAp3 + 1.5;\ndouble c = 0x.p1;\n",
+    {"HexadecimalFloatIsExtraTextInC90UnderStrict",
+     {"--strict", "double a = 0x1.8p1;\ndouble b = 0xAp3 + 1.5;\ndouble c = 0x.p1;\n",
       "t.c(1):E0520019:Extra text after expected end of number\n"
       "t.c(2):E0520019:Extra text after expected end of number\n"
       "t.c(3):E0520022:Invalid hexadecimal number\n",
       2}},
-    {"HexadecimalFloatIsExtraTextInKandR",
-     {"--old_c", "double a = 0x1p4;\n", "t.c(1):E0520019:Extra text after expected end of number\n", 2}},
+    {"HexadecimalFloatEndsAfterItsDigitsInC90",
+     {"", "double a = 0x1.8p1;\ndouble c = 0x.p1;\n",
+      "t.c(1):E0520065:Expected a \";\"\n"
+      "t.c(2):E0520022:Invalid hexadecimal number\n"
+      "t.c(2):E0520154:Expression must have struct or union type\n",
+      2}},
+    // The old dialect swallows no extra text, under strict mode neither.
+    {"HexadecimalFloatEndsAfterItsDigitsInKandR",
+     {"--old_c", "double a = 0x1p4;\n", "t.c(1):E0520065:Expected a \";\"\n", 2}},
     {"HexadecimalFloatWithFixedPointConstantsWarns",
      {"--fixed_point", "double a = 0x1.8p1;\nfloat b = 0x1p2f;\n",
       "t.c(1):W0521313:Hexadecimal floating-point constants are not allowed\n"
@@ -67,12 +120,38 @@ const a_literal_spelling_case literal_spelling_cases[] = {
     {"EmptyWideCharacterConstantIsZeroInMicrosoftMode",
      {"--microsoft", "int b[L'' == 0 ? 1 : -1];\n",
       "t.c(1):W0521553:Nonstandard empty wide character literal treated as L'\\0'\n", 1}},
+    // Up to the size of int the characters combine, the first most significant; one more is
+    // error 26.
+    {"PlainConstantOfSeveralCharactersWarns",
+     {"", "int a['ab' == 0x6162 ? 1 : -1];\nint b['abcd' == 0x61626364 ? 1 : -1];\n",
+      "t.c(1):W0521422:Multicharacter character literal (potential portability problem)\n"
+      "t.c(2):W0521422:Multicharacter character literal (potential portability problem)\n",
+      1}},
+    {"PlainConstantOfMoreCharactersThanAnIntHoldsIs26",
+     {"", "int a = 'abcde';\nint b = '\\x41\\102CDE';\n",
+      "t.c(1):E0520026:Too many characters in character constant\n"
+      "t.c(2):E0520026:Too many characters in character constant\n",
+      2}},
+    {"WideConstantOfSeveralCharactersTakesTheFirst",
+     {"", "int a[L'ab' == 'a' ? 1 : -1];\n",
+      "t.c(1):W0520026:Too many characters in character constant\n", 1}},
 };
 
 // C++ has hexadecimal floating constants only with the C++0x features.
 const a_literal_spelling_case cplusplus_literal_spelling_cases[] = {
-    {"HexadecimalFloatIsExtraTextInCplusplus",
-     {"", "double a = 0x1.8p1;\n", "t.c(1):E0520019:Extra text after expected end of number\n", 2}},
+    {"HexadecimalFloatIsExtraTextInCplusplusUnderStrict",
+     {"--strict", "double a = 0x1.8p1;\n",
+      "t.c(1):E0520019:Extra text after expected end of number\n", 2}},
+    {"HexadecimalFloatEndsAfterItsDigitsInCplusplus",
+     {"", "double a = 0x1.8p1;\n", "t.c(1):E0520065:Expected a \";\"\n", 2}},
+    {"OctalDigitAndHexadecimalPrefixInCplusplus",
+     {"", "int a = 08;\nint b = 0x;\n",
+      "t.c(1):E0520024:Invalid octal digit\nt.c(2):E0520022:Invalid hexadecimal number\n", 2}},
+    {"CharacterConstantsOfSeveralCharactersInCplusplus",
+     {"", "int a['ab' == 0x6162 ? 1 : -1];\nint b = 'abcde';\n",
+      "t.c(1):W0521422:Multicharacter character literal (potential portability problem)\n"
+      "t.c(2):E0520026:Too many characters in character constant\n",
+      2}},
     {"HexadecimalFloatIsTakenInCplusplus0x",
      {"--c++0x", "double a = 0x1.8p1;\nint b[int(0x1p3)];\nint c[sizeof b == 8 * sizeof(int) ? 1 : -1];\n", "", 0}},
 };
@@ -98,5 +177,87 @@ INSTANTIATE_TEST_SUITE_P(Literals, CplusplusLiteralSpellingMessages,
                          [](const ::testing::TestParamInfo<a_literal_spelling_case> &info) {
                            return std::string(info.param.name);
                          });
+
+// With the source line shown, each message's caret stands at the character it concerns: the
+// octal digit, the start of "0x", the place of the missing exponent digits, the first
+// character of extra text, the second long letter read from the end, the start of a
+// constant with too many characters.
+TEST(LiteralMessagePlaces, EachMessageAtTheCharacterItConcerns) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "int a = 0129;\nint b = 0x;\ndouble c = 1e+;\nint d = 12abc;\n"
+                                   "int e = sizeof(1lL);\nint f = 'abcde';\n");
+  a_front_end_run run =
+      run_front_end(dir, "--cpu=qk500 --no_code_gen -m --strict --no_brief_diagnostics t.c");
+  EXPECT_EQ(run.err, "t.c(1):E0520024:Invalid octal digit\n"
+                     "  int a = 0129;\n"
+                     "             ^\n\n"
+                     "t.c(2):E0520022:Invalid hexadecimal number\n"
+                     "  int b = 0x;\n"
+                     "          ^\n\n"
+                     "t.c(3):E0520166:Invalid floating constant\n"
+                     "  double c = 1e+;\n"
+                     "                ^\n\n"
+                     "t.c(4):E0520019:Extra text after expected end of number\n"
+                     "  int d = 12abc;\n"
+                     "            ^\n\n"
+                     "t.c(5):E0520450:The type \"long long\" is nonstandard\n"
+                     "  int e = sizeof(1lL);\n"
+                     "                 ^\n\n"
+                     "t.c(5):E0520886:Invalid suffix on integral constant\n"
+                     "  int e = sizeof(1lL);\n"
+                     "                  ^\n\n"
+                     "t.c(6):E0520026:Too many characters in character constant\n"
+                     "  int f = 'abcde';\n"
+                     "          ^\n\n");
+  EXPECT_EQ(run.exit_code, 2);
+  // Outside strict mode the extra text is the next token, where the parser stops.
+  write_file_text(dir.file("t.c"), "int d = 12abc;\n");
+  run = run_front_end(dir, "--cpu=qk500 --no_code_gen -m --no_brief_diagnostics t.c");
+  EXPECT_EQ(run.err, "t.c(1):E0520065:Expected a \";\"\n"
+                     "  int d = 12abc;\n"
+                     "            ^\n\n");
+}
+
+// Microsoft mode: "i" and 8, 16, 32 or 64 bits name the sized kind (a "u" before it the
+// unsigned one); a value too large for it warns (23) and is cut; any other size is 886.
+TEST(MicrosoftSizeSuffixes, NameTheSizedKindOrAre886) {
+  expect_messages({"",
+                   "int a[sizeof(1i64) == 8 && sizeof(2I32) == 4 ? 1 : -1];\n"
+                   "int b[sizeof(1ui8) == 1 && sizeof(3i16u) == 2 && 255ui8 > 0 ? 1 : -1];\n"
+                   "int c = 1i7;\nint d = 1i128;\nint e[300i8 == 44 ? 1 : -1];\n",
+                   "t.c(3):E0520886:Invalid suffix on integral constant\n"
+                   "t.c(4):E0520886:Invalid suffix on integral constant\n"
+                   "t.c(5):W0520023:Integer constant is too large\n",
+                   2},
+                  "--cpu=vt200 --microsoft --no_code_gen -m ");
+  // Without Microsoft mode the suffix is the next token.
+  expect_messages({"", "int a = 1i64;\n", "t.c(1):E0520065:Expected a \";\"\n", 2},
+                  "--cpu=qk500 --no_code_gen -m ");
+}
+
+// A decimal literal beyond long: unsigned long in C90, but long long for the VT and N22D
+// families; the compatibility checks with the older compilers say so (3040, 3042).
+TEST(DecimalLiteralsBeyondLong, TakeTheFamilysKindAndTheCompatibilityWarning) {
+  const char *long_long = "int a[sizeof(2147483648) == sizeof(long long) ? 1 : -1];\n";
+  const char *unsigned_long =
+      "int a[sizeof(2147483648) == sizeof(unsigned long) && -2147483648 > 0 ? 1 : -1];\n";
+  expect_messages({"", long_long, "", 0}, "--cpu=vt200 --no_code_gen -m ");
+  expect_messages({"", long_long, "", 0}, "--cpu=n22d --no_code_gen -m ");
+  expect_messages({"", unsigned_long, "", 0}, "--cpu=qk500 --no_code_gen -m ");
+  expect_messages({"", long_long,
+                   "t.c(1):W0523040:Using \"constant larger long\" function at influence the code "
+                   "generation of \"J9\" compiler\n",
+                   1},
+                  "--cpu=vt200 --check=j9cc --no_code_gen -m ");
+  expect_messages({"", unsigned_long,
+                   "t.c(1):W0523042:Using \"constant larger long\" function at influence the code "
+                   "generation of \"Lumora\" compiler\n"
+                   "t.c(1):W0523042:Using \"constant larger long\" function at influence the code "
+                   "generation of \"Lumora\" compiler\n",
+                   1},
+                  "--cpu=qk500 --check=xqc --no_code_gen -m ");
+  // C++ keeps the unsigned long of C++98.
+  expect_messages({"", unsigned_long, "", 0}, "--cpu=vt200 --no_code_gen ");
+}
 
 } // namespace

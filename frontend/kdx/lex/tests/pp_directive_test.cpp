@@ -156,6 +156,12 @@ TEST(IfExpressions, BadExpressionsGiveOneMessage) {
       {"", "#if (1\nx\n#endif\n", "t.c(1):E0520018:Expected a \")\"\n", 2},
       {"", "#if 1 +\nx\n#endif\n", "t.c(1):E0520029:Expected an expression\n", 2},
       {"", "#if\nx\n#endif\n", "t.c(1):E0520029:Expected an expression\n", 2},
+      // A bad number: its message, and the group is skipped whatever its value.
+      {"", "#if 09\nx\n#endif\n", "t.c(1):E0520024:Invalid octal digit\n", 2},
+      {"--strict", "#if 12abc\nx\n#endif\n",
+       "t.c(1):E0520019:Extra text after expected end of number\n", 2},
+      {"", "#if 12abc\nx\n#endif\n",
+       "t.c(1):E0520014:Extra text after expected end of preprocessing directive\n", 2},
       // Undefined identifiers are 0, with a remark and the MISRA rules on request.
       {"--remarks", "#if X\nx\n#endif\n",
        "t.c(1):M0520193:Zero used for undefined preprocessing identifier \"X\"\n", 0},
