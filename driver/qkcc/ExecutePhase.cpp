@@ -100,6 +100,9 @@ void ExecutePhase::runPhase(PhaseItem &phase) {
   }
   PhaseFile *output = phase.primaryOutput();
   phase.primaryOutputExisted = output && pathExists(output->text());
+  for (PhaseFile *file : phase.outputFiles)
+    if (file->kind == KindNamed)
+      table_.outputGuard.protect(file->text(), table_.nameAt(table_.baseFolder));
   if (prepared) {
     if (verbose) {
       if (phase.responseFile)
