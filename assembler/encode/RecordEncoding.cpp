@@ -391,12 +391,16 @@ const OpcodeRecord kEquRecord = {{65, 0, 0, 0}, 0, 0, 1};
 bool encode_string(StatementRecord &r) {
   const OperandTerm &term = r.slots[0].first;
   SymbolEntry *text = term.kind == 4 || term.kind == 2 ? term.record() : nullptr;
-  if (!text || !text->name) {
+  uint64_t piecewise = piecewise_text_size(text);
+  if (!text || (!text->name && piecewise == 0)) {
     as_error().addPendingMessage(51205, message_line(r));
     return false;
   }
   r.token = (r.token & 0xF8000000u) | Tok::String826;
-  r.word0 = text->length ? text->length : static_cast<uint32_t>(std::strlen(text->name));
+  if (piecewise != 0)
+    r.word0 = static_cast<uint32_t>(piecewise);
+  else
+    r.word0 = text->length ? text->length : static_cast<uint32_t>(std::strlen(text->name));
   r.slots[0].term = OperandTerm::text(text);
   r.opcode = &emptyOpcodeRecord;
   return true;
@@ -562,9 +566,9 @@ std::string encoded_bytes(const StatementRecord &r) {
   char buffer[3];
   uint32_t length = encoded_length(r);
   if ((r.token & 0xFFFF) == Tok::String826) {
-    const SymbolEntry *text = r.slots[0].term.record();
-    for (uint32_t i = 0; text && i < length; ++i) {
-      std::snprintf(buffer, sizeof buffer, "%02x", static_cast<unsigned char>(text->name[i]));
+    std::string bytes = text_bytes(r.slots[0].term.record());
+    for (uint32_t i = 0; i < length && i < bytes.size(); ++i) {
+      std::snprintf(buffer, sizeof buffer, "%02x", static_cast<unsigned char>(bytes[i]));
       hex += buffer;
     }
     return hex;

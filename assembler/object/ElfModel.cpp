@@ -504,8 +504,13 @@ int elf_update(ElfFile *file, int steps) {
     return -1;
   if ((steps & 4) && step_overlap(file) != 0)
     return -1;
-  if ((steps & 8) && step_write(file) != 0)
+  if ((steps & 8) && step_write(file) != 0) {
+    // A seek or a table write that failed because buffered bytes could not be written out
+    // (a full disk, /dev/full) is a write error.
+    if (file->stream && std::ferror(file->stream))
+      elf_set_error(8, "");
     return -1;
+  }
   return 0;
 }
 

@@ -728,11 +728,21 @@ void write_object_file(const std::string &name) {
 }
 
 void fail_elf_operation() {
+  const int kWriteError = 8;
+  bool writeFailed = elf_error_code(0) == kWriteError;
   std::string text = elf_error_text(-1);
   elf_error_code(1);
+  const OutputFile *object = assembly_settings().objectFile;
   abort_object_output();
   ++as_error().errorCount;
-  as_error().putMessage(50532, 0, text.c_str());
+  if (writeFailed && object) {
+    // The object itself could not be written: the message of a failed write, not of a bad
+    // object.
+    output_message().addArgument(object->fullPath());
+    output_message().error(50641, 0);
+  } else {
+    as_error().putMessage(50532, 0, text.c_str());
+  }
   abort_assembly(1);
 }
 

@@ -278,6 +278,10 @@ void output_icode(OutputState &, StatementRecord &r) {
       uint32_t held = std::min<uint32_t>(length, text->length);
       put_bytes(text->name, held);
       put_fill(0, length - held);
+    } else if (text && piecewise_text_size(text) == length) {
+      // Repeated or large packed bytes are expanded into the section as they are written.
+      write_piecewise_text(
+          text, [](const char *run, size_t n) { put_bytes(run, static_cast<uint32_t>(n)); });
     }
     advance_location(length);
     return;

@@ -40,8 +40,7 @@ std::string value_text(const OperandTerm &t) {
     return text;
   }
   case 4: {
-    const SymbolEntry *s = t.record();
-    return "\"" + std::string(s->name, s->length) + "\"";
+    return "\"" + text_bytes(t.record()) + "\"";
   }
   default:
     return "";

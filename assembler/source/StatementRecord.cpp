@@ -1,10 +1,12 @@
 #include "StatementRecord.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <deque>
 #include <new>
 #include <type_traits>
+#include <unordered_map>
 
 #include "MemoryPoison.h"
 #include "Messages.h"
@@ -57,13 +59,15 @@ const size_t kPieceBytes = size_t(1) << 20;
 struct PackedText {
   SymbolEntry *text = nullptr;
   std::string bytes;               // the bytes, unless `pieces` holds them
-  std::vector<PackedPiece> pieces; // after a repetition, up to the end of pass 1
+  std::vector<PackedPiece> pieces; // after a repetition or past 1 MiB, until pass 3
   uint64_t size = 0;
 };
 
 struct PackedData {
   std::deque<PackedText> texts; // every packed record of the file
   SymbolEntry *open = nullptr;  // the text of the last packed record made
+  // After pass 1: the texts held in pieces.
+  std::unordered_map<const SymbolEntry *, const PackedText *> piecewise;
 };
 
 PackedData &packed_data() {
@@ -84,15 +88,72 @@ void point_at_bytes(PackedText &packed) {
   packed.text->length = static_cast<uint32_t>(packed.bytes.size());
 }
 
+// Appends the bytes of `piece` to `out`; a repeated body is written once and then copied
+// from `out` itself, doubling.
 void flatten(const PackedPiece &piece, std::string &out) {
   if (!piece.body) {
     out += piece.bytes;
     return;
   }
-  for (uint64_t i = 0; i < piece.times; ++i)
-    for (const PackedPiece &part : *piece.body)
-      flatten(part, out);
+  size_t start = out.size();
+  for (const PackedPiece &part : *piece.body)
+    flatten(part, out);
+  size_t once = out.size() - start;
+  for (uint64_t have = 1; have < piece.times && once != 0;) {
+    uint64_t copies = std::min(have, piece.times - have);
+    size_t at = out.size();
+    out.resize(at + static_cast<size_t>(copies) * once);
+    std::memcpy(&out[at], &out[start], static_cast<size_t>(copies) * once);
+    have += copies;
+  }
 }
+
+// Bytes built at once while a piecewise text is written out.
+const uint64_t kRunBytes = uint64_t(4) << 20;
+
+// Writes pieces out through a buffer of at most `kRunBytes`: a repeated body that fits is
+// built once with as many of its repetitions as fit, and that run is written again and again.
+class PieceWriter {
+public:
+  explicit PieceWriter(const std::function<void(const char *, size_t)> &write) : write_(write) {}
+
+  void write(const PackedPiece &piece) {
+    if (!piece.body) {
+      if (!piece.bytes.empty())
+        write_(piece.bytes.data(), piece.bytes.size());
+      return;
+    }
+    if (piece.times == 0 || piece.size == 0)
+      return;
+    uint64_t once = piece.size / piece.times;
+    if (once > kRunBytes) {
+      for (uint64_t i = 0; i < piece.times; ++i)
+        for (const PackedPiece &part : *piece.body)
+          write(part);
+      return;
+    }
+    uint64_t perRun = std::min(piece.times, std::max<uint64_t>(1, kRunBytes / once));
+    if (built_ != &piece || builtTimes_ != perRun) {
+      run_.clear();
+      run_.reserve(static_cast<size_t>(perRun * once));
+      PackedPiece some{std::string(), piece.body, perRun, perRun * once};
+      flatten(some, run_);
+      built_ = &piece;
+      builtTimes_ = perRun;
+    }
+    for (uint64_t left = piece.times; left != 0;) {
+      uint64_t now = std::min(left, perRun);
+      write_(run_.data(), static_cast<size_t>(now * once));
+      left -= now;
+    }
+  }
+
+private:
+  const std::function<void(const char *, size_t)> &write_;
+  std::string run_;
+  const PackedPiece *built_ = nullptr;
+  uint64_t builtTimes_ = 0;
+};
 } // namespace
 
 OperandSlot packed_data_slot(const std::string &bytes) {
@@ -203,22 +264,43 @@ void repeat_packed_bytes(const PackedMark &mark, uint64_t times) {
 }
 
 void finish_packed_data() {
-  for (PackedText &packed : packed_data().texts) {
-    if (packed.pieces.empty())
-      continue;
-    packed.bytes.reserve(static_cast<size_t>(packed.size));
-    // Each piece is given back once written out.
-    for (PackedPiece &piece : packed.pieces) {
-      flatten(piece, packed.bytes);
-      piece = PackedPiece();
-    }
-    std::vector<PackedPiece>().swap(packed.pieces);
-    point_at_bytes(packed);
-  }
+  PackedData &data = packed_data();
+  data.piecewise.clear();
+  for (const PackedText &packed : data.texts)
+    if (!packed.pieces.empty())
+      data.piecewise.emplace(packed.text, &packed);
+}
+
+uint64_t piecewise_text_size(const SymbolEntry *text) {
+  const PackedData &data = packed_data();
+  auto found = data.piecewise.find(text);
+  return found == data.piecewise.end() ? 0 : found->second->size;
+}
+
+void write_piecewise_text(const SymbolEntry *text,
+                          const std::function<void(const char *, size_t)> &write) {
+  const PackedData &data = packed_data();
+  auto found = data.piecewise.find(text);
+  if (found == data.piecewise.end())
+    return;
+  PieceWriter writer(write);
+  for (const PackedPiece &piece : found->second->pieces)
+    writer.write(piece);
+}
+
+std::string text_bytes(const SymbolEntry *text) {
+  if (!text)
+    return std::string();
+  if (text->name)
+    return std::string(text->name, text->length);
+  std::string bytes;
+  write_piecewise_text(text, [&](const char *run, size_t n) { bytes.append(run, n); });
+  return bytes;
 }
 
 void release_packed_data() {
   PackedData &data = packed_data();
+  data.piecewise.clear();
   std::deque<PackedText>().swap(data.texts);
   data.open = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Intermediate records: what pass 1 makes of every statement and passes 2 and 3 read.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,9 +174,19 @@ struct PackedMark {
 PackedMark packed_mark();
 // The open packed record's bytes since `mark` follow `times` more times (a repetition whose
 // body only added those bytes), without copying them; F0550537 when they would pass the
-// address space. Repeated bytes are written out by `finish_packed_data` at the end of pass 1.
+// address space.
 void repeat_packed_bytes(const PackedMark &mark, uint64_t times);
+// At the end of pass 1: a packed record whose bytes were repeated or grew past 1 MiB keeps
+// them in pieces, which pass 3 expands straight into the section (`write_piecewise_text`).
 void finish_packed_data();
+// The size of such a text; 0 for a text whose name holds its bytes.
+uint64_t piecewise_text_size(const SymbolEntry *text);
+// Hands the bytes of a piecewise text to `write` in order, in runs of up to a few MiB,
+// without building them whole.
+void write_piecewise_text(const SymbolEntry *text,
+                          const std::function<void(const char *, size_t)> &write);
+// The bytes of any text, whole (record dumps).
+std::string text_bytes(const SymbolEntry *text);
 // Statements of the file that made no record, their bytes having joined the last record.
 uint64_t &joined_statements();
 const uint32_t kMaxRecordsPerFile = 10000000;

@@ -120,6 +120,8 @@ TEST_F(CommandLineCases, OptionsGiveTheirExactMessagesAndStatus) {
        "", 0},
       {{"missing.s"}, "E0550638:Failed to open an input file \"" + cwd + "/missing.s\".\n", 255},
       {{"sub"}, "E0550638:Failed to open an input file \"" + cwd + "/sub\".\n", 255},
+      // A device that takes no bytes: the object cannot be written.
+      {{"-o/dev/full", "x.s"}, "E0550641:Failed to write an output file \"/dev/full\".\n", 1},
   };
   for (const Case &c : cases) {
     std::string line;

@@ -127,6 +127,56 @@ TEST(PackedData, MessagesAfterDataLinesNameTheirLines) {
   EXPECT_FALSE(exists(dir / "t.obj"));
 }
 
+// Repeated and large packed bytes are expanded into the section only when the object is
+// written, a run of repetitions at a time: bodies of a few bytes repeated past one run (with a
+// part run left over), a body larger than a run, several sections, and bytes that grew past
+// 1 MiB before a repetition must all come out whole and in order.
+TEST(PackedData, RepeatedBytesAreExpandedIntoTheSectionInOrder) {
+  SKIP_WITHOUT_OBJECT_WRITER();
+  auto times = [](const std::string &bytes, size_t n) {
+    std::string out;
+    out.reserve(bytes.size() * n);
+    for (size_t i = 0; i < n; ++i)
+      out += bytes;
+    return out;
+  };
+  std::string counting, countingBytes;
+  for (uint32_t i = 0; i < 300000; ++i) {
+    counting += "\t.dw " + std::to_string(i * 2654435761u) + "\n";
+    uint32_t v = i * 2654435761u;
+    countingBytes += std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  }
+  const struct {
+    const char *name;
+    std::string source;
+    std::string data, constData;
+  } cases[] = {
+      {"a short body repeated past one run",
+       "\t.data\n\t.db 0x11\n\t.rept 3000001\n\t.db 1, 2, 3\n\t.endm\n\t.db 0x22\n",
+       "\x11" + times("\x01\x02\x03", 3000001) + "\x22", ""},
+      {"a body larger than one run",
+       "\t.data\n\t.db 0x11\n\t.rept 3\n\t.db 9\n\t.rept 1500000\n\t.db 5, 6, 7\n\t.endm\n"
+       "\t.endm\n",
+       "\x11" + times("\x09" + times("\x05\x06\x07", 1500000), 3), ""},
+      {"repetitions in two sections",
+       "\t.data\n\t.db 1\n\t.rept 2000000\n\t.db 2\n\t.endm\n\t.cseg const\n\t.db 3\n"
+       "\t.rept 5\n\t.dhw 0x0504\n\t.endm\n\t.data\n\t.db 6\n",
+       "\x01" + times("\x02", 2000000) + "\x06", "\x03" + times("\x04\x05", 5)},
+      {"bytes past 1 MiB, then a repetition",
+       "\t.data\n" + counting + "\t.rept 2\n\t.dw 0x0A090807\n\t.endm\n",
+       countingBytes + times("\x07\x08\x09\x0A", 2), ""},
+  };
+  for (const auto &c : cases) {
+    ScratchFolder dir;
+    write_file(dir / "t.s", c.source);
+    RunResult r = run_qkasm({"t.s"}, dir.path());
+    ASSERT_EQ(r.status, 0) << c.name << "\n" << r.err;
+    std::string object = read_file(dir / "t.obj");
+    EXPECT_TRUE(elf_section(object, ".data") == c.data) << c.name;
+    EXPECT_TRUE(elf_section(object, ".const") == c.constData) << c.name;
+  }
+}
+
 // `.rept 10000000` around one data line makes 40 MB of data; 255 nested `.rept 2` around one
 // byte would pass the address space and end with its message; 20 nested ones around a
 // half-word after other bytes make 2 MiB. Each used to build millions of records (gigabytes,
@@ -180,8 +230,9 @@ TEST(PackedData, HugeRepetitionsRunInMemoryBoundedByTheirOutput) {
 }
 
 // Instructions make a record each: 255 nested `.rept 2` around one would need 2^255 of them,
-// and end with the limit's message before building any (they used to build ten million
-// records, gigabytes, first). A repetition that an exit ends early is not counted ahead.
+// `.rept 10000000` more than the limit, and both end with the limit's message before building
+// them (they used to build ten million records, gigabytes, first). A repetition that an exit
+// ends early is not counted ahead.
 TEST(PackedData, InstructionRepetitionsPastTheRecordLimitEndAtOnce) {
   SKIP_WITHOUT_OBJECT_WRITER();
   std::string deep = "\t.text\n";
@@ -190,9 +241,10 @@ TEST(PackedData, InstructionRepetitionsPastTheRecordLimitEndAtOnce) {
   deep += "\tnop\n";
   for (int i = 0; i < 255; ++i)
     deep += "\t.endm\n";
-  {
+  const std::string flat = "\t.text\n\t.rept 10000000\n\tnop\n\t.endm\n";
+  for (const std::string &source : {deep, flat}) {
     ScratchFolder dir;
-    write_file(dir / "t.s", deep);
+    write_file(dir / "t.s", source);
     RunResult r = packed_data_run_limited(dir.path(), 400);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("F0550534:Too many instructions of one file."), std::string::npos)

@@ -85,6 +85,9 @@ Driver::~Driver() {
 }
 
 void Driver::shutdown() {
+  // An interrupted run leaves none of the outputs it was asked to write.
+  if (phaseTable_ && g_interruptFlag.load() != 0)
+    phaseTable_->outputGuard.restore();
   // A run that ended early still removes its work files and work folder.
   if (phaseTable_ && phaseTable_->removeTempFile) {
     RealPhaseTable *table = phaseTable_.get();
@@ -200,6 +203,7 @@ unsigned Driver::run(std::vector<std::wstring> args) {
     result = execution.run();
   }
   checkInterrupt();
+  phaseTable_->outputGuard.commit();
 
   if (usageRecord_) {
     usageRecord_->writeRecordFiles();

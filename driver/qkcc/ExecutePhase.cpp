@@ -68,6 +68,11 @@ void ExecutePhase::runPhase(PhaseItem &phase) {
   std::wstring unnamed = phase.nameWorkOutputs();
   if (!unnamed.empty())
     prepared = failOutput(Msg::FailedToOpenOutput, unnamed);
+  // A derived output name (the object of "-c a.c") can name a folder; a name given by an
+  // option was refused before planning.
+  for (PhaseFile *file : phase.outputFiles)
+    if (prepared && file->kind == KindNamed && isFolder(file->text()))
+      prepared = failOutput(Msg::FailedToOpenOutput, file->text());
   std::wstring commandLine = buildCommandLine(phase);
   if (prepared && phase.responseFile) {
     if (unsigned failure = writeResponseFile(phase)) {
@@ -100,6 +105,9 @@ void ExecutePhase::runPhase(PhaseItem &phase) {
   }
   PhaseFile *output = phase.primaryOutput();
   phase.primaryOutputExisted = output && pathExists(output->text());
+  for (PhaseFile *file : phase.outputFiles)
+    if (file->kind == KindNamed)
+      table_.outputGuard.protect(file->text(), table_.nameAt(table_.baseFolder));
   if (prepared) {
     if (verbose) {
       if (phase.responseFile)

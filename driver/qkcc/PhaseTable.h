@@ -1,5 +1,6 @@
 #pragma once
 #include "qkcc/DriverObjectBase.h"
+#include "qkcc/OutputGuard.h"
 #include "qkcc/ResponseQuoting.h"
 
 #include <deque>
@@ -192,6 +193,8 @@ public:
   int baseFolder = 0;
   int workFolder = 0;
   bool workFolderNeeded = false;
+  // The user's outputs as they were before their phases ran.
+  OutputGuard outputGuard;
 
 private:
   std::vector<std::unique_ptr<PhaseItem>> phases_;

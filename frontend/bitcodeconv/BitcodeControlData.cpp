@@ -17,6 +17,7 @@
 #include "bitcodeconv/LLVMUtil.h"
 #include "bitcodeconv/ObjectManage.h"
 #include "fe_options.h"
+#include "host.h"
 #include "il.h"
 #include "il_scopes.h"
 #include "lib/Bitcode/BitcodeInternalError.h"
@@ -156,6 +157,7 @@ void BitcodeControlData::writeBitcode(const char *file_name) {
                                             buffer.pieceLength(i)));
     if (!written || !file.commit())
       ConvertCommonFunc::catastrophicError(189, 0, "bitcode", nullptr);
+    remove_side_output_on_failure(file_name);
   }
   module_.reset();
 }

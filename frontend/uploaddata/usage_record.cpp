@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fe_options.h"
+#include "host.h"
 #include "platform/AtomicOutputFile.h"
 #include "usage_internal.h"
 
@@ -267,6 +268,6 @@ void write_usage_record() {
   fill_source_entries(&record);
   // A record that cannot be written is not reported and leaves the exit status alone.
   std::string bytes;
-  if (record.SerializeToString(&bytes))
-    platform::writeFileAtomically(makeud_file, bytes);
+  if (record.SerializeToString(&bytes) && platform::writeFileAtomically(makeud_file, bytes))
+    remove_side_output_on_failure(makeud_file);
 }

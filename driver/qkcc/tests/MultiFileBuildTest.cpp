@@ -148,6 +148,7 @@ TEST(MultiFileBuild, CommonMistakesAreReportedWithTheirExitCodes) {
     const char *args;
     const char *messages;
     int code;
+    const char *folder = nullptr; // made before the run
   } cases[] = {
       {"missing source", "-oprog.abs main.c nothere.c util.lib",
        "E0511134:Input file \"nothere.c\" is not found.\n", 255},
@@ -160,6 +161,10 @@ TEST(MultiFileBuild, CommonMistakesAreReportedWithTheirExitCodes) {
        1},
       {"missing header", "-c badinc.c", "badinc.c(1):F0520005:Could not open source file \"nothere.h\"\n", 3},
       {"syntax error", "-oprog.abs syn.c main.c util.lib", "syn.c(1):E0520065:Expected a \";\"\n", 2},
+      {"default object is a folder", "-c main.c",
+       "E0511139:Failed to open an output file \"@/main.obj\".\n", 1, "main.obj"},
+      {"default object of assembly is a folder", "-c start.s",
+       "E0511139:Failed to open an output file \"@/start.obj\".\n", 1, "start.obj"},
   };
   for (const auto &c : cases) {
     ScratchFolder dir;
@@ -167,6 +172,9 @@ TEST(MultiFileBuild, CommonMistakesAreReportedWithTheirExitCodes) {
     dir.write("add2.c", "int add(int a, int b) { return a - b; }\n");
     dir.write("badinc.c", "#include \"nothere.h\"\nint x;\n");
     dir.write("syn.c", "int f(void) { return 1 }\n");
+    dir.write("start.s", "\t.cseg text\n_start:\n\tjmp [lp]\n");
+    if (c.folder)
+      ASSERT_EQ(::mkdir((dir.path + "/" + c.folder).c_str(), 0755), 0);
     ASSERT_EQ(runIn(dir, "qkcc", "-c add.c scale.c").code, 0);
     ASSERT_EQ(runIn(dir, "qklink", "-nologo -form=library -input=add.obj,scale.obj -output=util.lib").code, 0);
     Outcome run = runIn(dir, "qkcc", c.args);

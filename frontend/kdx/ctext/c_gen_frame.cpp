@@ -486,6 +486,7 @@ void write_c_text_file(const char *name) {
     catastrophic_error_no_pos_with_str(569, name);
   if (!out.write(output_text) || !out.commit())
     catastrophic_error_with_message_text(189, 1511);
+  remove_side_output_on_failure(name);
 }
 
 void begin_c_gen_information_mode() {
@@ -512,6 +513,7 @@ void finish_c_gen_information_mode(const char *name) {
     catastrophic_error_at_pos_with_str(920, &null_source_position, name);
   if (!out.write(text) || !out.commit())
     catastrophic_error_with_str(189, name);
+  remove_side_output_on_failure(name);
 }
 
 void generate_c_text() {

@@ -41,8 +41,9 @@ void release_run_copies();
 // half-written; forget_output_on_failure once it is complete.
 void remove_output_on_failure(const char *name);
 void forget_output_on_failure();
-// A complete side output (debug information, block information) that a run ending in
-// failure (exit code 3 or more) or by a signal removes again.
+// A complete output other than the primary one (C text, side files, browse files, the
+// usage record) that a run ending in failure (exit code 3 or more) or by a signal removes
+// again. Called once the file exists.
 void remove_side_output_on_failure(const char *name);
 void set_signal_handlers();
 

@@ -201,8 +201,10 @@ FILE *open_option_output(const char *name, int bad_name_error, int open_error) {
 FILE *open_browse_output(const char *name) {
   int failed = 0, bad = 0;
   FILE *f = open_file(name, 0, 0, &failed, &bad);
-  if (f != nullptr)
+  if (f != nullptr) {
     std::fputs("version=1.0\n", f);
+    remove_side_output_on_failure(name);
+  }
   return f;
 }
 
@@ -420,6 +422,7 @@ void apply_option(int id, int v, const char *arg) {
   case 38:
     xref_file_name = arg;
     xref_output = open_option_output(arg, 581, 582);
+    remove_side_output_on_failure(arg); // the listing and the error output keep the messages
     return;
   case 39:
     error_output = open_option_output(arg, 583, 584);

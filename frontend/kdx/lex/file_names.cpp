@@ -10,6 +10,7 @@
 #include "file_names.h"
 #include "code_pages.h"
 #include "filename.h"
+#include "host.h"
 #include "srcpos.h"
 #include "precompiled_header.h"
 #include "text_map.h"
@@ -80,6 +81,7 @@ void write_file_name_list(unsigned first_count, unsigned second_count) {
   }
   std::fprintf(f, "ST=%u\nSY=%u\n", first_count, second_count);
   std::fclose(f);
+  remove_side_output_on_failure(file_name_list_file);
 }
 
 void clear_file_name_list() {

@@ -9,6 +9,7 @@
 #include "error.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
+#include "host.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lower_il.h"
@@ -84,6 +85,7 @@ void close_inline_asm_file() {
   }
   if (!inline_asm_file.commit())
     catastrophic_error_with_str(189, "inline asm file");
+  remove_side_output_on_failure(inl_asm_file);
 }
 
 void lower_inline_asm_statement(a_statement_ptr statement) {

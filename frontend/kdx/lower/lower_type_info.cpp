@@ -238,6 +238,7 @@ void close_tentative_info_file() {
   }
   if (!tentative_info.commit())
     catastrophic_error_with_str(163, tentative_info_file);
+  remove_side_output_on_failure(tentative_info_file);
 }
 
 // The type-information variable of a class: { { 0 }, its name, its identity, its bases }.

@@ -215,6 +215,7 @@ void write_section_data_file() {
     catastrophic_error_at_pos_with_str(920, &null_source_position, section_data_file);
   if (!out.write(section_data_file_text()) || !out.commit())
     catastrophic_error_at_pos_with_str(189, &null_source_position, "section data");
+  remove_side_output_on_failure(section_data_file);
 }
 
 int add_register_group_range(unsigned long first, unsigned long last, const char *identifier) {

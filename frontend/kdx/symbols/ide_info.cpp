@@ -815,4 +815,5 @@ void write_ide_info_file(void) {
     catastrophic_error_at_pos_with_str(920, &null_source_position, desk_bay_info_file);
   if (!file.write(out) || !file.commit())
     catastrophic_error_at_pos_with_str(189, &null_source_position, desk_bay_info_file);
+  remove_side_output_on_failure(desk_bay_info_file);
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "fe_run.h"
@@ -319,6 +320,41 @@ TEST(FrontEndStandardInput, TemplateFilesTakeTheDefaultNames) {
   EXPECT_FALSE(file_exists(dir.file("default.et")));
   EXPECT_EQ(read_file_text(dir.file("default.ii")), "stale\n");
   EXPECT_FALSE(file_exists(dir.file("-.ti")));
+}
+
+} // namespace
+
+namespace {
+
+// The files of a folder, without the runner's own .out and .err.
+std::string folder_listing(const std::string &path) {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(path))
+    if (entry.path().filename().string()[0] != '.')
+      names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string text;
+  for (const std::string &name : names)
+    text += name + "\n";
+  return text;
+}
+
+// Without -n the C text back end writes t.int.c; the conversion that follows lacks its file
+// names and ends in an internal error. The run fails, so neither the C text nor the side
+// files written before it stay behind; the same run that succeeds keeps them.
+TEST(FrontEndFailedRun, LeavesNoneOfTheFilesItWrote) {
+  const std::string side_files = "--xref t.xrf --makeud t.ud --desk_bay_info t.ide --section_data t.sec ";
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "int x;\nint main(void) { return x; }\n");
+  a_front_end_run run = run_front_end(dir, "--cif " + side_files + "t.c");
+  EXPECT_EQ(run.err, "t.c(2):C0520000:Internal Error.\n");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(folder_listing(dir.path()), "t.c\n");
+
+  run = run_front_end(dir, side_files + "t.c");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(folder_listing(dir.path()), "t.c\nt.ide\nt.int.c\nt.sec\nt.ud\nt.xrf\n");
 }
 
 } // namespace
