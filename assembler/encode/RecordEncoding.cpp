@@ -47,8 +47,14 @@ void register_label_difference(const SymbolEntry *a, const SymbolEntry *b) {
   }
 }
 
+bool is_half_operator(uint32_t op) {
+  return op == Tok::HighW || op == Tok::HighW1 || op == Tok::LowW;
+}
+
 // Classification with the messages of operand evaluation when `line` is not negative.
-int classify(const OperandTerm &term, int token, int64_t &value, int line) {
+// `namedOperator` is the first named operator of the operand's expression.
+int classify(const OperandTerm &term, int token, int64_t &value, int line,
+             uint32_t namedOperator = 0) {
   auto fail = [&](uint32_t number) {
     if (line >= 0)
       put_message_at(number, line);
@@ -106,6 +112,9 @@ int classify(const OperandTerm &term, int token, int64_t &value, int line) {
     value = static_cast<int32_t>(symbol_value(a) - symbol_value(b) + constant);
     return ValueAbsolute;
   }
+  // STARTOF(s) + SIZEOF(t): the end of a section, which only the linker knows.
+  if (is_section_kind(a->kind()) && is_section_kind(b->kind()))
+    return ValueSection;
   bool labels =
       (a->kind() == 0 || is_label_kind(a->kind())) && (b->kind() == 0 || is_label_kind(b->kind()));
   if (!labels)
@@ -116,8 +125,13 @@ int classify(const OperandTerm &term, int token, int64_t &value, int line) {
   bool defined = a->kind() != 0 && b->kind() != 0;
   if (code == Tok::Db4Resolve && !defined)
     return ValueDeferred;
-  if (!defined || a->section != b->section)
+  if (!defined || a->section != b->section) {
+    // A half of a difference that only the linker knows (a gp- or ep-relative operand made
+    // absolute against its base symbol) is computed and stored by relocations.
+    if (is_half_operator(namedOperator))
+      return ValueSymbol;
     return fail(51200);
+  }
   value = static_cast<int32_t>(symbol_value(a) - symbol_value(b) + constant);
   if (code == Tok::Db4Resolve)
     return ValueDifference;
@@ -210,7 +224,7 @@ Evaluation evaluate_operands(StatementRecord &r, bool instruction, uint32_t widt
       int64_t v = 0;
       bool known = false;
       if (term.kind == 2 || term.kind == 3) {
-        int c = classify(term, code, v, message_line(r));
+        int c = classify(term, code, v, message_line(r), slot.namedOperator);
         if (c == ValueFailed) {
           ev.ok = false;
           break;
@@ -500,8 +514,8 @@ void reset_sweep_state() {
   g_sweep = SweepState();
 }
 
-int classify_term(const OperandTerm &term, int token, int64_t &value) {
-  return classify(term, token, value, -1);
+int classify_term(const OperandTerm &term, int token, int64_t &value, uint32_t namedOperator) {
+  return classify(term, token, value, -1, namedOperator);
 }
 
 const ExpressionEntry *term_expression(const OperandTerm &term) {

@@ -145,9 +145,18 @@ bool QK500RELA::emitForOperatorsFrom(StatementRecord &record, const DeferredList
 
 void QK500RELA::emitForOperand(StatementRecord &record, int i, uint32_t op) {
   uint32_t k = operand_kind(record, i);
-  if (record.code() == Tok::Db4 &&
-      (op == 1 || op == Tok::StartOf || op == Tok::SizeOf || op == Tok::SizeStart)) {
+  bool computed = op == 1 || op == Tok::StartOf || op == Tok::SizeOf || op == Tok::SizeStart;
+  if (record.code() == Tok::Db4 && computed) {
     emitForExpression(record, k, 160);
+    return;
+  }
+  // A computed value in the other data elements is stored whole too: a word or a halfword;
+  // no store type takes a byte.
+  if (computed && record.code() >= Tok::Db && record.code() <= Tok::Ds) {
+    if (k == 65 || k == 62)
+      emitForExpression(record, k, k == 65 ? 160 : 165);
+    else
+      put_message_at(51203, current_source_line());
     return;
   }
   uint32_t flags = record.token;
