@@ -49,14 +49,9 @@ protected:
   std::string link(const std::string &start) {
     return tool(bin_dir() + "/qklink -nologo -input=t.obj -output=t.abs -start=" + start);
   }
-  // The bytes of a section of the linked image as llvm-objdump prints its first row.
-  std::string image_row(const std::string &section) {
-    std::istringstream in(tool("llvm-objdump-14 -s -j " + section + " t.abs"));
-    std::string line;
-    while (std::getline(in, line))
-      if (line.size() > 1 && line[0] == ' ' && line.find("  ") != std::string::npos)
-        return line.substr(0, line.find("  "));
-    return "(no " + section + ")";
+  // The rows of a section of the linked image as llvm-objdump prints them.
+  std::string image(const std::string &section) {
+    return tool("llvm-objdump-14 -s -j " + section + " t.abs");
   }
   ScratchFolder dir;
 };
@@ -98,10 +93,9 @@ TEST_F(NamedOperators, SectionBoundsInDataWordsReachTheImage) {
   std::string linked = link(".text/1000,.data/2000,later/3000,never,.bss/4000");
   ASSERT_TRUE(holds(linked, "Completed")) << linked;
   // .text is 6 bytes at 0x1000, later 12 bytes at 0x3000, never and .bss empty.
-  EXPECT_EQ(image_row(".data"), " 2000 06000000 00100000 06100000 06100000");
-  std::istringstream dump(tool("llvm-objdump-14 -s -j .data t.abs"));
-  std::string all((std::istreambuf_iterator<char>(dump)), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(holds(all, " 2010 0c000000 0c300000 00000000 00000000")) << all;
+  std::string data = image(".data");
+  EXPECT_TRUE(holds(data, " 2000 06000000 00100000 06100000 06100000")) << data;
+  EXPECT_TRUE(holds(data, " 2010 0c000000 0c300000 00000000 00000000")) << data;
 }
 
 // A halfword takes the bound whole, as a resolved word does; a byte cannot hold one.
@@ -113,7 +107,7 @@ TEST_F(NamedOperators, SectionBoundsInHalfwordsAndResolvedWords) {
                            "00000002 e4 .text+0\n00000002 e3 .text+0\n00000002 e1\n00000002 a0\n");
   std::string linked = link(".text/1000,.data/2000");
   ASSERT_TRUE(holds(linked, "Completed")) << linked;
-  EXPECT_EQ(image_row(".data"), " 2000 02000210 0000");
+  EXPECT_TRUE(holds(image(".data"), " 2000 02000210 0000 ")) << image(".data");
 
   std::remove((dir / "t.obj").c_str());
   r = assemble("\t.text\n\tnop\n\t.data\n\t.db startof(.text)\n");
@@ -152,10 +146,9 @@ TEST_F(NamedOperators, SmallDataHalvesAreAbsoluteAgainstTheBaseSymbol) {
   ASSERT_TRUE(holds(symbols, "00000000     0 NOTYPE  GLOBAL DEFAULT   ABS __ep_data")) << symbols;
   // x - __gp_data = -2: high half 0xffff, low half 0xfffe; x + 4 - __gp_data = 2: adjusted
   // high half 0; y - __ep_data = 0x20000: low half 0; highw(#x) = 0x1234.
-  std::istringstream dump(tool("llvm-objdump-14 -s -j .text t.abs"));
-  std::string all((std::istreambuf_iterator<char>(dump)), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(holds(all, " 1000 402effff 252efeff 40360000 203e0000")) << all;
-  EXPECT_TRUE(holds(all, " 1010 4046ffff 404e3412")) << all;
+  std::string text = image(".text");
+  EXPECT_TRUE(holds(text, " 1000 402effff 252efeff 40360000 203e0000")) << text;
+  EXPECT_TRUE(holds(text, " 1010 4046ffff 404e3412")) << text;
 }
 
 TEST_F(NamedOperators, RefusedOperandsReportTheirNumbers) {
