@@ -159,6 +159,9 @@ TEST_F(NamedOperators, RefusedOperandsReportTheirNumbers) {
       // The base symbol may not be a label of the source.
       {"\t.text\n__gp_data:\n\tmovhi highw($x), r0, r5\n\t.sdata\nx:\t.dw 1\n",
        "t.s(3):E0550213:Label __gp_data redefined."},
+      // Like every symbol a relocation names, the base symbol must be declared.
+      {"\t.text\n\tmovhi highw($x), r0, r5\n\t.sdata\nx:\t.dw 1\n",
+       "t.s(2):F0550508:__gp_data undefined."},
       // A 32-bit immediate takes no named operator on a value the linker computes.
       {"\t.text\n\tmov sizeof(.text), r5\n", "t.s(2):E0550202:Illegal expression."},
       {"\t.data\n\t.dw sizeof(sizeof(.text))\n", "t.s(2):E0551214:Illegal operation(\"SIZEOF\")."},
