@@ -51,6 +51,11 @@ bool is_half_operator(uint32_t op) {
   return op == Tok::HighW || op == Tok::HighW1 || op == Tok::LowW;
 }
 
+// The base symbols against which the record rewriting makes gp- and ep-relative halves absolute.
+bool is_data_base_symbol(const SymbolEntry *s) {
+  return s->name && (std::strcmp(s->name, "__gp_data") == 0 || std::strcmp(s->name, "__ep_data") == 0);
+}
+
 // Classification with the messages of operand evaluation when `line` is not negative.
 // `namedOperator` is the first named operator of the operand's expression.
 int classify(const OperandTerm &term, int token, int64_t &value, int line,
@@ -126,9 +131,9 @@ int classify(const OperandTerm &term, int token, int64_t &value, int line,
   if (code == Tok::Db4Resolve && !defined)
     return ValueDeferred;
   if (!defined || a->section != b->section) {
-    // A half of a difference that only the linker knows (a gp- or ep-relative operand made
-    // absolute against its base symbol) is computed and stored by relocations.
-    if (is_half_operator(namedOperator))
+    // A gp- or ep-relative half made absolute against its base symbol is a difference that
+    // only the linker knows: relocations compute and store it. Other such differences fail.
+    if (is_half_operator(namedOperator) && is_data_base_symbol(b))
       return ValueSymbol;
     return fail(51200);
   }

@@ -162,8 +162,17 @@ TEST_F(NamedOperators, RefusedOperandsReportTheirNumbers) {
       // Like every symbol a relocation names, the base symbol must be declared.
       {"\t.text\n\tmovhi highw($x), r0, r5\n\t.sdata\nx:\t.dw 1\n",
        "t.s(2):F0550508:__gp_data undefined."},
-      // A 32-bit immediate takes no named operator on a value the linker computes.
+      // Only the base symbols make a half of a difference across sections a relocation.
+      {"\t.text\n\tmovhi highw(a - b), r0, r5\n\t.data\na:\t.dw 1\n\t.sdata\nb:\t.dw 2\n",
+       "t.s(2):E0551200:Syntax error."},
+      {"\t.extern b\n\t.text\n\tmovea loww(a - b), r0, r5\n\t.data\na:\t.dw 1\n",
+       "t.s(3):E0551200:Syntax error."},
+      // A 32-bit immediate takes no named operator on a value the linker computes, whether
+      // the section is declared or named there first.
       {"\t.text\n\tmov sizeof(.text), r5\n", "t.s(2):E0550202:Illegal expression."},
+      {"\t.text\n\tmov sizeof(newsec), r5\n", "t.s(2):E0550202:Illegal expression."},
+      {"\t.text\n\tmov SIZEOF(.text) + STARTOF(.text), r5\n",
+       "t.s(2):E0550202:Illegal expression."},
       {"\t.data\n\t.dw sizeof(sizeof(.text))\n", "t.s(2):E0551214:Illegal operation(\"SIZEOF\")."},
       {"\t.data\n\t.dw sizeof(.text) + sizeof(.data)\n", "t.s(2):E0551208"},
   };
