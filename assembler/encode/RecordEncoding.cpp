@@ -117,9 +117,10 @@ int classify(const OperandTerm &term, int token, int64_t &value, int line,
     value = static_cast<int32_t>(symbol_value(a) - symbol_value(b) + constant);
     return ValueAbsolute;
   }
-  // STARTOF(s) + SIZEOF(t): the end of a section, which only the linker knows.
+  // STARTOF(s) + SIZEOF(s): the end of a section, which only the linker knows. Like labels,
+  // two different sections fail.
   if (is_section_kind(a->kind()) && is_section_kind(b->kind()))
-    return ValueSection;
+    return a->section == b->section ? static_cast<int>(ValueSection) : fail(51200);
   bool labels =
       (a->kind() == 0 || is_label_kind(a->kind())) && (b->kind() == 0 || is_label_kind(b->kind()));
   if (!labels)

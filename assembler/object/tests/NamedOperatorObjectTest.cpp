@@ -175,6 +175,9 @@ TEST_F(NamedOperators, RefusedOperandsReportTheirNumbers) {
        "t.s(2):E0550202:Illegal expression."},
       {"\t.data\n\t.dw sizeof(sizeof(.text))\n", "t.s(2):E0551214:Illegal operation(\"SIZEOF\")."},
       {"\t.data\n\t.dw sizeof(.text) + sizeof(.data)\n", "t.s(2):E0551208"},
+      // The end of a section takes its start and its size, not those of two sections.
+      {"\t.data\n\t.dw sizeof(.text) + startof(.data)\n", "t.s(2):E0551200:Syntax error."},
+      {"\t.data\n\t.dw startof(.data) + sizeof(other)\n", "t.s(2):E0551200:Syntax error."},
   };
   for (const auto &c : cases) {
     RunResult r = assemble(c.source);
