@@ -53,7 +53,8 @@ bool is_half_operator(uint32_t op) {
 
 // The base symbols against which the record rewriting makes gp- and ep-relative halves absolute.
 bool is_data_base_symbol(const SymbolEntry *s) {
-  return s->name && (std::strcmp(s->name, "__gp_data") == 0 || std::strcmp(s->name, "__ep_data") == 0);
+  return s->name &&
+         (std::strcmp(s->name, "__gp_data") == 0 || std::strcmp(s->name, "__ep_data") == 0);
 }
 
 // Classification with the messages of operand evaluation when `line` is not negative.
