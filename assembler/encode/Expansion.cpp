@@ -201,7 +201,7 @@ int ExpandInstr::operandValueClass(StatementRecord &r, int type, int64_t &v) {
     put_message_arg(50808, line_of(r), "operandValueClass");
     return 0;
   }
-  return classify_term(term, code_of(r), v);
+  return classify_term(term, code_of(r), v, slot->namedOperator);
 }
 
 int ExpandInstr::sizeClass(StatementRecord &r, bool isSigned, int type, int v, int64_t d) {
@@ -285,7 +285,7 @@ void ExpandInstr::surveyOperands(StatementRecord &r) {
       return;
     }
     int64_t v = 0;
-    last = classify_term(s.first, code_of(r), v);
+    last = classify_term(s.first, code_of(r), v, s.namedOperator);
     slot = &s;
     int token = code_of(r);
     if ((token >= 158 && token <= 163) || last == ValueDeferred)

@@ -212,7 +212,9 @@ void number_sections() {
   const SectionNames &names = section_names();
   for (SectionRecord *s = first_section_record(); s; s = s->next) {
     const char *name = s->owner && s->owner->name ? s->owner->name : "";
-    if (s->used || has_size(s->owner)) {
+    // A section named by STARTOF or SIZEOF is written, and its symbol entered for the
+    // relocations, even when nothing was placed in it.
+    if (s->used || has_size(s->owner) || names.referenced.count(name)) {
       s->used = static_cast<uint16_t>(++number);
       put_section_symbol(s->owner);
     } else if (names.predefined.count(name)) {
@@ -221,6 +223,7 @@ void number_sections() {
       s->used = static_cast<uint16_t>(++number); // a user section left empty is still written
     }
   }
+  reserve_section_numbers(number);
 }
 
 void enter_symbol(SymbolEntry *s, uint32_t index) {

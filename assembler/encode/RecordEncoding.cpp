@@ -47,8 +47,20 @@ void register_label_difference(const SymbolEntry *a, const SymbolEntry *b) {
   }
 }
 
+bool is_half_operator(uint32_t op) {
+  return op == Tok::HighW || op == Tok::HighW1 || op == Tok::LowW;
+}
+
+// The base symbols against which the record rewriting makes gp- and ep-relative halves absolute.
+bool is_data_base_symbol(const SymbolEntry *s) {
+  return s->name &&
+         (std::strcmp(s->name, "__gp_data") == 0 || std::strcmp(s->name, "__ep_data") == 0);
+}
+
 // Classification with the messages of operand evaluation when `line` is not negative.
-int classify(const OperandTerm &term, int token, int64_t &value, int line) {
+// `namedOperator` is the first named operator of the operand's expression.
+int classify(const OperandTerm &term, int token, int64_t &value, int line,
+             uint32_t namedOperator = 0) {
   auto fail = [&](uint32_t number) {
     if (line >= 0)
       put_message_at(number, line);
@@ -106,6 +118,10 @@ int classify(const OperandTerm &term, int token, int64_t &value, int line) {
     value = static_cast<int32_t>(symbol_value(a) - symbol_value(b) + constant);
     return ValueAbsolute;
   }
+  // STARTOF(s) + SIZEOF(s): the end of a section, which only the linker knows. Like labels,
+  // two different sections fail.
+  if (is_section_kind(a->kind()) && is_section_kind(b->kind()))
+    return a->section == b->section ? static_cast<int>(ValueSection) : fail(51200);
   bool labels =
       (a->kind() == 0 || is_label_kind(a->kind())) && (b->kind() == 0 || is_label_kind(b->kind()));
   if (!labels)
@@ -116,8 +132,13 @@ int classify(const OperandTerm &term, int token, int64_t &value, int line) {
   bool defined = a->kind() != 0 && b->kind() != 0;
   if (code == Tok::Db4Resolve && !defined)
     return ValueDeferred;
-  if (!defined || a->section != b->section)
+  if (!defined || a->section != b->section) {
+    // A gp- or ep-relative half made absolute against its base symbol is a difference that
+    // only the linker knows: relocations compute and store it. Other such differences fail.
+    if (is_half_operator(namedOperator) && is_data_base_symbol(b))
+      return ValueSymbol;
     return fail(51200);
+  }
   value = static_cast<int32_t>(symbol_value(a) - symbol_value(b) + constant);
   if (code == Tok::Db4Resolve)
     return ValueDifference;
@@ -210,7 +231,7 @@ Evaluation evaluate_operands(StatementRecord &r, bool instruction, uint32_t widt
       int64_t v = 0;
       bool known = false;
       if (term.kind == 2 || term.kind == 3) {
-        int c = classify(term, code, v, message_line(r));
+        int c = classify(term, code, v, message_line(r), slot.namedOperator);
         if (c == ValueFailed) {
           ev.ok = false;
           break;
@@ -504,8 +525,8 @@ void reset_sweep_state() {
   g_sweep = SweepState();
 }
 
-int classify_term(const OperandTerm &term, int token, int64_t &value) {
-  return classify(term, token, value, -1);
+int classify_term(const OperandTerm &term, int token, int64_t &value, uint32_t namedOperator) {
+  return classify(term, token, value, -1, namedOperator);
 }
 
 const ExpressionEntry *term_expression(const OperandTerm &term) {

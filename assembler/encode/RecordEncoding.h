@@ -35,7 +35,7 @@ enum ValueClass : int {
   ValueSymbol = 4,
   ValueDeferred = 5
 };
-int classify_term(const OperandTerm &term, int token, int64_t &value);
+int classify_term(const OperandTerm &term, int token, int64_t &value, uint32_t namedOperator = 0);
 // The expression entry of a term (kind 3), null otherwise.
 const ExpressionEntry *term_expression(const OperandTerm &term);
 // The register number of a register term, -1 for any other term.

@@ -461,6 +461,11 @@ void put_section_symbol(SymbolEntry *sectionSymbol) {
   g_tables.names.insert(sectionSymbol->name ? sectionSymbol->name : "", true) = node;
 }
 
+void reserve_section_numbers(uint32_t count) {
+  if (g_tables.sections.size() < count + 1)
+    g_tables.sections.resize(count + 1);
+}
+
 void make_rela_section(SymbolEntry *sectionSymbol) {
   SectionRecord *record = sectionSymbol->section;
   if (!record)

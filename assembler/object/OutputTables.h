@@ -80,6 +80,9 @@ uint32_t output_section_count();
 void set_section(SymbolEntry *section);
 void make_rela_section(SymbolEntry *section);
 void put_section_symbol(SymbolEntry *section);
+// Keeps output numbers 1 to `count` for the numbered sections, so that the relocation
+// sections made later take numbers behind them.
+void reserve_section_numbers(uint32_t count);
 void align_current_section(uint32_t alignment);
 void put_lcomm(uint32_t size);
 OutputSection *current_output_section();

@@ -145,9 +145,16 @@ bool QK500RELA::emitForOperatorsFrom(StatementRecord &record, const DeferredList
 
 void QK500RELA::emitForOperand(StatementRecord &record, int i, uint32_t op) {
   uint32_t k = operand_kind(record, i);
-  if (record.code() == Tok::Db4 &&
-      (op == 1 || op == Tok::StartOf || op == Tok::SizeOf || op == Tok::SizeStart)) {
-    emitForExpression(record, k, 160);
+  // A value computed by the relocations before (a difference, a section bound) is stored
+  // whole into a data element: a word or a halfword; no store type takes a byte.
+  bool computed = op == 1 || op == Tok::StartOf || op == Tok::SizeOf || op == Tok::SizeStart;
+  if (computed && record.code() >= Tok::Db && record.code() <= Tok::Ds) {
+    if (record.code() == Tok::Db4 || k == 65)
+      emitForExpression(record, k, 160);
+    else if (k == 62)
+      emitForExpression(record, k, 165);
+    else
+      put_message_at(51203, current_source_line());
     return;
   }
   uint32_t flags = record.token;

@@ -332,6 +332,8 @@ Parser::Outcome Parser::operandTerm(uint32_t code, SymbolEntry *record) {
       secondSymbol_ = record;
     else
       firstSymbol_ = record;
+    if ((kind & 0xFFF) != 820)
+      section_names().referenced.insert(record->name);
     item.kind = kind;
     item.value = 0;
     item.symbol = record;

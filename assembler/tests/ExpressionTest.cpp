@@ -165,6 +165,8 @@ TEST_F(Expressions, NamedOperatorsOnSymbolsAreDeferred) {
   EXPECT_EQ(deferred[0].kind & 0xFFFF, Tok::SizeStart);
   EXPECT_EQ(t.entry()->first, symbol(".text"));
   EXPECT_EQ(t.entry()->second, symbol(".text"));
+  // The object writes a section named there even when it stays empty.
+  EXPECT_EQ(section_names().referenced.count(".text"), 1u);
 
   // Deferred operators are refused outside the statements that keep them.
   messages.clear();
