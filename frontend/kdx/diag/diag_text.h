@@ -27,7 +27,6 @@ void clear_pending_assertion();
 // Services of the lexer (stubbed until it exists).
 void finish_raw_listing_line();
 int skip_to_curr_stop_token();
-a_boolean seq_is_in_angle_bracket_include(a_seq_number seq);
 // The source line of a position as read (without its newline); false when unavailable.
 bool source_line_for_diag(const a_source_position *pos, char **line, unsigned long *length);
 

@@ -43,8 +43,11 @@ a_source_file_ptr find_seq_in_source_files(a_seq_number seq, unsigned long *line
                                            a_boolean *at_end_of_file, int mode);
 a_source_file_ptr primary_source_file(void);
 a_boolean seq_is_outside_primary_file(a_seq_number seq);
+// A system file: found through a "sys_include" folder, or included from one.
 a_boolean seq_is_in_system_header(a_seq_number seq);
 a_boolean position_in_system_file(a_seq_number seq);
+// A file included with angle brackets, or from such a file.
+a_boolean seq_is_in_angle_bracket_include(a_seq_number seq);
 const char *included_file_name_of_position(const a_source_position *pos);
 
 // The list of top-level source-file records of the compilation.

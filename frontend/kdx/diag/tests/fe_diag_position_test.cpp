@@ -26,7 +26,7 @@ protected:
     add_source_file(nullptr, 1, 1, "t.c", path_.c_str(), nullptr, &main_, false, false, false,
                     false, false, false);
     a_source_file_ptr header = nullptr;
-    add_source_file(main_, 4, 1, "s.h", nullptr, nullptr, &header, true, false, false, false, false,
+    add_source_file(main_, 4, 1, "s.h", nullptr, nullptr, &header, true, false, false, true, false,
                     true);
     close_source_file(header, 5);
     start_seq_lookup_entry(main_, 6, 4);

@@ -17,7 +17,8 @@ class IlSrcposTest : public IlTest {
     IlTest::SetUp();
     t = add_source_file(nullptr, 1, 1, "t.c", nullptr, nullptr, nullptr, false, false, false, false,
                         false, false);
-    h = add_source_file(t, 5, 1, "h.h", nullptr, nullptr, nullptr, false, false, false, false, false,
+    // h.h is a system file included with angle brackets.
+    h = add_source_file(t, 5, 1, "h.h", nullptr, nullptr, nullptr, false, false, false, true, false,
                         true);
     close_source_file(h, 7);
     start_seq_lookup_entry(t, 8, 5);
@@ -82,6 +83,8 @@ TEST_F(IlSrcposTest, NoPositionAndFileQueries) {
   EXPECT_EQ(source_file_for_seq(6), t);  // the top-level file
   EXPECT_TRUE(seq_is_in_system_header(6));
   EXPECT_FALSE(seq_is_in_system_header(3));
+  EXPECT_TRUE(seq_is_in_angle_bracket_include(6));
+  EXPECT_FALSE(seq_is_in_angle_bracket_include(3));
   EXPECT_EQ(primary_source_file(), t);
   EXPECT_TRUE(seq_is_outside_primary_file(6));
   EXPECT_FALSE(seq_is_outside_primary_file(3));
