@@ -10,6 +10,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "DW/DWDefs.h"
 #include "IO/IOVersionSectionManage.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBModel.h"
@@ -135,7 +136,14 @@ void IOLoadObject::displayName(CMString &out) const {
 }
 
 bool IOLoadObject::fail2200() {
-  CMMessage::putMessage(2200, io_full_name.c_str());
+  // A damaged library member is a damaged library: "library(member)".
+  if (m_bInputLibraryForLib) {
+    CMString display;
+    displayName(display);
+    CMMessage::putMessage(2201, display.c_str());
+  } else {
+    CMMessage::putMessage(2200, io_full_name.c_str());
+  }
   return false;
 }
 
@@ -454,12 +462,16 @@ int IOLoadObject::loadModule() {
     return 0;
   if (!m_bIsStrip && !m_bIsConvert && m_nDebugFlag &&
       m.debugPieces.getCount() > m_debugPiecesBefore) {
-    bool abbrev = false;
+    // Debug information is read by kinds of sections: it needs an abbreviation table, and
+    // a section of another name is a format the link does not know.
+    bool abbrev = false, known = true;
     CMPosition p = m.debugPieces.CMListBase::findIndex(m_debugPiecesBefore);
-    for (; p; p = p->next)
-      if (OBSectionSubList::at(p)->compareNoAster(".debug_abbrev") == 0)
-        abbrev = true;
-    if (!abbrev) {
+    for (; p; p = p->next) {
+      const OBSectionSub *piece = OBSectionSubList::at(p);
+      abbrev = abbrev || piece->compareNoAster(".debug_abbrev") == 0;
+      known = known && dw::sectionKind(piece->getName()) != dw::KIND_NONE;
+    }
+    if (!abbrev || !known) {
       CMMessage::putMessage(1311, io_full_name.c_str());
       dropModuleDebugInformation();
     }
@@ -822,14 +834,14 @@ int IOLoadObject::addSymbols() {
     return fail2200();
   // Section indexes of symbols must name a section of the module, or be the absolute or
   // the common index: any other reserved index (0xFF00 up) would leave a symbol without
-  // a piece.
+  // a piece. Bindings are local, global or weak.
   uint32_t count = symtab.size / 16;
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t *e = m_buffer.data() + moduleBase() + symtab.offset + 16ull * i;
     uint32_t shndx = cm_get2(e + 14);
     bool reserved = shndx >= 0xFF00;
     if ((!reserved && shndx >= m_sections.size()) ||
-        (reserved && shndx != SHN_ABS && shndx != SHN_COMMON))
+        (reserved && shndx != SHN_ABS && shndx != SHN_COMMON) || (e[12] >> 4) > STB_WEAK)
       return fail2200();
   }
   checkSymbolTable(symtab, strtab);
@@ -937,6 +949,10 @@ int IOLoadObject::addRelocationList(uint32_t index, const OBElfSectionHeader &s,
   // Relocations of sections the link dropped (foreign names, debug sections not kept).
   if (m_sections[s.info].state == 10)
     return 1;
+  // Those of a debug section are debug relocations by their name too: the object
+  // relocations would outlive the debug pieces they patch.
+  if (m_sections[s.info].state == 1 && !debug)
+    return fail2200();
   CMPosition piecePos = m_sections[s.info].piece;
   if (!piecePos)
     CM_INTERNAL_ERROR(5048, "no piece for the relocated section",
