@@ -298,34 +298,42 @@ Constant *ConvertConstant::convertString(a_constant *constant, a_type *type) {
   Type *element = array->getElementType();
   const unsigned char *bytes = reinterpret_cast<const unsigned char *>(constant->variant.string.value);
   unsigned long length = constant->variant.string.length;
-  std::vector<Constant *> values;
-  if (element->isIntegerTy(8)) {
-    for (unsigned long i = 0; i < length; ++i)
-      values.push_back(ConstantInt::get(element, static_cast<uint64_t>(static_cast<int8_t>(bytes[i])), true));
-  } else if (element->isIntegerTy(16)) {
-    bool swap = target_family == tf_vt && !little_endian;
-    for (unsigned long i = 0; i + 1 < length; i += 2) {
-      unsigned value = swap ? bytes[i] * 256u + bytes[i + 1] : bytes[i] + 256u * bytes[i + 1];
-      values.push_back(ConstantInt::get(element, value));
-    }
-  } else if (element->isIntegerTy(32)) {
-    // wchar_t of 32 bits: four bytes per element in the module's byte order.
-    for (unsigned long i = 0; i + 3 < length; i += 4) {
-      uint32_t value = little_endian ? bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | uint32_t(bytes[i + 3]) << 24
-                                     : uint32_t(bytes[i]) << 24 | bytes[i + 1] << 16 | bytes[i + 2] << 8 | bytes[i + 3];
-      values.push_back(ConstantInt::get(element, value));
-    }
-  } else {
-    CONV_FAIL("要素型がi16以外");
-  }
   uint64_t count = array->getNumElements();
-  // A string one byte longer than its array is a C initialiser without the terminating NUL.
-  if (values.size() == count + 1 && values.back()->isNullValue())
-    values.pop_back();
-  CONV_CHECK(values.size() <= count, "格納先の型のサイズが小さい");
-  while (values.size() < count)
-    values.push_back(Constant::getNullValue(element));
-  return ConstantArray::get(array, values);
+  // The elements are packed as the data array keeps them: a large literal costs its bytes,
+  // not one constant per element.
+  auto fill = [&](auto zero, unsigned width, auto element_at) -> Constant * {
+    std::vector<decltype(zero)> values;
+    values.reserve(std::min<uint64_t>(count, length / width + 1));
+    for (unsigned long i = 0; i + width <= length; i += width)
+      values.push_back(element_at(i));
+    // A string one element longer than its array is a C initialiser without the
+    // terminating NUL.
+    if (values.size() == count + 1 && values.back() == 0)
+      values.pop_back();
+    CONV_CHECK(values.size() <= count, "格納先の型のサイズが小さい");
+    values.resize(count, zero);
+    return ConstantDataArray::get(context(), values);
+  };
+  if (element->isIntegerTy(8)) {
+    // A string as long as its array (or one NUL longer) is taken from where it lies.
+    if (length == count || (length == count + 1 && bytes[count] == 0))
+      return ConstantDataArray::get(context(), ArrayRef<uint8_t>(bytes, count));
+    return fill(uint8_t(0), 1, [&](unsigned long i) { return bytes[i]; });
+  }
+  if (element->isIntegerTy(16)) {
+    bool swap = target_family == tf_vt && !little_endian;
+    return fill(uint16_t(0), 2, [&](unsigned long i) {
+      return static_cast<uint16_t>(swap ? bytes[i] * 256u + bytes[i + 1] : bytes[i] + 256u * bytes[i + 1]);
+    });
+  }
+  if (element->isIntegerTy(32)) {
+    // wchar_t of 32 bits: four bytes per element in the module's byte order.
+    return fill(uint32_t(0), 4, [&](unsigned long i) {
+      return little_endian ? bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | uint32_t(bytes[i + 3]) << 24
+                           : uint32_t(bytes[i]) << 24 | bytes[i + 1] << 16 | bytes[i + 2] << 8 | bytes[i + 3];
+    });
+  }
+  CONV_FAIL("要素型がi16以外");
 }
 
 // A run of at least this many zero elements becomes one zero array in the constant: a large

@@ -239,22 +239,46 @@ std::vector<IOFileHole> bigHoles(int fd, uint64_t size) {
   return holes;
 }
 
+// The union of two lists of stretches, in file order.
+std::vector<IOFileHole> unionOf(std::vector<IOFileHole> a, const std::vector<IOFileHole> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  std::sort(a.begin(), a.end(),
+            [](const IOFileHole &x, const IOFileHole &y) { return x.offset < y.offset; });
+  std::vector<IOFileHole> out;
+  for (const IOFileHole &h : a) {
+    if (h.length == 0)
+      continue;
+    if (!out.empty() && h.offset <= out.back().offset + out.back().length)
+      out.back().length =
+          std::max(out.back().offset + out.back().length, h.offset + h.length) - out.back().offset;
+    else
+      out.push_back(h);
+  }
+  return out;
+}
+
 // Reads the bytes from..to-1 of the file to the same place of `out`; 0 when it ended early.
 int readStretch(int fd, uint8_t *out, uint64_t from, uint64_t to) {
-  while (from < to) {
-    ssize_t n = ::pread(fd, out + from, static_cast<size_t>(to - from), static_cast<off_t>(from));
+  return from >= to || ioReadAt(fd, out + from, from, static_cast<size_t>(to - from));
+}
+} // namespace
+
+int ioReadAt(int fd, void *out, uint64_t offset, size_t count) {
+  auto *to = static_cast<uint8_t *>(out);
+  while (count > 0) {
+    ssize_t n = ::pread(fd, to, count, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
       return 0;
-    from += static_cast<uint64_t>(n);
+    to += n, offset += static_cast<uint64_t>(n), count -= static_cast<size_t>(n);
   }
   return 1;
 }
-} // namespace
 
 template <class Bytes>
-int IOFile::ioReadWholeFile(const char *name, Bytes &out, uint64_t limit) {
+int IOFile::ioReadWholeFile(const char *name, Bytes &out, uint64_t limit,
+                            const IOLeaveInFile &leave) {
   if (!name)
     CM_INTERNAL_ERROR(5006, "name is null", "IOFile::ioReadWholeFile()");
   if (io_File && !IOFile::ioClose())
@@ -296,8 +320,11 @@ int IOFile::ioReadWholeFile(const char *name, Bytes &out, uint64_t limit) {
     message = 3303;
   } else {
     size = uint64_t(st.st_size);
-    if (S_ISREG(st.st_mode) && size >= ioHoleSize) // a smaller file has no hole to list
+    if (S_ISREG(st.st_mode) && size >= ioHoleSize) { // a smaller file has no hole to list
       io_holes = bigHoles(fd, size);
+      if (leave)
+        io_holes = unionOf(std::move(io_holes), leave(fd, size));
+    }
     try {
       if (!io_holes.empty())
         Bytes().swap(out); // fresh storage: the holes stay untouched zero pages
@@ -328,8 +355,9 @@ int IOFile::ioReadWholeFile(const char *name, Bytes &out, uint64_t limit) {
   return 1;
 }
 
-template int IOFile::ioReadWholeFile(const char *, std::vector<uint8_t> &, uint64_t);
-template int IOFile::ioReadWholeFile(const char *, IOImageBytes &, uint64_t);
+template int IOFile::ioReadWholeFile(const char *, std::vector<uint8_t> &, uint64_t,
+                                     const IOLeaveInFile &);
+template int IOFile::ioReadWholeFile(const char *, IOImageBytes &, uint64_t, const IOLeaveInFile &);
 
 bool IOFile::ioHasHole(uint64_t offset, uint64_t length) const {
   for (const IOFileHole &h : io_holes)

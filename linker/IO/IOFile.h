@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
@@ -34,10 +35,16 @@ template <class T> struct IOImageAllocator {
 };
 using IOImageBytes = std::vector<uint8_t, IOImageAllocator<uint8_t>>;
 
-// A stretch of a file read by ioReadWholeFile that the file system keeps as a hole.
+// A stretch of a file that ioReadWholeFile did not read: a hole of the file system, or
+// contents its caller leaves in the file.
 struct IOFileHole {
   uint64_t offset, length;
 };
+// Reads count bytes at an offset of an open descriptor: 1, or 0 when the file ended first or
+// could not be read.
+int ioReadAt(int fd, void *out, uint64_t offset, size_t count);
+// Given the open file and its size, the stretches to leave unread (in any order).
+using IOLeaveInFile = std::function<std::vector<IOFileHole>(int fd, uint64_t size)>;
 
 class IOFile {
 public:
@@ -62,10 +69,13 @@ public:
   // Reads a whole input file, found as named or in a TLNK_DIR folder: 1, or 0 after
   // message 3300 (not found), 3303 (empty, unreadable, larger than the limit) or 3320.
   // io_full_name becomes the path that was read; no stream stays open. Holes of at least
-  // ioHoleSize bytes are not read (their bytes are zero) and are listed in io_holes.
+  // ioHoleSize bytes are not read (their bytes are zero) and are listed in io_holes, with
+  // the stretches that `leave` names in a file of ioHoleSize bytes or more.
   template <class Bytes>
-  int ioReadWholeFile(const char *name, Bytes &out, uint64_t limit = 0xFFFFFFFFu);
-  // Whether the bytes offset..offset+length-1 of the file read last hold a listed hole.
+  int ioReadWholeFile(const char *name, Bytes &out, uint64_t limit = 0xFFFFFFFFu,
+                      const IOLeaveInFile &leave = nullptr);
+  // Whether the bytes offset..offset+length-1 of the file read last hold a stretch that was
+  // not read.
   bool ioHasHole(uint64_t offset, uint64_t length) const;
   static constexpr uint64_t ioHoleSize = uint64_t(1) << 20;
   virtual int ioWrite(const void *data, uint32_t length);

@@ -9,17 +9,30 @@
 
 #include <string>
 
+namespace {
+// One loader serves every image: its 2 MB buffer is made once.
+IOLoadObject &imageLoader() {
+  static IOLoadObject loader;
+  return loader;
+}
+} // namespace
+
+void ioReleaseObjectImage() {
+  CMMainFrame *frame = CMMainFrame::current();
+  if (!frame)
+    CM_INTERNAL_ERROR(5060, "no link is running", "ioReleaseObjectImage()");
+  // The frame's reset takes the debug tables, the model and the link's records.
+  frame->resetForNextLink();
+  CMMessage::instance().reset();
+  imageLoader().startNewLink();
+}
+
 int ioLoadObjectImage(const uint8_t *data, size_t size, unsigned copies) {
   CMMainFrame *frame = CMMainFrame::current();
   if (!frame)
     CM_INTERNAL_ERROR(5060, "no link is running", "ioLoadObjectImage()");
-  obModel().removeAll();
-  obResetElfHeader(0);
-  obResetAttributeList(0);
-  CMMessage::instance().reset();
-  // One loader serves every image: its 2 MB buffer is made once.
-  static IOLoadObject loader;
-  loader.startNewLink();
+  ioReleaseObjectImage();
+  IOLoadObject &loader = imageLoader();
   loader.io_str_command = "input";
   for (unsigned copy = 0; copy < copies; ++copy) {
     // Each copy is a file of its own name, as the same object given twice under two names.

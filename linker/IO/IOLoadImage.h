@@ -9,3 +9,7 @@
 // 1 when the image was loaded as a module (copies times, as files of different names), 0
 // when it was refused with a message.
 int ioLoadObjectImage(const uint8_t *data, size_t size, unsigned copies = 1);
+// Gives back what the last image left in the link: the model, the messages, the loader's
+// files and COMDAT signatures. A fuzz run calls it after every image, so no image's state
+// outlives it.
+void ioReleaseObjectImage();

@@ -10,6 +10,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "DW/DWDefs.h"
 #include "IO/IOVersionSectionManage.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBModel.h"
@@ -17,8 +18,11 @@
 #include "OB/OBRelocationListEx.h"
 #include "OT/in_iopedit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr uint32_t SHT_PROGBITS = 1, SHT_SYMTAB = 2, SHT_STRTAB = 3, SHT_RELA = 4, SHT_NOTE = 7,
@@ -41,6 +45,66 @@ bool isForeignName(const char *name, uint16_t machine) {
 
 CMMainFrame *frame() {
   return CMMainFrame::current();
+}
+
+// The contents of the large program sections of a relocatable object file: left in the
+// file, they are read where they are used or copied to the output a piece at a time, so a
+// gigabyte of contents is never held twice. Only contents that no other part of the file
+// shares are left, and never VT instructions of a big-endian object (their byte order is
+// set over the whole copy).
+std::vector<IOFileHole> largeProgramContents(int fd, uint64_t fileSize) {
+  uint8_t h[52];
+  if (!ioReadAt(fd, h, 0, sizeof h) || std::memcmp(h, "\x7F" "ELF", 4) != 0 || h[4] != 1 ||
+      (h[5] != 1 && h[5] != 2))
+    return {};
+  int order = h[5];
+  uint32_t shoff = cm_get4(h + 32, order), entsize = cm_get2(h + 46, order),
+           count = cm_get2(h + 48, order), shstrndx = cm_get2(h + 50, order);
+  uint16_t machine = static_cast<uint16_t>(cm_get2(h + 18, order));
+  if (cm_get2(h + 16, order) != 1 || entsize != SECTION_HEADER_SIZE || count == 0 ||
+      shstrndx >= count || shoff + uint64_t(count) * entsize > fileSize)
+    return {};
+  std::vector<uint8_t> table(size_t(count) * entsize);
+  if (!ioReadAt(fd, table.data(), shoff, table.size()))
+    return {};
+  auto field = [&](uint32_t index, uint32_t at) {
+    return cm_get4(table.data() + size_t(index) * entsize + at, order);
+  };
+  uint32_t namesAt = field(shstrndx, 16), namesSize = field(shstrndx, 20);
+  if (namesSize == 0 || namesSize > IOFile::ioHoleSize ||
+      uint64_t(namesAt) + namesSize > fileSize)
+    return {};
+  std::string names(namesSize, '\0');
+  if (!ioReadAt(fd, &names[0], namesAt, names.size()))
+    return {};
+  struct Part {
+    uint64_t from, to;
+    bool left;
+  };
+  std::vector<Part> parts{{0, sizeof h, false}, {shoff, shoff + table.size(), false}};
+  for (uint32_t i = 1; i < count; ++i) {
+    uint32_t type = field(i, 4), flags = field(i, 8), offset = field(i, 16), size = field(i, 20);
+    if (type == SHT_NOBITS || size == 0)
+      continue;
+    uint32_t nameAt = field(i, 0);
+    const char *name = nameAt < namesSize ? names.c_str() + nameAt : ".debug";
+    bool left = type == SHT_PROGBITS && size >= IOFile::ioHoleSize &&
+                uint64_t(offset) + size <= fileSize && !startsWith(name, ".debug") &&
+                std::strcmp(name, ".version") != 0 &&
+                !(machine == EM_VT && order == 2 && (flags & 7) == 6);
+    parts.push_back({offset, uint64_t(offset) + size, left});
+  }
+  std::sort(parts.begin(), parts.end(), [](const Part &a, const Part &b) { return a.from < b.from; });
+  std::vector<IOFileHole> stretches;
+  uint64_t endBefore = 0;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const Part &p = parts[i];
+    bool alone = endBefore <= p.from && (i + 1 == parts.size() || parts[i + 1].from >= p.to);
+    if (p.left && alone)
+      stretches.push_back({p.from, p.to - p.from});
+    endBefore = std::max(endBefore, p.to);
+  }
+  return stretches;
 }
 } // namespace
 
@@ -135,7 +199,14 @@ void IOLoadObject::displayName(CMString &out) const {
 }
 
 bool IOLoadObject::fail2200() {
-  CMMessage::putMessage(2200, io_full_name.c_str());
+  // A damaged library member is a damaged library: "library(member)".
+  if (m_bInputLibraryForLib) {
+    CMString display;
+    displayName(display);
+    CMMessage::putMessage(2201, display.c_str());
+  } else {
+    CMMessage::putMessage(2200, io_full_name.c_str());
+  }
   return false;
 }
 
@@ -143,7 +214,11 @@ bool IOLoadObject::fail2200() {
 
 int IOLoadObject::checkFileType(const char *fileName) {
   if (!m_bReadStatus) {
-    if (!ioReadWholeFile(fileName, m_buffer) || !ioConvertForeignLibrary(m_buffer, fileName))
+    // The librarian keeps an object's bytes as they are: it reads every section.
+    bool library = frame() && frame()->commands().form().getValue() == 3;
+    if (!ioReadWholeFile(fileName, m_buffer, 0xFFFFFFFFu,
+                         library ? IOLeaveInFile() : largeProgramContents) ||
+        !ioConvertForeignLibrary(m_buffer, fileName))
       return IO_KIND_UNREADABLE;
     io_full_name = fileName;
     m_bReadStatus = 1;
@@ -454,12 +529,16 @@ int IOLoadObject::loadModule() {
     return 0;
   if (!m_bIsStrip && !m_bIsConvert && m_nDebugFlag &&
       m.debugPieces.getCount() > m_debugPiecesBefore) {
-    bool abbrev = false;
+    // Debug information is read by kinds of sections: it needs an abbreviation table, and
+    // a section of another name is a format the link does not know.
+    bool abbrev = false, known = true;
     CMPosition p = m.debugPieces.CMListBase::findIndex(m_debugPiecesBefore);
-    for (; p; p = p->next)
-      if (OBSectionSubList::at(p)->compareNoAster(".debug_abbrev") == 0)
-        abbrev = true;
-    if (!abbrev) {
+    for (; p; p = p->next) {
+      const OBSectionSub *piece = OBSectionSubList::at(p);
+      abbrev = abbrev || piece->compareNoAster(".debug_abbrev") == 0;
+      known = known && dw::sectionKind(piece->getName()) != dw::KIND_NONE;
+    }
+    if (!abbrev || !known) {
       CMMessage::putMessage(1311, io_full_name.c_str());
       dropModuleDebugInformation();
     }
@@ -822,14 +901,14 @@ int IOLoadObject::addSymbols() {
     return fail2200();
   // Section indexes of symbols must name a section of the module, or be the absolute or
   // the common index: any other reserved index (0xFF00 up) would leave a symbol without
-  // a piece.
+  // a piece. Bindings are local, global or weak.
   uint32_t count = symtab.size / 16;
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t *e = m_buffer.data() + moduleBase() + symtab.offset + 16ull * i;
     uint32_t shndx = cm_get2(e + 14);
     bool reserved = shndx >= 0xFF00;
     if ((!reserved && shndx >= m_sections.size()) ||
-        (reserved && shndx != SHN_ABS && shndx != SHN_COMMON))
+        (reserved && shndx != SHN_ABS && shndx != SHN_COMMON) || (e[12] >> 4) > STB_WEAK)
       return fail2200();
   }
   checkSymbolTable(symtab, strtab);
@@ -937,6 +1016,10 @@ int IOLoadObject::addRelocationList(uint32_t index, const OBElfSectionHeader &s,
   // Relocations of sections the link dropped (foreign names, debug sections not kept).
   if (m_sections[s.info].state == 10)
     return 1;
+  // Those of a debug section are debug relocations by their name too: the object
+  // relocations would outlive the debug pieces they patch.
+  if (m_sections[s.info].state == 1 && !debug)
+    return fail2200();
   CMPosition piecePos = m_sections[s.info].piece;
   if (!piecePos)
     CM_INTERNAL_ERROR(5048, "no piece for the relocated section",

@@ -130,6 +130,7 @@ private:
   bool readSectionHeader(uint32_t index, OBElfSectionHeader &h) const;
   const char *sectionName(uint32_t index) const;
   void displayName(CMString &out) const;
+  // 2200 naming the file, 2201 naming "library(member)" for a member; false.
   bool fail2200();
   int readIopLanguage();
   int addModule();

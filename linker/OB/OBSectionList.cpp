@@ -317,6 +317,8 @@ void OBSectionList::removeAll() {
     delete at(p);
   CMPtrList::removeAll();
   sl_initialBss.removeAll();
+  sl_byName.clear();
+  sl_byNameLast = nullptr;
 }
 
 void OBSectionList::dump() const {

@@ -404,11 +404,15 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
     if (info) {
       // Symbols of sections the link does not keep (tables, dropped sections) are gone.
       bool inSection = s->sy_shndx >= 1 && s->sy_shndx <= 65279;
-      if (info->sectionClass > 1 && (inSection || s->getType() == STT_SECTION))
+      bool dropped = (info->sectionClass > 1 && (inSection || s->getType() == STT_SECTION)) ||
+                     (nodebug && s->sy_shndx < 65280 && info->sectionClass == 1);
+      if (dropped)
         s->sy_status |= OB_SYM_DELETE;
-      if (nodebug && s->sy_shndx < 65280 && info->sectionClass == 1)
-        s->sy_status |= OB_SYM_DELETE;
-      if (s->sy_shndx >= 1 && s->sy_shndx <= 65279) {
+      if (dropped && inSection && s->getType() != STT_SECTION) {
+        // A label of a section that is no piece of the link has no section left to ask
+        // for, like a symbol of an excluded group member.
+        s->sy_shndx = SHN_UNDEF;
+      } else if (inSection) {
         s->sy_piece = info->piece;
         s->sy_sectionKind = info->sectionClass;
       }

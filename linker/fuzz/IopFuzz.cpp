@@ -32,14 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   b.add("$iop", 0x80000000u, 0, std::string(reinterpret_cast<const char *>(data) + 1, size - 1), 1);
   std::string image = b.bytes();
   try {
-    if (!ioLoadObjectImage(reinterpret_cast<const uint8_t *>(image.data()), image.size(), 1))
-      return 0;
-    OTSettings settings;
-    settings.flags = 0xFF;
-    settings.stack = true;
-    settings.machine = 36;
-    settings.sniName = "/dev/null";
-    in_main(obModel(), settings);
+    [&] {
+      if (!ioLoadObjectImage(reinterpret_cast<const uint8_t *>(image.data()), image.size(), 1))
+        return;
+      OTSettings settings;
+      settings.flags = 0xFF;
+      settings.stack = true;
+      settings.machine = 36;
+      settings.sniName = "/dev/null";
+      in_main(obModel(), settings);
+    }();
+  } catch (const Stopped &) {
+  }
+  // What the image left in the link is given back, so that every run frees what it took.
+  try {
+    ioReleaseObjectImage();
   } catch (const Stopped &) {
   }
   return 0;

@@ -30,21 +30,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   try {
     // The first byte chooses one or two copies: a second copy brings every COMDAT group,
     // common and definition twice.
-    if (size < 1 || !ioLoadObjectImage(data + 1, size - 1, 1 + (data[0] & 1)))
-      return 0;
-    OBSymbolList &symbols = obModel().symbols;
-    for (int form : {0, 1}) {
-      IOSymbolManager manager;
-      OBString strtab;
-      if (!symbols.createOutputSymbolTable(manager, form, true))
-        continue;
-      manager.setSectionIDForSpecialSection([](const char *) { return 1; });
-      if (form == 0)
-        manager.setSymbolNamesAbs(strtab);
-      else
-        symbols.setSymbolNamesForVod(strtab, [](const char *) { return false; });
+    if (size >= 1 && ioLoadObjectImage(data + 1, size - 1, 1 + (data[0] & 1))) {
+      OBSymbolList &symbols = obModel().symbols;
+      for (int form : {0, 1}) {
+        IOSymbolManager manager;
+        OBString strtab;
+        if (!symbols.createOutputSymbolTable(manager, form, true))
+          continue;
+        manager.setSectionIDForSpecialSection([](const char *) { return 1; });
+        if (form == 0)
+          manager.setSymbolNamesAbs(strtab);
+        else
+          symbols.setSymbolNamesForVod(strtab, [](const char *) { return false; });
+      }
+      symbols.renewSectionID(sectionIndex);
     }
-    symbols.renewSectionID(sectionIndex);
+  } catch (const Stopped &) {
+  }
+  // What the image left in the link is given back now, so that every run frees what it
+  // took and leak checks stay on for each input.
+  try {
+    ioReleaseObjectImage();
   } catch (const Stopped &) {
   }
   return 0;

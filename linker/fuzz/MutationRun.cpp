@@ -1,7 +1,8 @@
 // qklink_mutate QKLINK FOLDER READER COUNT [SEED [JOBS]]: runs the real qklink on COUNT
 // mutations of the seed inputs of one reader (objects, libraries, maps, images, debug,
 // devices) in FOLDER.
-// A mutation flips bits or puts a boundary value into a header field; every run must end
+// A mutation flips bits, puts a boundary value into a header field, or changes a symbol's
+// info byte or a section name; every run must end
 // within 20 s and 1 GB with exit code 0, or 1 and a numbered message, never by a signal.
 // Prints one summary line per reader, then each internal error met with its count (the
 // first input of each is kept as internal-<n>); the exit code is 1 when a run broke the
@@ -129,10 +130,14 @@ std::vector<Input> inputsOf(const std::string &reader, const std::string &folder
   // The seeds refer to a name none of them defines.
   const std::string lowered = "-change_message=warning=2310";
   std::vector<Input> inputs;
+  // A list of everything reads each symbol's section and binding and the debug tables.
+  const std::vector<std::string> listAll{"-show=all", "-list=o.map"};
   if (reader == "objects") {
     for (const std::string &o : objectSeeds()) {
       inputs.push_back({"m.o", o, false, {"-input=m.o", "-output=o.abs", lowered}});
       inputs.push_back({"m.o", o, false, {"-input=m.o", "-form=hex", "-output=o.hex", lowered}});
+      inputs.push_back({"m.o", o, false, {"-input=m.o", "-output=o.abs", lowered}});
+      inputs.back().words.insert(inputs.back().words.end(), listAll.begin(), listAll.end());
     }
   } else if (reader == "libraries") {
     // Each library is linked with an object of its members' family and byte order.
@@ -141,6 +146,8 @@ std::vector<Input> inputsOf(const std::string &reader, const std::string &folder
     for (const std::string &l : librarySeeds()) {
       std::string ref = inputs.size() == 2 ? "-input=refvt.o" : "-input=ref.o";
       inputs.push_back({"l.lib", l, false, {ref, "-library=l.lib", "-output=o.abs", lowered}});
+      inputs.push_back({"l.lib", l, false, {ref, "-library=l.lib", "-output=o.abs", lowered}});
+      inputs.back().words.insert(inputs.back().words.end(), listAll.begin(), listAll.end());
       inputs.push_back({"l.lib", l, false,
                         {"-library=l.lib", "-form=library", "-output=o.lib", "-list=o.lbp",
                          "-show=symbol,section"}});
@@ -203,8 +210,42 @@ const uint32_t boundaryValues[] = {0,          1,          2,          3,       
                                    0x8000,     0xFFFF,     0x10000,    0x7FFFFFFF, 0x80000000,
                                    0xFFFFFFF0, 0xFFFFFFFE, 0xFFFFFFFF};
 
+uint32_t little4(const std::string &b, size_t at) {
+  return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 |
+         uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+// In the first little-endian ELF image of the bytes (an object, or a library's first
+// member), the info byte of a symbol or a byte of the section names; false when there is
+// none to change.
+bool mutateTables(std::string &b, std::mt19937 &rng) {
+  size_t elf = b.find("\x7F" "ELF");
+  if (elf == std::string::npos || elf + 52 > b.size() || b[elf + 5] != 1)
+    return false;
+  size_t shoff = elf + little4(b, elf + 32);
+  uint32_t count = uint8_t(b[elf + 48]) | uint8_t(b[elf + 49]) << 8;
+  uint32_t names = uint8_t(b[elf + 50]) | uint8_t(b[elf + 51]) << 8;
+  if (count == 0 || shoff + 40ull * count > b.size())
+    return false;
+  bool symbols = rng() & 1;
+  for (uint32_t i = 0; i < count; ++i) {
+    size_t h = shoff + 40ull * i;
+    uint32_t type = little4(b, h + 4);
+    size_t offset = elf + little4(b, h + 16), size = little4(b, h + 20);
+    if (offset + size > b.size() || (symbols ? type != 2 || size < 32 : i != names || size == 0))
+      continue;
+    if (symbols)
+      b[offset + 16 * (1 + rng() % (size / 16 - 1)) + 12] = static_cast<char>(rng());
+    else
+      b[offset + rng() % size] = static_cast<char>(rng());
+    return true;
+  }
+  return false;
+}
+
 // Bit flips anywhere, or a boundary value in a field: a 1-, 2- or 4-byte field at an
-// aligned place, mostly in the first 64 bytes (file headers) or in a header table.
+// aligned place, mostly in the first 64 bytes (file headers) or in a header table, or a
+// symbol's binding and type or a section name changed.
 std::string mutate(const Input &input, std::mt19937 &rng) {
   std::string b = input.bytes;
   if (b.empty())
@@ -245,6 +286,8 @@ std::string mutate(const Input &input, std::mt19937 &rng) {
     }
     return b;
   }
+  if (rng() % 5 == 0 && mutateTables(b, rng))
+    return b;
   if (rng() % 3 == 0) {
     int flips = 1 + static_cast<int>(pick(8));
     for (int i = 0; i < flips; ++i)

@@ -140,6 +140,21 @@ const DamagedObject damagedObjects[] = {
        b.sym("odd", 0, 0, 0xFF7F, 4, 4);
        return b.bytes();
      }},
+    {"a symbol of binding 15",
+     [] {
+       ElfBuilder b = damagedBase();
+       b.sym("odd", 15, 1, 2, 0, 4);
+       return b.bytes();
+     }},
+    {"relocations of a debug section in a section without .debug in its name",
+     [] {
+       ElfBuilder b = damagedBase();
+       b.add(".debug_abbrev", 1, 0, std::string(4, '\0'), 1);
+       uint32_t info = b.add(".debug_info", 1, 0, std::string(11, '\0'), 1);
+       b.rela(info, {{0, 1, 2}});
+       b.sections.back().name = ".rela.info";
+       return b.bytes();
+     }},
     {"a group signature of a reserved section index",
      [] {
        ElfBuilder b = damagedBase();
@@ -188,6 +203,53 @@ TEST(DamagedInput, LabelsOfDroppedSectionsAreDropped) {
     LinkerRun r = runLinker({"-nologo", "-input=a.o", "-output=a.abs", debug}, dir);
     EXPECT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.err.find("C0564000"), std::string::npos) << r.err;
+  }
+}
+
+// Inputs a mutation run damaged (tests/data/damaged): each is refused by name when it is
+// loaded, or linked without what the damage took away, never ended by an internal error.
+TEST(DamagedInput, MutatedFilesEndWithTheirFormatMessage) {
+  const std::string data = std::string(QK_SOURCE_DIR) + "/linker/tests/data/damaged/";
+  const std::string start = "-start=.text/1000,.data/100000";
+  struct {
+    const char *what;
+    std::vector<std::string> words;
+    int rc;
+    const char *message; // "" for none
+  } cases[] = {
+      {"a symbol of binding 15",
+       {"-input=binding15.obj", "-library=lib1.lib", "-show=all", "-list=out.map"},
+       1,
+       "E0562200:Illegal object file : \"binding15.obj\""},
+      {"a debug section of an unknown name",
+       {"-input=start.obj,a.obj", "-library=unknown_debug_section.lib", "-show=all",
+        "-list=out.map"},
+       0,
+       "W0561311:Invalid debug information format in \"b\""},
+      {"a label of a relocation section",
+       {"-input=start.obj,a.obj", "-library=label_of_relocations.lib", "-show=all",
+        "-list=out.map"},
+       0,
+       ""},
+      {"relocations of a debug section under another name",
+       {"-input=start.obj,a.obj", "-library=misnamed_debug_relocations.lib"},
+       1,
+       "E0562201:Illegal library file : \"misnamed_debug_relocations.lib(b)\""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string dir = makeTempFolder();
+    for (const char *file : {"start.obj", "a.obj", "lib1.lib", "binding15.obj",
+                             "unknown_debug_section.lib", "label_of_relocations.lib",
+                             "misnamed_debug_relocations.lib"})
+      writeFile(dir + "/" + file, readFile(data + file));
+    std::vector<std::string> words{"-nologo", "-output=out.abs", start};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    LinkerRun r = runLinker(words, dir);
+    EXPECT_EQ(r.rc, c.rc) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("C0564000"), std::string::npos) << r.err;
+    EXPECT_EQ(exists(dir + "/out.abs"), c.rc == 0);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,54 @@ TEST(HostileInput, SparseSectionThroughTheImageFormsUnderAMemoryBound) {
   size_t at = head.find("HEAD");
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(bytesAt(dir + "/o.lib", uint64_t(at) + size - 8, 8), std::string("\0\0\0\0TAIL", 8));
+}
+
+// 128 MB of dense contents (no hole) in a section no relocation patches are left in the
+// input and copied a piece at a time: the link runs within a bound of virtual memory that
+// a copy of them beside the read file would pass, and the output holds every byte.
+TEST(HostileInput, LargeDenseSectionIsCopiedWithoutHoldingItTwice) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit a virtual memory bound";
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit a virtual memory bound";
+#endif
+  const uint32_t size = 128u << 20;
+  std::string bytes = alignedObject(4);
+  uint32_t shoff = word(bytes, 32);
+  uint32_t at = (static_cast<uint32_t>(bytes.size()) + 4095) & ~4095u;
+  for (int i = 0; i < 4; ++i) { // ".data" (section 2) moves behind the tables
+    bytes[shoff + 80 + 16 + i] = static_cast<char>(at >> (8 * i));
+    bytes[shoff + 80 + 20 + i] = static_cast<char>(size >> (8 * i));
+  }
+  bytes.resize(at);
+  std::string block(1u << 20, '\0');
+  for (size_t i = 0; i < block.size(); ++i)
+    block[i] = static_cast<char>(1 + i % 251);
+  std::string dir = makeTempFolder();
+  {
+    std::ofstream out(dir + "/a.o", std::ios::binary);
+    out << bytes;
+    for (uint32_t done = 0; done < size; done += block.size())
+      out << block;
+  }
+  std::string run = shellWithErrors("cd '" + dir + "' && ulimit -v 276480 && '" + binFolder() +
+                                    "/qklink' -nologo -input=a.o -output=a.abs"
+                                    " -start=.text,.data/1000; echo rc=$?");
+  ASSERT_NE(run.find("rc=0"), std::string::npos) << run;
+  std::string headers =
+      shellWithErrors("llvm-readelf-14 -S '" + dir + "/a.abs' | grep ' .data '");
+  unsigned address = 0, offset = 0, length = 0;
+  ASSERT_EQ(std::sscanf(headers.c_str() + headers.find("PROGBITS") + 8, "%x %x %x", &address,
+                        &offset, &length),
+            3)
+      << headers;
+  EXPECT_EQ(length, size);
+  EXPECT_EQ(bytesAt(dir + "/a.abs", offset, 16), block.substr(0, 16));
+  EXPECT_EQ(bytesAt(dir + "/a.abs", uint64_t(offset) + size - 16, 16),
+            block.substr(block.size() - 16));
 }
 
 // Sections that pass the 32-bit address space, by their size or their alignment, are

@@ -26,11 +26,13 @@ struct Fixup {
 
 class Writer {
 public:
-  explicit Writer(const Module &module) : module_(module), layout_(&module) {}
+  Writer(const Module &module, const AssemblySink &sink)
+      : module_(module), layout_(&module), sink_(sink) {}
 
   unsigned bareFunctions = 0; // functions written as a return alone
+  bool sinkFailed = false;
 
-  bool write(const std::string &inputName, std::string &text, std::string &error) {
+  bool write(const std::string &inputName, std::string &error) {
     std::string shown;
     for (char c : inputName)
       shown += (c == '\n' || c == '\r') ? '?' : c;
@@ -45,6 +47,8 @@ public:
     for (const GlobalVariable &global : module_.globals())
       if (global.hasInitializer() && !skipped(global) && !writeData(global, error))
         return false;
+    if (!spill(0))
+      return false;
     for (const Function &function : module_) {
       if (function.isDeclaration() || skipped(function))
         continue;
@@ -64,8 +68,7 @@ public:
       }
       out_ += "\tjmp\t[lp]\n";
     }
-    text = out_;
-    return true;
+    return spill(0);
   }
 
 private:
@@ -184,11 +187,13 @@ private:
         out_ += "\t.db\t" + line + "\n";
       line.clear();
       count = 0;
+      return spill(kSpillSize);
     };
     for (uint64_t at = 0; at < bytes.size();) {
       auto fixup = fixups.find(at);
       if (fixup != fixups.end()) {
-        flush();
+        if (!flush())
+          return false;
         const Fixup &f = fixup->second;
         out_ += std::string(f.size == 4 ? "\t.db4\t" : "\t.db2\t") + f.symbol;
         if (f.addend)
@@ -198,12 +203,11 @@ private:
         continue;
       }
       line += (count ? ", " : "") + std::to_string(bytes[at]);
-      if (++count == 16)
-        flush();
       ++at;
+      if (++count == 16 && !flush())
+        return false;
     }
-    flush();
-    return true;
+    return flush();
   }
 
   void putInteger(const APInt &value, uint64_t offset, std::vector<uint8_t> &bytes) {
@@ -267,7 +271,25 @@ private:
   }
 
   const Module &module_;
+  // The text goes to the sink whenever this much of it is held, so that a large initialiser
+  // is never held as text in full.
+  static constexpr size_t kSpillSize = 1 << 20;
+
+  // Hands the text held to the sink once it holds at least `least` bytes; false when the
+  // sink refused it.
+  bool spill(size_t least) {
+    if (out_.size() < least || out_.empty())
+      return true;
+    if (!sink_(out_)) {
+      sinkFailed = true;
+      return false;
+    }
+    out_.clear();
+    return true;
+  }
+
   DataLayout layout_;
+  const AssemblySink &sink_;
   std::string out_;
   std::map<const GlobalValue *, std::string> symbols_;
 };
@@ -279,7 +301,9 @@ bool looksLikeBitcode(const std::string &bytes) {
 }
 
 bool assemblyFromBitcode(const uint8_t *data, size_t size, const std::string &inputName,
-                         std::string &text, unsigned &bareFunctions, std::string &error) {
+                         const AssemblySink &sink, unsigned &bareFunctions, std::string &error,
+                         bool &sinkFailed) {
+  sinkFailed = false;
   try {
     LLVMContext context;
     bitcode::ReadModule read = bitcode::readBitcode(data, size, context, inputName);
@@ -289,9 +313,10 @@ bool assemblyFromBitcode(const uint8_t *data, size_t size, const std::string &in
       ~Release() { releasePragmaInfoManager(module); }
     } release{read.module.get()};
     getPragmaInfoManager(read.module.get())->load(read.module.get());
-    Writer writer(*read.module);
-    bool written = writer.write(inputName, text, error);
+    Writer writer(*read.module, sink);
+    bool written = writer.write(inputName, error);
     bareFunctions = writer.bareFunctions;
+    sinkFailed = writer.sinkFailed;
     return written;
   } catch (const PragmaFormatError &e) {
     error = "'" + inputName + "': malformed pragma records: " + e.what();

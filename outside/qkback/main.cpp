@@ -5,8 +5,11 @@
 #include "outside/qkback/AssemblyModule.h"
 #include "outside/qkback/BitcodeAssembly.h"
 #include "outside/qkback/Db2File.h"
+#include "platform/AtomicOutputFile.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -88,15 +91,27 @@ int run(int argc, char **argv) {
   if (!parse(argc, argv, cl, error) || !outside::readWholeFile(cl.input, input, error))
     return outside::fail(kProgram, error);
   // A bitcode file is read and must be well formed; any other input (the fixed outputs of
-  // test programs) still gets the fixed module.
-  std::string assembly = qkback::minimalAssemblyModule(cl.input);
+  // test programs) still gets the fixed module. The text goes to the output as it is made;
+  // the output is put in place only when all of it was written.
+  platform::AtomicOutputFile file;
+  auto writeFailed = [&] {
+    error = "cannot write file '" + cl.output + "': " + std::strerror(errno);
+    return outside::fail(kProgram, error);
+  };
+  if (!file.open(cl.output))
+    return writeFailed();
   unsigned bareFunctions = 0;
-  if (qkback::looksLikeBitcode(input) &&
-      !qkback::assemblyFromBitcode(reinterpret_cast<const uint8_t *>(input.data()), input.size(), cl.input, assembly,
-                                   bareFunctions, error))
-    return outside::fail(kProgram, error);
-  if (!outside::writeWholeFile(cl.output, assembly, error))
-    return outside::fail(kProgram, error);
+  if (qkback::looksLikeBitcode(input)) {
+    bool sinkFailed = false;
+    auto sink = [&](std::string_view piece) { return file.write(piece); };
+    if (!qkback::assemblyFromBitcode(reinterpret_cast<const uint8_t *>(input.data()), input.size(),
+                                     cl.input, sink, bareFunctions, error, sinkFailed))
+      return sinkFailed ? writeFailed() : outside::fail(kProgram, error);
+  } else if (!file.write(qkback::minimalAssemblyModule(cl.input))) {
+    return writeFailed();
+  }
+  if (!file.commit())
+    return writeFailed();
   if (!cl.db2.empty() && !outside::writeWholeFile(cl.db2, qkback::minimalDb2File(), error))
     return outside::fail(kProgram, error);
   // The user is told that the module's code is not there (the exit code stays 0).

@@ -112,6 +112,11 @@ TEST(ConverterInitializers, ConstantsOfEveryForm) {
       "int ia[4] = {1, 2};\n"
       "char s[8] = \"abc\";\n"
       "char s3[3] = \"abc\";\n"
+      "char sz[4] = \"\";\n"
+      "char se[] = \"\\xC8\" \"z\";\n"
+      "char sc[] = \"ab\" \"cd\";\n"
+      "unsigned short sw[4] = L\"ab\";\n"
+      "unsigned short sw2[2] = L\"ab\";\n"
       "const char *p = \"hi\" + 1;\n"
       "struct pt { int x; short y; } pts[2] = {{1, 2}, {3, 4}};\n"
       "union u { char c; int i; } uu = {65};\n"
@@ -123,6 +128,11 @@ TEST(ConverterInitializers, ConstantsOfEveryForm) {
       "@ia = global [4 x i32] [i32 1, i32 2, i32 0, i32 0]",
       "@s = global [8 x i8] c\"abc\\00\\00\\00\\00\\00\"",
       "@s3 = global [3 x i8] c\"abc\"",
+      "@sz = global [4 x i8] zeroinitializer",
+      "@se = global [3 x i8] c\"\\C8z\\00\"",
+      "@sc = global [5 x i8] c\"abcd\\00\"",
+      "@sw = global [4 x i16] [i16 97, i16 98, i16 0, i16 0]",
+      "@sw2 = global [2 x i16] [i16 97, i16 98]",
       "c\"hi\\00\", section \"C,X,.const,4,const\"",
       "@pts = global [2 x %struct.pt] [%struct.pt { i32 1, i16 2 }, %struct.pt { i32 3, i16 4 }]",
       "@uu = global { i8, i8, i8, i8 } { i8 65, i8 0, i8 0, i8 0 }",

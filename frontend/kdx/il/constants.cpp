@@ -56,15 +56,26 @@ a_constant_ptr make_zero_constant_of_type(a_type_ptr type, a_constant_ptr c) {
   return c;
 }
 
-void make_string_constant(a_constant_ptr c, int char_kind, const char *bytes, a_targ_size_t length) {
+// A string constant of length bytes whose bytes are left to the caller.
+static char *new_string_constant(a_constant_ptr c, int char_kind, a_targ_size_t length) {
   clear_constant(c, ck_string);
   c->string_char_kind = char_kind;
   a_targ_size_t element_size = char_kind_size[char_kind];
   c->type = string_literal_type(char_kind, element_size == 0 ? length : length / element_size);
   char *copy = static_cast<char *>(alloc_file_scope_il_memory(length == 0 ? 1 : length));
-  std::memcpy(copy, bytes, length);
   c->variant.string.value = copy;
   c->variant.string.length = length;
+  return copy;
+}
+
+void make_string_constant(a_constant_ptr c, int char_kind, const char *bytes, a_targ_size_t length) {
+  std::memcpy(new_string_constant(c, char_kind, length), bytes, length);
+}
+
+void make_plain_string_constant(a_constant_ptr c, const char *bytes, a_targ_size_t length) {
+  char *copy = new_string_constant(c, 0, length + 1);
+  std::memcpy(copy, bytes, length);
+  copy[length] = '\0';
 }
 
 // ---------------------------------------------------------------------------

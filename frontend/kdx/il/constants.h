@@ -41,6 +41,8 @@ void mark_variable_address_taken(a_variable_ptr variable);
 void string_constant_to_aggregate(a_constant_ptr constant);
 void make_string_constant(a_constant_ptr constant, int char_kind, const char *bytes,
                           a_targ_size_t length);
+// A string constant of plain characters: the length bytes and the terminating NUL.
+void make_plain_string_constant(a_constant_ptr constant, const char *bytes, a_targ_size_t length);
 
 // Puts the side effects of an initialiser in front of an expression: into the holder's
 // expression slot, or into the expression of the target initialiser.

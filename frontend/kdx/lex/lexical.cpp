@@ -244,12 +244,18 @@ char trigraph_char(int c) {
   }
 }
 
+// Room for lines up to this length is kept from line to line.
+constexpr size_t kLongLineRoom = size_t(1) << 20;
+
 // Reads the next logical line into line_buf. With at_end_change_file false the end of the
 // current file only ends the reading. Returns false when no line was read.
 bool read_source_line(bool at_end_change_file) {
   gen_raw_listing_output_for_curr_line();
   orig_modif_list.clear();
   line_buf.clear();
+  // The room of a very long line is given back with it.
+  if (line_buf.capacity() > kLongLineRoom)
+    std::string().swap(line_buf);
   scan_pos = 0;
   token_seen_on_line = false;
   line_valid = false;

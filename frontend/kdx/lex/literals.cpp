@@ -3,6 +3,7 @@
 #include "literals.h"
 
 #include <cctype>
+#include <utility>
 
 #include "code_pages.h"
 #include "fe_options.h"
@@ -34,12 +35,12 @@ int digit_value(char c) {
   return 99;
 }
 
-uint32_t escape_value(const std::string &text, size_t *i, size_t end, bool *error,
+uint32_t escape_value(std::string_view text, size_t *i, size_t end, bool *error,
                       bool *numeric, bool *overflow);
 
 // One escape or character at text[i]; advances i. A numeric escape whose value overflowed
 // or does not fit the element's width is reported (27) and masked.
-uint32_t next_char_value(const std::string &text, size_t *i, size_t end, int width,
+uint32_t next_char_value(std::string_view text, size_t *i, size_t end, int width,
                          bool *error) {
   unsigned char c = static_cast<unsigned char>(text[*i]);
   if (c != '\\') {
@@ -61,7 +62,7 @@ uint32_t next_char_value(const std::string &text, size_t *i, size_t end, int wid
 }
 
 // The value of the escape whose backslash is at text[i].
-uint32_t escape_value(const std::string &text, size_t *i, size_t end, bool *error,
+uint32_t escape_value(std::string_view text, size_t *i, size_t end, bool *error,
                       bool *numeric, bool *overflow) {
   size_t backslash = (*i)++;
   if (*i >= end) {
@@ -149,8 +150,8 @@ bool starts_multibyte_char(char c) {
 
 // The elements one character of the body gives: its translated bytes in a plain literal,
 // its value in a wide one; escapes and other characters give one element.
-void read_literal_elements(const std::string &text, size_t *i, size_t end, bool wide,
-                           int width, std::vector<uint32_t> *out, bool *error) {
+void read_literal_elements(std::string_view text, size_t *i, size_t end, bool wide,
+                           int width, a_literal_elements *out, bool *error) {
   if (!starts_multibyte_char(text[*i])) {
     out->push_back(next_char_value(text, i, end, width, error));
     return;
@@ -267,7 +268,7 @@ bool scan_integer_literal(const std::string &text, an_integer_literal *out) {
   return true;
 }
 
-int literal_prefix_kind(const std::string &text) {
+int literal_prefix_kind(std::string_view text) {
   if (text.size() < 2 || (text[1] != '\'' && text[1] != '"'))
     return lpk_plain;
   switch (text[0]) {
@@ -299,12 +300,12 @@ a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed
   literal_had_invalid_multibyte = false;
   literal_escape_diags.clear();
   int width = element_width(r.prefix, true);
-  std::vector<uint32_t> elements;
+  a_literal_elements elements;
   while (i < end) {
     elements.clear();
     read_literal_elements(text, &i, end, r.wide, width, &elements, &r.error);
-    for (uint32_t element : elements) {
-      last = element;
+    for (size_t k = 0; k < elements.size(); ++k) {
+      last = elements[k];
       if (r.char_count == 0)
         first = last;
       units += last > 0xFFFF ? 2 : 1;
@@ -336,16 +337,17 @@ a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed
   return r;
 }
 
-std::vector<uint32_t> string_literal_elements(const std::string &text, int *prefix, bool *error,
-                                              bool *invalid_char16) {
+a_literal_elements string_literal_elements(std::string_view text, int *prefix, bool *error,
+                                    bool *invalid_char16) {
   bool wide = false;
   *invalid_char16 = false;
-  std::vector<uint32_t> chars = string_literal_chars(text, &wide, error);
+  a_literal_elements chars = string_literal_chars(text, &wide, error);
   *prefix = literal_prefix_kind(text);
   if (*prefix != lpk_char16)
     return chars;
-  std::vector<uint32_t> units;
-  for (uint32_t c : chars) {
+  a_literal_elements units;
+  for (size_t k = 0; k < chars.size(); ++k) {
+    uint32_t c = chars[k];
     if (c > 0x10FFFF) {
       *invalid_char16 = true;
     } else if (c > 0xFFFF) {
@@ -358,9 +360,9 @@ std::vector<uint32_t> string_literal_elements(const std::string &text, int *pref
   return units;
 }
 
-std::vector<uint32_t> string_literal_chars(const std::string &text, bool *wide, bool *error) {
+a_literal_elements string_literal_chars(std::string_view text, bool *wide, bool *error) {
   *error = false;
-  std::vector<uint32_t> out;
+  a_literal_elements out;
   *wide = literal_prefix_kind(text) != lpk_plain;
   size_t i = *wide ? 1 : 0;
   if (i >= text.size() || text[i] != '"' || text.size() < i + 2 || text.back() != '"') {
@@ -372,14 +374,32 @@ std::vector<uint32_t> string_literal_chars(const std::string &text, bool *wide, 
   literal_had_invalid_multibyte = false;
   literal_escape_diags.clear();
   int width = element_width(literal_prefix_kind(text), false);
+  // A character of the body gives one element, mostly; one more for the terminating zero
+  // the string constant adds.
+  out.reserve(end - i + 1);
   while (i < end)
     read_literal_elements(text, &i, end, *wide, width, &out, error);
   return out;
 }
 
-std::string string_literal_bytes(const std::string &text, bool *wide, bool *error) {
+std::string string_literal_bytes(std::string_view text, bool *wide, bool *error) {
+  a_literal_elements chars = string_literal_chars(text, wide, error);
+  if (std::string *bytes = chars.bytes())
+    return std::move(*bytes);
   std::string out;
-  for (uint32_t c : string_literal_chars(text, wide, error))
-    out += static_cast<char>(c & 0xFF);
+  out.reserve(chars.size());
+  for (size_t k = 0; k < chars.size(); ++k)
+    out += static_cast<char>(chars[k] & 0xFF);
   return out;
+}
+
+bool string_literal_body_is_bytes(std::string_view text) {
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"')
+    return false;
+  for (size_t i = 1; i + 1 < text.size(); ++i)
+    if (text[i] == '\\' || starts_multibyte_char(text[i]))
+      return false;
+  literal_had_invalid_multibyte = false;
+  literal_escape_diags.clear();
+  return true;
 }

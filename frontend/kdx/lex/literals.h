@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Integer literals: base 8, 10 or 16, suffixes u, l, ll (any case and order; "lL" is an
@@ -38,16 +39,60 @@ struct a_char_literal {
 };
 // Prefix kinds of character and string literals (also a string constant's char kind).
 enum { lpk_plain = 0, lpk_wide = 1, lpk_char16 = 2, lpk_char32 = 3 };
-int literal_prefix_kind(const std::string &text);
+int literal_prefix_kind(std::string_view text);
 a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed);
+// The element values of a literal, kept one byte each while every value fits a byte and
+// four bytes each from the first one that does not: a large plain literal costs its bytes.
+class a_literal_elements {
+public:
+  void push_back(uint32_t value) {
+    if (!widened_ && value <= 0xFF) {
+      bytes_ += static_cast<char>(value);
+      return;
+    }
+    if (!widened_) {
+      values_.assign(bytes_.begin(), bytes_.end());
+      for (uint32_t &v : values_)
+        v &= 0xFF;
+      std::string().swap(bytes_);
+      widened_ = true;
+    }
+    values_.push_back(value);
+  }
+  void reserve(size_t count) {
+    if (!widened_)
+      bytes_.reserve(count);
+  }
+  size_t size() const { return widened_ ? values_.size() : bytes_.size(); }
+  uint32_t operator[](size_t i) const {
+    return widened_ ? values_[i] : static_cast<unsigned char>(bytes_[i]);
+  }
+  // The values as bytes when every one fits a byte, else null.
+  std::string *bytes() { return widened_ ? nullptr : &bytes_; }
+  void clear() {
+    bytes_.clear();
+    values_.clear();
+    widened_ = false;
+  }
+
+private:
+  std::string bytes_;
+  std::vector<uint32_t> values_;
+  bool widened_ = false;
+};
+
 // The bytes of a string literal's body with escapes converted.
-std::string string_literal_bytes(const std::string &text, bool *wide, bool *error);
+std::string string_literal_bytes(std::string_view text, bool *wide, bool *error);
 // The character values of a string literal's body (escapes not cut to a byte).
-std::vector<uint32_t> string_literal_chars(const std::string &text, bool *wide, bool *error);
+a_literal_elements string_literal_chars(std::string_view text, bool *wide, bool *error);
 // The elements of a string literal by its prefix: u literals as UTF-16 units (code points
 // above 0x10FFFF set invalid_char16 and are left out).
-std::vector<uint32_t> string_literal_elements(const std::string &text, int *prefix, bool *error,
-                                              bool *invalid_char16);
+a_literal_elements string_literal_elements(std::string_view text, int *prefix, bool *error,
+                                           bool *invalid_char16);
+// True for a plain string literal whose body holds no escape and no multibyte character:
+// its elements are the bytes of its body, and there is nothing to report (the escape
+// diagnostics and the multibyte flag are cleared as a conversion would leave them).
+bool string_literal_body_is_bytes(std::string_view text);
 
 // With multibyte characters on: set when the last character constant or string literal
 // converted held an invalid multibyte sequence (the caller reports it).

@@ -641,7 +641,7 @@ void do_line_directive(const std::vector<a_pp_token> &line, bool digit_form) {
     if (!old_style_preprocessing) {
       // Converted like a string literal; control characters, '"' and DEL become '?'.
       bool wide = false, bad = false;
-      text = string_literal_bytes(operands[1].text, &wide, &bad);
+      text = string_literal_bytes(operands[1].text.view(), &wide, &bad);
       if (!text.empty() && text.back() == '\0')
         text.pop_back();
       for (char &c : text)

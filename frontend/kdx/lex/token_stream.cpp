@@ -100,13 +100,44 @@ void report_escape_diags(const a_source_position &start) {
   literal_escape_diags.clear();
 }
 
+// The elements of a string's pieces in the target's byte order at the size of the
+// string's character kind, with the terminating zero element. A plain string of one piece
+// of bytes is taken over as it is.
+std::string packed_string_elements(std::vector<a_literal_elements> &pieces, int kind) {
+  size_t element = static_cast<size_t>(char_kind_size[kind]);
+  std::string data;
+  if (element == 1 && pieces.size() == 1 && pieces[0].bytes() != nullptr) {
+    data = std::move(*pieces[0].bytes());
+    data += '\0';
+    return data;
+  }
+  size_t count = 1;
+  for (const a_literal_elements &piece : pieces)
+    count += piece.size();
+  data.reserve(count * element);
+  for (const a_literal_elements &piece : pieces)
+    for (size_t i = 0; i < piece.size(); ++i) {
+      uint32_t c = piece[i];
+      for (size_t k = 0; k < element; ++k) {
+        size_t byte = targ_little_endian ? k : element - 1 - k; // significance of this byte
+        data += static_cast<char>(byte < 4 ? (c >> (8 * byte)) & 0xFF : 0);
+      }
+    }
+  data.append(element, '\0');
+  return data;
+}
+
 // Joins the string literals that follow the current one into it. The result is wide
 // when any piece is; each character then takes the target's wchar_t size.
 void concat_adjacent_string_literals() {
   bool error = false, invalid = false, mismatch = false;
   int kind = lpk_plain;
-  std::vector<std::vector<uint32_t>> pieces{
-      string_literal_elements(current.text, &kind, &error, &invalid)};
+  std::vector<a_literal_elements> pieces;
+  // A plain literal whose body is its bytes is converted only when another piece joins it:
+  // alone, its body becomes the constant as it is.
+  bool body_is_bytes = string_literal_body_is_bytes(current.text.view());
+  if (!body_is_bytes)
+    pieces.push_back(string_literal_elements(current.text.view(), &kind, &error, &invalid));
   report_escape_diags(current.pos);
   if (literal_had_invalid_multibyte)
     warning_at_pos(870, &current.pos);
@@ -123,9 +154,13 @@ void concat_adjacent_string_literals() {
       held.push_front(next);
       break;
     }
+    if (body_is_bytes) {
+      pieces.push_back(string_literal_elements(current.text.view(), &kind, &error, &invalid));
+      body_is_bytes = false;
+    }
     int next_kind = lpk_plain;
     bool next_invalid = false;
-    pieces.push_back(string_literal_elements(next.text, &next_kind, &error, &next_invalid));
+    pieces.push_back(string_literal_elements(next.text.view(), &next_kind, &error, &next_invalid));
     report_escape_diags(next.pos);
     if (literal_had_invalid_multibyte)
       warning_at_pos(870, &next.pos);
@@ -149,21 +184,20 @@ void concat_adjacent_string_literals() {
     joined += ' ';
     joined.append(next.text.data(), next.text.size());
   }
+  if (body_is_bytes) {
+    std::string_view body = current.text.view().substr(1, current.text.size() - 2);
+    make_plain_string_constant(&curr_token_constant, body.data(),
+                               static_cast<a_targ_size_t>(body.size()));
+    return;
+  }
   if (!joined.empty())
     current.text = joined;
   if (mismatch) {
     set_error_constant(&curr_token_constant);
     return;
   }
-  size_t element = static_cast<size_t>(char_kind_size[kind]);
-  std::string data;
-  for (const auto &piece : pieces)
-    for (uint32_t c : piece)
-      for (size_t k = 0; k < element; ++k) {
-        size_t byte = targ_little_endian ? k : element - 1 - k; // significance of this byte
-        data += static_cast<char>(byte < 4 ? (c >> (8 * byte)) & 0xFF : 0);
-      }
-  data.append(element, '\0');
+  std::string data = packed_string_elements(pieces, kind);
+  pieces.clear();
   make_string_constant(&curr_token_constant, kind, data.data(),
                        static_cast<a_targ_size_t>(data.size()));
 }
@@ -172,15 +206,10 @@ void concat_adjacent_string_literals() {
 void make_string_literal_constant(const a_pp_token &token) {
   bool error = false, invalid = false;
   int kind = lpk_plain;
-  std::vector<uint32_t> piece = string_literal_elements(token.text, &kind, &error, &invalid);
-  size_t element = static_cast<size_t>(char_kind_size[kind]);
-  std::string data;
-  for (uint32_t c : piece)
-    for (size_t k = 0; k < element; ++k) {
-      size_t byte = targ_little_endian ? k : element - 1 - k;
-      data += static_cast<char>(byte < 4 ? (c >> (8 * byte)) & 0xFF : 0);
-    }
-  data.append(element, '\0');
+  std::vector<a_literal_elements> pieces;
+  pieces.push_back(string_literal_elements(token.text.view(), &kind, &error, &invalid));
+  std::string data = packed_string_elements(pieces, kind);
+  pieces.clear();
   make_string_constant(&curr_token_constant, kind, data.data(),
                        static_cast<a_targ_size_t>(data.size()));
 }
@@ -230,7 +259,7 @@ a_token_kind token_kind_of(const a_pp_token &t) {
   case tok_pp_number:
     return scan_number(t);
   case tok_char_constant: {
-    if (target_family == tf_gkp && !pp_token_mode && literal_prefix_kind(t.text) != lpk_plain)
+    if (target_family == tf_gkp && !pp_token_mode && literal_prefix_kind(t.text.view()) != lpk_plain)
       error_at_pos(3128, &t.pos);
     a_char_literal lit = scan_char_literal(t.text, targ_plain_char_is_signed);
     if (!pp_token_mode)

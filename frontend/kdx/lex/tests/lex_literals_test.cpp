@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fe_options.h"
 #include "literals.h"
 
 namespace {
@@ -126,6 +127,26 @@ TEST(StringLiterals, BodiesWithEscapes) {
   EXPECT_EQ(string_literal_bytes("\"\xE6\x97\xA5\"", &wide, &error), "\xE6\x97\xA5");
   string_literal_bytes("\"open", &wide, &error);
   EXPECT_TRUE(error);
+}
+
+// Elements are kept as bytes until one needs more: the bytes read before it keep their
+// values (0xC8 stays 0xC8), and the bytes of a plain body come back as they were read.
+TEST(StringLiterals, ElementsKeepTheirValuesAfterOneAboveAByte) {
+  bool wide = false, error = false;
+  auto saved = c99;
+  c99 = 1;
+  a_literal_elements e = string_literal_chars("\"\\xC8\\u0101a\"", &wide, &error);
+  std::string bytes = string_literal_bytes("\"\\xC8\\u0101a\"", &wide, &error);
+  c99 = saved;
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[0], 0xC8u);
+  EXPECT_EQ(e[1], 0x101u);
+  EXPECT_EQ(e[2], uint32_t('a'));
+  EXPECT_EQ(e.bytes(), nullptr);
+  EXPECT_EQ(bytes, "\xC8\x01" "a");
+  a_literal_elements plain = string_literal_chars("\"\\xC8z\"", &wide, &error);
+  ASSERT_NE(plain.bytes(), nullptr);
+  EXPECT_EQ(*plain.bytes(), "\xC8z");
 }
 
 } // namespace

@@ -33,9 +33,10 @@ void need(bool condition, const std::string &message) {
     fail(message);
 }
 
-std::string text(const std::vector<uint64_t> &values, size_t from = 0) {
+std::string text(const RecordValues &values, size_t from = 0, size_t to = SIZE_MAX) {
   std::string s;
-  for (size_t i = from; i < values.size(); ++i)
+  to = std::min(to, values.size());
+  for (size_t i = from; i < to; ++i)
     s += static_cast<char>(values[i] & 0xFF);
   return s;
 }
@@ -448,15 +449,17 @@ private:
       auto *a = dyn_cast<ArrayType>(type);
       need(a && a->getElementType()->isIntegerTy(8),
            "string record of a type that is not an i8 array");
-      std::vector<uint8_t> bytes;
-      for (uint64_t b : r.values) {
-        need(b <= 0xFF, "string byte out of range");
-        bytes.push_back(static_cast<uint8_t>(b));
-      }
-      if (r.code == CST_CODE_CSTRING)
-        bytes.push_back(0);
-      need(bytes.size() == a->getNumElements(), "string record does not fit its array");
-      return ConstantDataArray::get(context_, bytes);
+      const std::vector<uint8_t> *bytes = r.values.bytes();
+      need(bytes != nullptr, "string byte out of range");
+      bool cString = r.code == CST_CODE_CSTRING;
+      need(bytes->size() + cString == a->getNumElements(), "string record does not fit its array");
+      if (!cString)
+        return ConstantDataArray::get(context_, *bytes);
+      std::vector<uint8_t> withNul;
+      withNul.reserve(bytes->size() + 1);
+      withNul.assign(bytes->begin(), bytes->end());
+      withNul.push_back(0);
+      return ConstantDataArray::get(context_, withNul);
     }
     case CST_CODE_CE_BINOP: {
       unsigned opcode = binaryOpcode(ops.at(0), type);
@@ -523,8 +526,7 @@ private:
       auto readText = [&]() {
         uint64_t length = ops.at(i++);
         need(length <= ops.size() - i, "inline assembler text longer than its record");
-        std::string s =
-            text(std::vector<uint64_t>(r.values.begin() + i, r.values.begin() + i + length));
+        std::string s = text(r.values, i, i + length);
         i += length;
         return s;
       };
@@ -1044,7 +1046,7 @@ private:
         need(static_cast<unsigned char>(pendingName[0]) < 128,
              "named metadata name starts with a byte above 127");
         NamedMDNode *named = module_->getOrInsertNamedMetadata(pendingName);
-        namedOperands_.emplace_back(named, r.values);
+        namedOperands_.emplace_back(named, std::vector<uint64_t>(r.values.begin(), r.values.end()));
         haveName = false;
         continue;
       }

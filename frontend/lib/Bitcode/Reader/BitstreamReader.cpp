@@ -138,6 +138,7 @@ private:
         uint64_t count = cursor_.readVbr(6);
         if (count > cursor_.remaining())
           Cursor::fail("record longer than the file");
+        record.values.reserve(static_cast<size_t>(count));
         for (uint64_t i = 0; i < count; ++i)
           record.values.push_back(cursor_.readVbr(6));
       } else {
@@ -209,24 +210,34 @@ private:
     }
   }
 
+  // The first operand is the record's code; the others go straight into the record.
   void readAbbreviated(const Abbrev &abbrev, StreamRecord &record) {
-    std::vector<uint64_t> values;
+    bool haveCode = false;
+    auto put = [&](uint64_t value) {
+      if (haveCode) {
+        record.values.push_back(value);
+        return;
+      }
+      if (value > 0xFFFFFFFF)
+        Cursor::fail("invalid record code");
+      record.code = static_cast<unsigned>(value);
+      haveCode = true;
+    };
     for (size_t i = 0; i < abbrev.size(); ++i) {
       const Operand &op = abbrev[i];
       if (!op.literal && op.encoding == 3) {
         uint64_t count = cursor_.readVbr(6);
         if (count > cursor_.remaining())
           Cursor::fail("array longer than the file");
+        record.values.reserve(record.values.size() + static_cast<size_t>(count));
         for (uint64_t n = 0; n < count; ++n)
-          values.push_back(readScalar(abbrev[i + 1]));
+          put(readScalar(abbrev[i + 1]));
         break;
       }
-      values.push_back(readScalar(op));
+      put(readScalar(op));
     }
-    if (values.empty() || values[0] > 0xFFFFFFFF)
+    if (!haveCode)
       Cursor::fail("invalid record code");
-    record.code = static_cast<unsigned>(values[0]);
-    record.values.assign(values.begin() + 1, values.end());
   }
 
   Cursor cursor_;

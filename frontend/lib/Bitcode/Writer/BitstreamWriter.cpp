@@ -185,30 +185,31 @@ void BitstreamWriter::emitScalarOperand(const AbbreviationOperand &op, uint64_t 
   }
 }
 
-template <typename T>
-void BitstreamWriter::emitRecordImpl(unsigned code, std::vector<T> &values,
-                                     unsigned abbreviationId) {
+// The record's fields are the code (field 0) and count - 1 operands, field(r) giving field r:
+// operands are read where they lie, never gathered into one list.
+template <typename Field>
+void BitstreamWriter::emitFields(unsigned code, size_t count, Field field,
+                                 unsigned abbreviationId) {
   if (abbreviationId == 0) {
     emitFixed(UNABBREV_RECORD, width_);
     emitVbr(code, 6);
-    emitVbr(static_cast<uint32_t>(values.size()), 6);
-    for (T v : values)
-      emitVbr64(v, 6);
+    emitVbr(static_cast<uint32_t>(count - 1), 6);
+    for (size_t r = 1; r < count; ++r)
+      emitVbr64(field(r), 6);
     return;
   }
   unsigned position = abbreviationId - FIRST_APPLICATION_ABBREV;
   QK_BC_CHECK(position < current_.size(), "Invalid abbrev #!");
   const Abbreviation &abbreviation = *current_[position];
   emitFixed(abbreviationId, width_);
-  // The record's fields are the code followed by the values: field r is values[r - 1].
-  size_t count = values.size() + 1, r = 0;
-  auto field = [&](size_t at) -> uint64_t { return at == 0 ? code : values[at - 1]; };
+  size_t r = 0;
+  auto fieldOrCode = [&](size_t at) -> uint64_t { return at == 0 ? code : field(at); };
   const auto &ops = abbreviation.operands;
   for (size_t i = 0; i < ops.size(); ++i) {
     const AbbreviationOperand &op = ops[i];
     if (op.isLiteral() || op.encoding() != Encoding::Array) {
       QK_BC_CHECK(r < count, "Invalid abbrev/record");
-      emitScalarOperand(op, field(r++));
+      emitScalarOperand(op, fieldOrCode(r++));
       continue;
     }
     QK_BC_CHECK(i + 2 == ops.size(), "array op not second to last?");
@@ -217,60 +218,50 @@ void BitstreamWriter::emitRecordImpl(unsigned code, std::vector<T> &values,
     // The element's encoding is the same for the whole array: decided once.
     if (element.isLiteral()) {
       for (; r < count; ++r)
-        emitScalarOperand(element, field(r));
+        emitScalarOperand(element, fieldOrCode(r));
     } else if (element.encoding() == Encoding::Fixed) {
       unsigned width = static_cast<unsigned>(element.width());
       for (; r < count; ++r)
-        emitFixed(static_cast<uint32_t>(field(r)), width);
+        emitFixed(static_cast<uint32_t>(fieldOrCode(r)), width);
     } else if (element.encoding() == Encoding::VBR) {
       unsigned width = static_cast<unsigned>(element.width());
       for (; r < count; ++r)
-        emitVbr64(field(r), width);
+        emitVbr64(fieldOrCode(r), width);
     } else if (element.encoding() == Encoding::Char6) {
       for (; r < count; ++r)
-        emitFixed(char6Code(static_cast<char>(field(r) & 0xFF)), 6);
+        emitFixed(char6Code(static_cast<char>(fieldOrCode(r) & 0xFF)), 6);
     } else {
       for (; r < count; ++r)
-        emitScalarOperand(element, field(r));
+        emitScalarOperand(element, fieldOrCode(r));
     }
   }
   QK_BC_CHECK(r == count, "Not all record operands emitted!");
 }
 
+template <typename T>
+void BitstreamWriter::emitRecordImpl(unsigned code, std::vector<T> &values,
+                                     unsigned abbreviationId) {
+  emitFields(
+      code, values.size() + 1, [&](size_t r) -> uint64_t { return values[r - 1]; },
+      abbreviationId);
+}
+
 void BitstreamWriter::emitRecordWithText(unsigned code, std::vector<uint64_t> &values,
                                          std::string_view text, unsigned abbreviationId) {
-  const Abbreviation *abbreviation = nullptr;
-  if (abbreviationId >= FIRST_APPLICATION_ABBREV &&
-      abbreviationId - FIRST_APPLICATION_ABBREV < current_.size())
-    abbreviation = current_[abbreviationId - FIRST_APPLICATION_ABBREV].get();
-  // The direct road: scalar operands for the code and each value, then an array of
-  // fixed-width or char6 elements for the text.
-  const auto *ops = abbreviation ? &abbreviation->operands : nullptr;
-  bool direct = ops != nullptr && ops->size() == values.size() + 3;
-  for (size_t i = 0; direct && i < values.size() + 1; ++i)
-    direct = (*ops)[i].isLiteral() || ((*ops)[i].encoding() != Encoding::Array);
-  const AbbreviationOperand *element = direct ? &(*ops)[values.size() + 2] : nullptr;
-  direct = direct && !(*ops)[values.size() + 1].isLiteral() &&
-           (*ops)[values.size() + 1].encoding() == Encoding::Array && !element->isLiteral() &&
-           (element->encoding() == Encoding::Fixed || element->encoding() == Encoding::Char6);
-  if (!direct) {
-    for (char c : text)
-      values.push_back(static_cast<unsigned char>(c));
-    emitRecordImpl(code, values, abbreviationId);
-    return;
-  }
-  emitFixed(abbreviationId, width_);
-  for (size_t i = 0; i < values.size() + 1; ++i)
-    emitScalarOperand((*ops)[i], i == 0 ? code : values[i - 1]);
-  emitVbr(static_cast<uint32_t>(text.size()), 6);
-  if (element->encoding() == Encoding::Char6) {
-    for (char c : text)
-      emitFixed(char6Code(c), 6);
-  } else {
-    unsigned width = static_cast<unsigned>(element->width());
-    for (char c : text)
-      emitFixed(static_cast<unsigned char>(c), width);
-  }
+  size_t scalars = values.size();
+  emitFields(
+      code, scalars + text.size() + 1,
+      [&](size_t r) -> uint64_t {
+        return r <= scalars ? values[r - 1] : static_cast<unsigned char>(text[r - 1 - scalars]);
+      },
+      abbreviationId);
+}
+
+void BitstreamWriter::emitRecordWithElements(unsigned code, size_t count,
+                                             llvm::function_ref<uint64_t(size_t)> element,
+                                             unsigned abbreviationId) {
+  emitFields(
+      code, count + 1, [&](size_t r) { return element(r - 1); }, abbreviationId);
 }
 
 void BitstreamWriter::emitRecord(unsigned code, std::vector<uint64_t> &values,

@@ -2,6 +2,8 @@
 // abbreviation definitions and records into a byte buffer that the caller owns.
 #pragma once
 
+#include <llvm/ADT/STLFunctionalExtras.h>
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -162,9 +164,14 @@ public:
   void emitRecord(unsigned code, std::vector<uint64_t> &values, unsigned abbreviationId = 0);
   void emitRecord(unsigned code, std::vector<uint32_t> &values, unsigned abbreviationId = 0);
   // The record of emitRecord with values followed by the bytes of text (each as an unsigned
-  // value); the bytes are not copied where the abbreviation takes them as its array.
+  // value); the bytes are not copied.
   void emitRecordWithText(unsigned code, std::vector<uint64_t> &values, std::string_view text,
                           unsigned abbreviationId);
+  // A record of count operands, operand i being element(i): a large array is written
+  // without a list of its operands.
+  void emitRecordWithElements(unsigned code, size_t count,
+                              llvm::function_ref<uint64_t(size_t)> element,
+                              unsigned abbreviationId);
 
   static unsigned char6Code(char c) {
     if (c >= 'a' && c <= 'z')
@@ -205,6 +212,8 @@ private:
   void emitWideVbr64(uint64_t value, unsigned chunkWidth);
   void emitAbbreviationDefinition(const Abbreviation &abbreviation);
   void emitScalarOperand(const AbbreviationOperand &operand, uint64_t value);
+  template <typename Field>
+  void emitFields(unsigned code, size_t count, Field field, unsigned abbreviationId);
   template <typename T>
   void emitRecordImpl(unsigned code, std::vector<T> &values, unsigned abbreviationId);
   BlockInfo *findBlockInfo(unsigned blockId);

@@ -55,6 +55,28 @@ void pushFloat(std::vector<uint64_t> &values, const ConstantFP &constant) {
   }
 }
 
+// The bytes of a string array: where a data array keeps them, else gathered into copied.
+StringRef stringArrayBytes(const Constant &array, std::string &copied) {
+  if (const auto *data = dyn_cast<ConstantDataArray>(&array))
+    return data->getRawDataValues();
+  for (const Use &element : array.operands())
+    copied.push_back(static_cast<char>(cast<ConstantInt>(element.get())->getZExtValue()));
+  return copied;
+}
+
+// A C string's abbreviation at module level: char6 when every byte is a char6 character, 7
+// bits when every byte is below 128, else none.
+unsigned stringAbbreviation(StringRef bytes) {
+  bool char6 = true, sevenBit = true;
+  for (char c : bytes) {
+    char6 = char6 && BitstreamWriter::isChar6(c);
+    sevenBit = sevenBit && static_cast<unsigned char>(c) < 128;
+  }
+  return char6 ? CONSTANTS_CSTRING_6_ABBREV
+         : sevenBit ? CONSTANTS_CSTRING_7_ABBREV
+                    : CONSTANTS_UNABBREVIATED;
+}
+
 // Record of a constant expression; the abbreviation is set for casts only.
 unsigned constantExpressionRecord(const ConstantExpr &expr, const ValueEnumerator &enumerator,
                                   std::vector<uint64_t> &values, unsigned &abbreviation) {
@@ -158,25 +180,30 @@ void writeConstantsBlock(size_t first, size_t end, const ValueEnumerator &enumer
       code = CST_CODE_FLOAT;
       pushFloat(values, *real);
     } else if (constant && IRAccess::isStringArray(*constant)) {
-      IRAccess::ConstantOperandList elements = IRAccess::constantOperands(*constant);
-      bool cString = !elements.empty() && cast<ConstantInt>(elements.back())->isZero();
+      // The bytes are written from where the array keeps them: a large literal costs no
+      // list of operands.
+      std::string copied;
+      StringRef bytes = stringArrayBytes(*constant, copied);
+      bool cString = !bytes.empty() && bytes.back() == 0;
       if (cString)
-        elements.pop_back();
-      bool char6 = true, sevenBit = true;
-      for (const Constant *element : elements) {
-        uint64_t byte = cast<ConstantInt>(element)->getZExtValue() & 0xFF;
-        values.push_back(byte);
-        char6 = char6 && BitstreamWriter::isChar6(static_cast<char>(byte));
-        sevenBit = sevenBit && byte < 128;
-      }
+        bytes = bytes.drop_back();
       code = cString ? CST_CODE_CSTRING : CST_CODE_STRING;
       if (moduleLevel)
-        abbreviation = !cString   ? CONSTANTS_STRING_ABBREV
-                       : char6    ? CONSTANTS_CSTRING_6_ABBREV
-                       : sevenBit ? CONSTANTS_CSTRING_7_ABBREV
-                                  : CONSTANTS_UNABBREVIATED;
-    } else if (constant &&
-               (isa<ConstantAggregate>(constant) || isa<ConstantDataSequential>(constant))) {
+        abbreviation = !cString ? CONSTANTS_STRING_ABBREV : stringAbbreviation(bytes);
+      stream.emitRecordWithText(code, values, bytes, abbreviation);
+      continue;
+    } else if (const auto *data = dyn_cast_or_null<ConstantDataSequential>(constant)) {
+      code = CST_CODE_AGGREGATE;
+      if (moduleLevel)
+        abbreviation = CONSTANTS_AGGREGATE_ABBREV;
+      stream.emitRecordWithElements(
+          code, data->getNumElements(),
+          [&](size_t i) -> uint64_t {
+            return enumerator.valueId(data->getElementAsConstant(static_cast<unsigned>(i)));
+          },
+          abbreviation);
+      continue;
+    } else if (constant && isa<ConstantAggregate>(constant)) {
       code = CST_CODE_AGGREGATE;
       for (const Constant *element : IRAccess::constantOperands(*constant))
         values.push_back(enumerator.valueId(element));

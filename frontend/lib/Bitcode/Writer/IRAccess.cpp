@@ -68,22 +68,27 @@ IRAccess::OperandList IRAccess::instructionOperands(const Instruction &inst) {
   return ops;
 }
 
-IRAccess::ConstantOperandList IRAccess::constantOperands(const Constant &constant) {
-  ConstantOperandList ops;
+void IRAccess::forEachConstantOperand(const Constant &constant,
+                                      function_ref<void(const Constant *)> visit) {
   if (isa<GlobalValue>(constant))
-    return ops;
+    return;
   if (auto *data = dyn_cast<ConstantDataSequential>(&constant)) {
-    for (unsigned i = 0; i < data->getNumElements(); ++i)
-      ops.push_back(data->getElementAsConstant(i));
-    return ops;
+    for (unsigned i = 0, n = data->getNumElements(); i < n; ++i)
+      visit(data->getElementAsConstant(i));
+    return;
   }
   // A block address has a basic block among its operands; the record writer refuses it.
   for (const Use &op : constant.operands())
     if (auto *c = dyn_cast<Constant>(op.get()))
-      ops.push_back(c);
+      visit(c);
   if (auto *expr = dyn_cast<ConstantExpr>(&constant))
     if (expr->getOpcode() == Instruction::ShuffleVector)
-      ops.push_back(expr->getShuffleMaskForBitcode());
+      visit(expr->getShuffleMaskForBitcode());
+}
+
+IRAccess::ConstantOperandList IRAccess::constantOperands(const Constant &constant) {
+  ConstantOperandList ops;
+  forEachConstantOperand(constant, [&](const Constant *op) { ops.push_back(op); });
   return ops;
 }
 

@@ -5,6 +5,7 @@
 
 #include "lib/Bitcode/ModuleSideTable.h"
 
+#include <llvm/ADT/STLFunctionalExtras.h>
 #include <llvm/ADT/SmallVector.h>
 
 #include <cstdint>
@@ -68,6 +69,9 @@ public:
   // Operands of a constant: the elements of data arrays and vectors, the operands of
   // expressions (with a shuffle's mask) and aggregates; none for global values.
   static ConstantOperandList constantOperands(const llvm::Constant &constant);
+  // The same operands one at a time, without a list (a data array may be very large).
+  static void forEachConstantOperand(const llvm::Constant &constant,
+                                     llvm::function_ref<void(const llvm::Constant *)> visit);
   // A constant array whose element type is i8 and whose elements are all integers.
   static bool isStringArray(const llvm::Constant &constant);
 

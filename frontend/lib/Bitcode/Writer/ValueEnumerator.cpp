@@ -135,13 +135,13 @@ unsigned ValueEnumerator::instructionId(const Instruction *inst) const {
   return it->second;
 }
 
-void ValueEnumerator::addType(const Type *type) {
+void ValueEnumerator::addType(const Type *type, unsigned uses) {
   auto it = typeMap_.find(type);
   if (it != typeMap_.end()) {
-    ++types_[it->second - 1].second;
+    types_[it->second - 1].second += uses;
     return;
   }
-  types_.emplace_back(type, 1);
+  types_.emplace_back(type, uses);
   typeMap_[type] = static_cast<unsigned>(types_.size());
   if (auto *pointer = dyn_cast<PointerType>(type)) {
     if (!pointer->isOpaque())
@@ -157,8 +157,13 @@ void ValueEnumerator::addOperandTypes(const Value *operand) {
   auto *constant = dyn_cast<Constant>(operand);
   if (!constant || valueMap_.count(operand))
     return;
-  for (const Constant *op : IRAccess::constantOperands(*constant))
-    addOperandTypes(op);
+  // Every element of a data array is a use of its element type: counted at once, without
+  // visiting the elements.
+  if (auto *data = dyn_cast<ConstantDataSequential>(constant)) {
+    addType(data->getElementType(), data->getNumElements());
+    return;
+  }
+  IRAccess::forEachConstantOperand(*constant, [&](const Constant *op) { addOperandTypes(op); });
 }
 
 void ValueEnumerator::addValue(const Value *value) {
@@ -177,8 +182,7 @@ void ValueEnumerator::addValue(const Value *value) {
   addType(value->getType());
   if (auto *constant = dyn_cast<Constant>(value))
     if (!isa<GlobalValue>(constant) && !IRAccess::isStringArray(*constant))
-      for (const Constant *op : IRAccess::constantOperands(*constant))
-        addValue(op);
+      IRAccess::forEachConstantOperand(*constant, [&](const Constant *op) { addValue(op); });
   values_.emplace_back(value, 1);
   (inFunction_ ? localMap_ : valueMap_)[value] = static_cast<unsigned>(values_.size());
 }

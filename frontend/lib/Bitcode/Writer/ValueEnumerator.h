@@ -64,7 +64,7 @@ public:
   void dump(llvm::raw_ostream &out) const;
 
 private:
-  void addType(const llvm::Type *type);
+  void addType(const llvm::Type *type, unsigned uses = 1);
   void addOperandTypes(const llvm::Value *operand);
   void addValue(const llvm::Value *value);
   void addLocalValue(const llvm::Value *value);

@@ -1,5 +1,6 @@
 // The bitstream container: bit order, VBR chunks, blocks and their length words,
 // abbreviations, block-info abbreviations and the internal errors of failed checks.
+#include "lib/Bitcode/Reader/BitstreamReader.h"
 #include "lib/Bitcode/Writer/BitstreamWriter.h"
 #include "lib/Bitcode/BitcodeInternalError.h"
 
@@ -375,4 +376,38 @@ TEST(BitstreamWriter, RecordWithTextHasTheBitsOfTheRecordWithItsBytes) {
   EXPECT_EQ(internalError([&] { w.emitRecordWithText(1, values, "a-b", id); }),
             "Not a value Char6 character!");
   w.exitBlock();
+}
+
+// The reader keeps a record's operands as bytes until one passes a byte: the operands
+// before and after it keep their values, in an unabbreviated record and in an abbreviated
+// one, and a record of bytes alone still offers them as bytes.
+TEST(BitstreamReader, OperandsPastAByteKeepEveryValue) {
+  BitcodeBytes out;
+  {
+    BitstreamWriter w(out);
+    w.enterBlock(8, 3);
+    unsigned id = w.defineAbbreviation(abbrev({Op::literal(2), Op::array(), Op::vbr(6)}));
+    std::vector<uint64_t> mixed{0xC8, 7, 0x12345678ABull, 0xFF};
+    w.emitRecord(1, mixed);
+    w.emitRecord(2, mixed, id);
+    std::vector<uint64_t> small{0x61, 0xC8};
+    w.emitRecord(3, small);
+    w.exitBlock();
+  }
+  std::vector<uint8_t> file{'B', 'C', 0xC0, 0xDE};
+  std::vector<uint8_t> body = out.toVector();
+  file.insert(file.end(), body.begin(), body.end());
+  StreamBlock root = readBitstream(file.data(), file.size());
+  ASSERT_EQ(root.blocks.size(), 1u);
+  const std::vector<StreamRecord> &records = root.blocks[0].records;
+  ASSERT_EQ(records.size(), 3u);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(records[i].code, unsigned(i + 1));
+    std::vector<uint64_t> read(records[i].values.begin(), records[i].values.end());
+    EXPECT_EQ(read, (std::vector<uint64_t>{0xC8, 7, 0x12345678ABull, 0xFF}));
+    EXPECT_EQ(records[i].values.bytes(), nullptr);
+  }
+  ASSERT_NE(records[2].values.bytes(), nullptr);
+  EXPECT_EQ(*records[2].values.bytes(), (std::vector<uint8_t>{0x61, 0xC8}));
 }

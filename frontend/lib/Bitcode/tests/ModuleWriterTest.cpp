@@ -276,6 +276,46 @@ TEST(ModuleWriter, ModuleLevelConstants) {
   EXPECT_EQ(strings[0]->ops, (Ops{97, 200}));
 }
 
+// Data arrays are written from where they keep their elements: a wide string is an
+// aggregate of the value numbers of its (shared) element constants, and a byte string in a
+// function's constants block is one unabbreviated record of its bytes.
+TEST(ModuleWriter, DataArrayRecordsNameTheirElements) {
+  Fixture f;
+  std::vector<uint16_t> wide{1, 2, 1};
+  new GlobalVariable(f.module, ArrayType::get(Type::getInt16Ty(f.context), 3), true,
+                     GlobalValue::InternalLinkage, ConstantDataArray::get(f.context, wide), "w");
+  Type *i8 = Type::getInt8Ty(f.context);
+  Function *fn = f.function("f", nullptr, {PointerType::getUnqual(ArrayType::get(i8, 3))});
+  BasicBlock *entry = BasicBlock::Create(f.context, "", fn);
+  new StoreInst(ConstantDataArray::getString(f.context, "a\xC8", true), fn->getArg(0), entry);
+  new StoreInst(ConstantDataArray::getString(f.context, "ab\xC8", false), fn->getArg(0), entry);
+  ReturnInst::Create(f.context, entry);
+  DumpBlock m = f.write();
+  const DumpBlock &constants = only(m.sub(CONSTANTS_BLOCK_ID));
+  auto aggregates = constants.withCode(CST_CODE_AGGREGATE);
+  ASSERT_EQ(aggregates.size(), 1u);
+  Ops elements = aggregates[0]->ops;
+  ASSERT_EQ(elements.size(), 3u);
+  EXPECT_EQ(elements[0], elements[2]);
+  EXPECT_NE(elements[0], elements[1]);
+  // Value numbers: w 0, f 1, then the module's constants in their records' order.
+  std::vector<Ops> values;
+  for (const DumpRecord &r : constants.records)
+    if (r.code != CST_CODE_SETTYPE)
+      values.push_back(r.code == CST_CODE_INTEGER ? r.ops : Ops{});
+  ASSERT_GT(values.size(), std::max(elements[0], elements[1]) - 2);
+  EXPECT_EQ(values[elements[0] - 2], Ops{2}); // 1 as a signed operand
+  EXPECT_EQ(values[elements[1] - 2], Ops{4});
+  const DumpBlock &body = only(m.sub(FUNCTION_BLOCK_ID));
+  const DumpBlock &local = only(body.sub(CONSTANTS_BLOCK_ID));
+  ASSERT_EQ(local.withCode(CST_CODE_CSTRING).size(), 1u);
+  EXPECT_EQ(local.withCode(CST_CODE_CSTRING)[0]->ops, (Ops{97, 200}));
+  EXPECT_EQ(local.withCode(CST_CODE_CSTRING)[0]->abbreviation, 0u);
+  ASSERT_EQ(local.withCode(CST_CODE_STRING).size(), 1u);
+  EXPECT_EQ(local.withCode(CST_CODE_STRING)[0]->ops, (Ops{97, 98, 200}));
+  EXPECT_EQ(local.withCode(CST_CODE_STRING)[0]->abbreviation, 0u);
+}
+
 TEST(ModuleWriter, PurgeRecordAfterTrailingAggregates) {
   Fixture f;
   StructType *pair = StructType::get(f.context, {f.i32, f.i32});
