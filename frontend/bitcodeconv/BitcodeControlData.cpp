@@ -22,6 +22,7 @@
 #include "il_scopes.h"
 #include "lib/Bitcode/BitcodeInternalError.h"
 #include "lib/Support/ErrorHandling.h"
+#include "lib/VMCore/SectionInfo.h"
 #include "lib/Bitcode/Writer/BitcodeWriter.h"
 #include "platform/AtomicOutputFile.h"
 
@@ -107,6 +108,7 @@ void BitcodeControlData::createModule() {
   module_ = std::make_unique<Module>("test", context_);
   side_ = bitcode::ModuleSideTable();
   side_.useLlvmGcc = converterOptions().useLlvmGcc;
+  SectionInfo::setUseLlvmGcc(converterOptions().useLlvmGcc);
   if (add_tbaa_metadata)
     metadata_ = std::make_unique<FrontMetadata>(context_);
 }

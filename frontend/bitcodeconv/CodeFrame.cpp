@@ -38,6 +38,19 @@ BitcodeControlData &control() {
   return *module;
 }
 
+} // namespace
+
+a_variable_ptr frame::tracedVariable(a_variable_ptr variable) {
+  SoftwareTrace *trace = theSoftwareTrace();
+  if (trace == nullptr || variable == nullptr || !SoftwareTrace::isTracedVariable(variable) ||
+      trace->tagOf(SoftwareTrace::Read, variable) == -1)
+    return nullptr;
+  CONV_CHECK(trace->tagOf(SoftwareTrace::Write, variable) != -1, "書き込みタグがない");
+  return variable;
+}
+
+namespace {
+
 // Volatile and evenaccess come from the accessed type and variable; the operators decide
 // the alignment (the packing of the structure a member belongs to).
 LoadStoreInstParams paramsOf(const CodeAccess &access) {
@@ -51,12 +64,8 @@ LoadStoreInstParams paramsOf(const CodeAccess &access) {
     params.volatileMode = 2;
   if (access.evenaccessAccess)
     params.evenaccessMode = 2;
-  SoftwareTrace *trace = theSoftwareTrace();
-  if (trace != nullptr && access.variable != nullptr && !access.neverVolatile &&
-      SoftwareTrace::isTracedVariable(access.variable) && trace->tagOf(SoftwareTrace::Read, access.variable) != -1) {
-    CONV_CHECK(trace->tagOf(SoftwareTrace::Write, access.variable) != -1, "書き込みタグがない");
-    params.traceTagVariable = access.variable;
-  }
+  if (theSoftwareTrace() != nullptr && !access.neverVolatile)
+    params.setTraceTagVariable(frame::tracedVariable(access.variable));
   params.bitFieldMember = access.bitField;
   params.containerAccess = access.bitFieldExact;
   return params;
@@ -212,7 +221,7 @@ void createStore(AnalysisData &record, Value *value, Value *address, const CodeA
 
 void copyBlock(AnalysisData &record, Value *destination, Value *source, a_type_ptr type,
                a_variable_ptr destinationVariable, a_variable_ptr sourceVariable, a_type_ptr sourceType,
-               bool sourceVolatile) {
+               bool sourceVolatile, bool fromOperands) {
   if (sourceType == nullptr)
     sourceType = type;
   LoadStoreInstParams to = LoadStoreInstParams::typed(type);
@@ -221,6 +230,16 @@ void copyBlock(AnalysisData &record, Value *destination, Value *source, a_type_p
   LoadStoreInstParams from = LoadStoreInstParams::typed(sourceType);
   from.variable = sourceVariable;
   from.volatileMode = sourceVolatile ? 2 : 0;
+  if (theSoftwareTrace() != nullptr) {
+    to.setTraceTagVariable(tracedVariable(destinationVariable));
+    from.setTraceTagVariable(tracedVariable(sourceVariable));
+  }
+  if (fromOperands) {
+    if (!theLLVMUtil().isVolatileAccess(to))
+      theLLVMUtil().applyUnalignedAccess(to, &record, 0);
+    if (!theLLVMUtil().isVolatileAccess(from))
+      theLLVMUtil().applyUnalignedAccess(from, &record, 1);
+  }
   theLLVMUtil().copyBlock(&record, destination, source, type, sourceType, to, from);
 }
 
@@ -286,9 +305,14 @@ void softwareTraceExit() {
   insertAtEnd(currentBlock(), record.createdInstructions);
 }
 
-void setClearBit(AnalysisData &record, Value *unitAddress, a_field_ptr field, bool clear) {
+void setClearBit(AnalysisData &record, Value *unitAddress, a_field_ptr field, bool clear, a_variable_ptr variable) {
   CONV_CHECK(bitFieldUnit(field, true).unitType->isIntegerTy(8), "1ビットのビットフィールドのアクセス単位が8ビット以外");
-  theLLVMUtil().setClearBit(&record, unitAddress, KdxDataAnalysisUtil::shiftInAccess(field, true), clear);
+  // VT numbers the bits of the declared type from its top; the others from the byte's bit 0.
+  long bit = target_family == tf_vt
+                 ? static_cast<long>(KdxUtil::skipTypeRefs(field->type)->size * 8) - field->bit_position_in_unit - 1
+                 : static_cast<long>(KdxDataAnalysisUtil::shiftInAccess(field, true));
+  CONV_CHECK(bit >= 0 && bit <= 7, "ビット位置が7を超える");
+  theLLVMUtil().setClearBit(&record, unitAddress, static_cast<unsigned>(bit), clear, frame::tracedVariable(variable));
 }
 
 // The routine type gives the words of the result and the declared parameters; each further

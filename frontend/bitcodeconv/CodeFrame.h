@@ -70,9 +70,10 @@ Value *createLoad(AnalysisData &record, Value *address, const CodeAccess &access
 void createStore(AnalysisData &record, Value *value, Value *address, const CodeAccess &access);
 // Block copy of an object of the IL type; the source's own type (its qualifiers) when given.
 // The copy is volatile when either side is.
+// `fromOperands`: the record's operands 0 and 1 are the two sides (a structure assignment).
 void copyBlock(AnalysisData &record, Value *destination, Value *source, a_type_ptr type,
                a_variable_ptr destinationVariable, a_variable_ptr sourceVariable,
-               a_type_ptr sourceType = nullptr, bool sourceVolatile = false);
+               a_type_ptr sourceType = nullptr, bool sourceVolatile = false, bool fromOperands = false);
 
 // Zero fill of an object of the IL type.
 void fillZero(AnalysisData &record, Value *address, a_type_ptr type);
@@ -106,10 +107,13 @@ Value *insertBitField(AnalysisData &record, a_field_ptr field, Value *newValue, 
 unsigned operandAccessAlignment(int pack, an_expr_node_ptr node, const CodeAccess &access, bool addressForm);
 // The alignment of the access to a bit field's unit.
 unsigned bitFieldAccessAlignment(const CodeAccess &access);
+// The variable when software trace marks its accesses (it has a read tag), else null.
+a_variable_ptr tracedVariable(a_variable_ptr variable);
 // At a return of a routine with a software-trace exit tag: its mark at the block's end.
 void softwareTraceExit();
-// Sets or clears the one bit of a one-bit field in its 8-bit unit at the address.
-void setClearBit(AnalysisData &record, Value *unitAddress, a_field_ptr field, bool clear);
+// Sets or clears the one bit of a one-bit field in its 8-bit unit at the address (of the
+// variable, when known).
+void setClearBit(AnalysisData &record, Value *unitAddress, a_field_ptr field, bool clear, a_variable_ptr variable);
 
 // The module's declaration of an entry of the intrinsic table (overload types as the entry
 // needs them).

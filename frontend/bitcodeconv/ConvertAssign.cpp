@@ -45,6 +45,12 @@ CodeAccess storeAccess(AnalysisData &record) {
     access.alignmentMode = 2;
     access.alignment = alignment;
   }
+  // ZM16 with the unaligned-pointer option: an object not named by a variable may lie anywhere.
+  if (lvalue->kind != enk_variable && nth(record.operandVolatile, 0) == 0 &&
+      theLLVMUtil().takesUnalignedAccess(access.type, access.variable)) {
+    access.alignmentMode = 2;
+    access.alignment = 1;
+  }
   return access;
 }
 
@@ -70,7 +76,7 @@ void storeObject(AnalysisData &record, Value *address, const CodeAccess &access,
 
 // A constant stored by a volatile store into a bit field of width 1 declared with a
 // character type.
-bool isSingleBitStore(AnalysisData &record, const CodeAccess &access, Value *value) {
+bool isSingleBitStore(AnalysisData &record, const CodeAccess &access, Value *value, Value *address) {
   a_field_ptr field = access.bitField;
   if (field == nullptr || field->bit_size != 1 || !isa<ConstantInt>(value))
     return false;
@@ -79,8 +85,11 @@ bool isSingleBitStore(AnalysisData &record, const CodeAccess &access, Value *val
       (declared->variant.integer.int_kind != ik_char && declared->variant.integer.int_kind != ik_signed_char &&
        declared->variant.integer.int_kind != ik_unsigned_char))
     return false;
-  if (target_family != tf_qk500)
-    return false; // the sibling families' bit intrinsics are not built
+  if (target_family == tf_gkp)
+    return false;
+  // ZM16 has the bit operations on near addresses only.
+  if (target_family == tf_zm16 && address->getType()->getPointerAddressSpace() != 0)
+    return false;
   return nth(record.operandVolatile, 0) != 0 || frame::isVolatileAccess(access.type, access.variable);
 }
 
@@ -144,9 +153,10 @@ Value *ConvertOperation::convertAssignment(AnalysisData &record) {
   an_expr_node_ptr lvalue = code::operand(record.node, 0);
   an_expr_node_ptr right = code::operand(record.node, 1);
   CodeAccess access = storeAccess(record);
-  if (isSingleBitStore(record, access, value)) {
+  if (isSingleBitStore(record, access, value, address)) {
     // A constant into a volatile one-bit character field: one bit set or clear, no store.
-    frame::setClearBit(record, address, access.bitField, (cast<ConstantInt>(value)->getZExtValue() & 1) == 0);
+    frame::setClearBit(record, address, access.bitField, (cast<ConstantInt>(value)->getZExtValue() & 1) == 0,
+                       access.variable);
     return storedResult(record, address, access);
   }
   if (access.bitField == nullptr)
@@ -169,9 +179,11 @@ Value *ConvertOperation::convertStructAssignment(AnalysisData &record) {
   // An rvalue's type has lost the qualifiers: the operand's record knows a volatile source.
   a_type_ptr sourceType = op == eok_indirect_struct_assign ? type : code::operand(record.node, 1)->type;
   frame::copyBlock(record, destination, source, lvalue->type, nth(record.operandVariables, 0),
-                   nth(record.operandVariables, 1), sourceType, nth(record.operandVolatile, 1) != 0);
+                   nth(record.operandVariables, 1), sourceType, nth(record.operandVolatile, 1) != 0, true);
   record.volatileAccess = frame::isVolatileAccess(lvalue->type, nth(record.operandVariables, 0));
   record.evenaccess = frame::isEvenaccess(lvalue->type, nth(record.operandVariables, 0));
+  if (!record.volatileAccess && theLLVMUtil().takesUnalignedAccess(lvalue->type, nth(record.operandVariables, 0)))
+    record.unalignedAccess = 1;
   return destination;
 }
 
@@ -450,6 +462,8 @@ Value *ConvertOperation::convertConditional(AnalysisData &record) {
 Value *ConvertOperation::convertComma(AnalysisData &record) {
   record.volatileAccess = nth(record.operandVolatile, 1);
   record.evenaccess = nth(record.operandEvenaccess, 1);
+  if (target_family == tf_zm16 && unaligned_pointer_for_ca55q0r && !record.volatileAccess)
+    record.unalignedAccess = nth(record.operandUnalignedAccess, 1);
   return nth(record.operandValues, 1);
 }
 

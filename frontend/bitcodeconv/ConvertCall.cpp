@@ -15,6 +15,7 @@
 #include "bitcodeconv/ConvertParameterAttribute.h"
 #include "bitcodeconv/IntrinsicFunction.h"
 #include "bitcodeconv/LLVMUtil.h"
+#include "bitcodeconv/SoftwareTrace.h"
 #include "fe_options.h"
 
 namespace llvm {
@@ -119,11 +120,22 @@ Value *ConvertOperation::convertIntrinsicCall(AnalysisData &record, const std::s
   }
   if (operands.size() != type->getNumParams())
     code::fail("convertIntrinsicCall: operand count differs from the intrinsic's");
+  // Software trace: the variable at the address operand is read before and written after the
+  // intrinsics that access it.
+  a_variable_ptr traced = nullptr;
+  if (theSoftwareTrace() != nullptr && id != 0 && !args.empty())
+    traced = frame::tracedVariable(code::nth(record.operandVariables, 1));
+  if (traced != nullptr && isOneOf(id, {"llvm.atomic.lcs", "llvm.tq40.clr1", "llvm.tq40.ldlbu", "llvm.tq40.ldlhu",
+                                        "llvm.tq40.ldlw", "llvm.tq40.not1", "llvm.tq40.set1"}))
+    theLLVMUtil().traceCall(&record, theSoftwareTrace()->tagOf(SoftwareTrace::Read, traced));
   CallInst *call = CallInst::Create(type, callee, operands, type->getReturnType()->isVoidTy() ? "" : "tmp");
   bitcode::AttributeSlots slots;
   ConvertParameterAttribute::addBits(slots, 0, bitcode::ATTR_NOUNWIND);
   ConvertParameterAttribute::apply(call, slots);
   code::queue(record, call);
+  if (traced != nullptr && isOneOf(id, {"llvm.atomic.lcs", "llvm.tq40.clr1", "llvm.tq40.not1", "llvm.tq40.set1",
+                                        "llvm.tq40.stcb", "llvm.tq40.stch", "llvm.tq40.stcw"}))
+    theLLVMUtil().traceCall(&record, theSoftwareTrace()->tagOf(SoftwareTrace::Write, traced));
   for (a_variable_ptr &v : record.operandTraceTagVariables)
     v = nullptr;
   a_type_ptr result = code::skip(node->type);

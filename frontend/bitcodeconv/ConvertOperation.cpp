@@ -224,6 +224,11 @@ CodeAccess accessThroughOperand0(AnalysisData &record, a_type_ptr elementType) {
     access.alignmentMode = 2;
     access.alignment = static_cast<unsigned>(static_cast<a_targ_size_t>(pack) < natural ? pack : natural);
   }
+  if (theLLVMUtil().takesUnalignedAccess(elementType, access.variable)) {
+    access.alignmentMode = 2;
+    access.alignment = 1;
+    record.unalignedAccess = 1;
+  }
   return access;
 }
 
@@ -243,6 +248,8 @@ bool noLoad(AnalysisData &record, Type *elementType, a_type_ptr type) {
     return false;
   record.volatileAccess = frame::isVolatileAccess(type, nth(record.operandVariables, 0));
   record.evenaccess = frame::isEvenaccess(type, nullptr);
+  if (theLLVMUtil().takesUnalignedAccess(type, nth(record.operandVariables, 0)))
+    record.unalignedAccess = 1;
   return true;
 }
 
@@ -703,6 +710,11 @@ Value *ConvertOperation::convertBitFieldSelection(AnalysisData &record, an_expr_
   if (unsigned alignment = frame::operandAccessAlignment(pack, node, access, false)) {
     access.alignmentMode = 2;
     access.alignment = alignment;
+  }
+  if (!access.volatileAccess && theLLVMUtil().takesUnalignedAccess(structType, variable)) {
+    access.alignmentMode = 2;
+    access.alignment = 1;
+    record.unalignedAccess = 1;
   }
   Value *unitValue = frame::createLoad(record, unitAddress, access);
   clearOperand(record, 0);

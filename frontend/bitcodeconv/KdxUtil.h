@@ -59,7 +59,13 @@ public:
   static unsigned long accessByteOffsetFor(a_field *member, bool check, bool little_endian);
   static unsigned freeAccessBits(a_field *member, bool check);
   static unsigned shiftInAccess(a_field *member, bool check);
+  // The unit reaches past the end of its structure (only where the structure's packing
+  // allows: never on VT); then the bytes from the unit's start to that end.
+  static bool accessExceedsStruct(a_field *member, StructTypeInfo *info, bool check);
   static unsigned long bytesToStructEnd(a_field *member, bool check);
+  // The packed struct or union (pack value 1 or 2) that governs the byte of an object of the
+  // type, the tightest where packed aggregates nest; null when none does.
+  static a_type *packedAggregateAt(a_type *type, long byte);
   // The unit in which the existing bytes of a container reaching past its structure's end
   // are copied.
   static Type *tailAccessType(StructTypeInfo *info);

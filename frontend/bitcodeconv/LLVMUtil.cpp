@@ -7,6 +7,7 @@
 #include <llvm/IR/Instructions.h>
 #include <llvm/IR/Intrinsics.h>
 
+#include "bitcodeconv/AnalysisData.h"
 #include "bitcodeconv/BitcodeControlData.h"
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCommonFunc.h"
@@ -17,6 +18,7 @@
 #include "bitcodeconv/SoftwareTrace.h"
 #include "bitcodeconv/StructTypeInfo.h"
 #include "fe_options.h"
+#include "lib/VMCore/SectionInfo.h"
 #include "lib/VMCore/TargetIntrinsics.h"
 #include "target.h"
 
@@ -63,6 +65,20 @@ LoadStoreInstParams LoadStoreInstParams::typed(a_type *type) {
   params.volatileMode = 3;
   params.evenaccessMode = 3;
   return params;
+}
+
+void LoadStoreInstParams::setTraceTagVariable(a_variable *variable) {
+  CONV_CHECK(theSoftwareTrace() != nullptr, "ソフトウェアトレースが無効");
+  requireFamily(target_family == tf_qk500, "ソフトウェアトレースはQK500専用");
+  traceTagVariable = variable;
+  if (variable != nullptr)
+    volatileMode = 2;
+}
+
+void LoadStoreInstParams::setVolatileMode(int mode) {
+  if (theSoftwareTrace() != nullptr && traceTagVariable != nullptr)
+    CONV_CHECK(mode == 2, "tag情報がある変数にVOLATILE以外は設定不可");
+  volatileMode = mode;
 }
 
 Value *LLVMUtil::place(AnalysisData *record, Value *value) {
@@ -259,7 +275,7 @@ void LLVMUtil::fillLoadStoreParams(LoadStoreInstParams &params, AnalysisData *re
   // calls; here the type and the variable decide.
   params.variable = variable;
   bool is_volatile = isVolatileAccess(type, 0, variable);
-  params.volatileMode = is_volatile ? 2 : (fixed ? 3 : 0);
+  params.setVolatileMode(is_volatile ? 2 : (fixed ? 3 : 0));
   bool even = isEvenAccess(type, 0);
   params.evenaccessMode = even ? 2 : (fixed ? 3 : 0);
   int pack = packValueOf(type, 0);
@@ -267,6 +283,26 @@ void LLVMUtil::fillLoadStoreParams(LoadStoreInstParams &params, AnalysisData *re
                                                       KdxUtil::skipTypeRefs(type)->alignment)
                                : 0;
   params.alignmentMode = pack != 0 ? 2 : 0;
+  if (record != nullptr && !is_volatile)
+    applyUnalignedAccess(params, record, selector);
+}
+
+bool LLVMUtil::takesUnalignedAccess(a_type *type, a_variable *variable) {
+  return target_family == tf_zm16 && unaligned_pointer_for_ca55q0r && !isVolatileAccess(type, 0, variable);
+}
+
+void LLVMUtil::applyUnalignedAccess(LoadStoreInstParams &params, AnalysisData *record, int selector) {
+  if (target_family != tf_zm16 || !unaligned_pointer_for_ca55q0r || record == nullptr)
+    return;
+  CONV_CHECK(selector != -1, "オペランド指定が不正");
+  int unaligned = selector == -2 ? record->unalignedAccess
+                  : static_cast<size_t>(selector) < record->operandUnalignedAccess.size()
+                      ? record->operandUnalignedAccess[static_cast<size_t>(selector)]
+                      : 0;
+  if (unaligned != 0) {
+    params.alignment = static_cast<unsigned>(unaligned);
+    params.alignmentMode = 2;
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -292,20 +328,20 @@ unsigned long LLVMUtil::containerBytesInStruct(const LoadStoreInstParams &params
 }
 
 void LLVMUtil::copyContainerBytes(AnalysisData *record, Value *source, Value *destination, a_field *member,
-                                  unsigned long bytes) {
+                                  unsigned long bytes, const std::string &name) {
   StructTypeInfo *info = ConvertType().layoutOf(member->owner_type);
   CONV_CHECK(info != nullptr, "StructTypeInfoが取得できない");
   Type *unit = KdxDataAnalysisUtil::tailAccessType(info);
   unsigned size = unit->getIntegerBitWidth() / 8;
-  Value *from = createBitCast(record, source, PointerType::get(unit, source->getType()->getPointerAddressSpace()), "tmp");
-  Value *to = createBitCast(record, destination, PointerType::get(unit, destination->getType()->getPointerAddressSpace()), "tmp");
+  Value *from = createBitCast(record, source, PointerType::get(unit, source->getType()->getPointerAddressSpace()), name);
+  Value *to = createBitCast(record, destination, PointerType::get(unit, destination->getType()->getPointerAddressSpace()), name);
   LoadStoreInstParams access = LoadStoreInstParams::untyped();
   access.alignmentMode = 2;
   access.alignment = size;
   for (unsigned long i = 0; i < bytes / size; ++i) {
     Constant *index = ConstantInt::get(Type::getInt32Ty(context()), i);
-    Value *value = createLoad(record, elementAddress(record, from, index, "tmp"), access, "tmp");
-    createStore(record, value, elementAddress(record, to, index, "tmp"), access);
+    Value *value = loadCore(record, elementAddress(record, from, index, name), access, name);
+    storeCore(record, value, elementAddress(record, to, index, name), access);
   }
 }
 
@@ -313,22 +349,38 @@ Value *LLVMUtil::createLoad(AnalysisData *record, Value *address, const LoadStor
                             const std::string &name) {
   CONV_CHECK(address != nullptr, "アドレスがNULL");
   CONV_CHECK(address->getType()->isPointerTy(), "アドレスがポインタ型以外");
+  if (params.traceTagVariable != nullptr)
+    traceCall(record, theSoftwareTrace()->tagOf(SoftwareTrace::Read, params.traceTagVariable));
   // A container reaching past its structure's end is read from a copy of the bytes that exist.
   if (unsigned long bytes = containerBytesInStruct(params)) {
     AllocaInst *temp = theModule()->getReusableTemp(address->getType()->getPointerElementType(), true);
-    copyContainerBytes(record, address, temp, params.bitFieldMember, bytes);
+    copyContainerBytes(record, address, temp, params.bitFieldMember, bytes, name);
     address = temp;
+  } else if (isSwappedByteOrderAddress(address)) {
+    requireFamily(target_family == tf_vt, "VT以外でバイト順の異なるアクセス");
+    return swappedLoad(record, address, params, name);
   }
+  return loadCore(record, address, params, name);
+}
+
+Value *LLVMUtil::loadCore(AnalysisData *record, Value *address, const LoadStoreInstParams &params,
+                          const std::string &name) {
   Type *type = address->getType()->getPointerElementType();
   if (target_family == tf_zm16 && (isFarPointerType(address->getType()) || isFarPointerPair(type, nullptr)))
     return loadZm16(record, address, params, name);
   CONV_CHECK(isFirstClass(type), "上記以外のloadはない");
-  bool is_volatile = isVolatileAccess(params);
+  // The uniform load reads one word: wider objects and vectors are read as they are.
+  if (target_family == tf_gkp && !type->isVectorTy() && type->getPrimitiveSizeInBits() <= 32 &&
+      liesInConstantSection(address))
+    return uniformLoad(record, address, params, name);
+  return plainLoad(record, address, params, name, typeChanged(address, params));
+}
+
+LoadInst *LLVMUtil::plainLoad(AnalysisData *record, Value *address, const LoadStoreInstParams &params,
+                              const std::string &name, bool changed) {
+  Type *type = address->getType()->getPointerElementType();
   bool even = evenaccessBit(params);
-  bool changed = typeChanged(address, params);
-  if (params.traceTagVariable != nullptr)
-    traceCall(record, theSoftwareTrace()->tagOf(SoftwareTrace::Read, params.traceTagVariable));
-  auto *load = new LoadInst(type, address, name, is_volatile, Align(1));
+  auto *load = new LoadInst(type, address, name, isVolatileAccess(params), Align(1));
   if (params.alignmentMode != 3)
     load->setAlignment(Align(accessAlignment(params)));
   else
@@ -337,31 +389,45 @@ Value *LLVMUtil::createLoad(AnalysisData *record, Value *address, const LoadStor
     theModule()->sideTable().accessFlags[load] = {even, changed};
   if (params.tbaaNode != nullptr)
     load->setMetadata(LLVMContext::MD_tbaa, params.tbaaNode);
-  return place(record, load);
+  place(record, load);
+  return load;
 }
 
 StoreInst *LLVMUtil::createStore(AnalysisData *record, Value *value, Value *address,
                                  const LoadStoreInstParams &params) {
   CONV_CHECK(value != nullptr && address != nullptr, "Val and Ptr in Store operation should not be Null Value!");
+  StoreInst *store;
   // A container reaching past its structure's end is stored into a temporary, and the bytes
   // that exist are copied back.
   if (unsigned long bytes = containerBytesInStruct(params)) {
     AllocaInst *temp = theModule()->getReusableTemp(address->getType()->getPointerElementType(), true);
-    LoadStoreInstParams whole = params;
-    whole.bitFieldMember = nullptr;
-    StoreInst *store = createStore(record, value, temp, whole);
-    copyContainerBytes(record, temp, address, params.bitFieldMember, bytes);
-    return store;
+    store = storeCore(record, value, temp, params);
+    copyContainerBytes(record, temp, address, params.bitFieldMember, bytes, "tmp");
+  } else if (isSwappedByteOrderAddress(address)) {
+    requireFamily(target_family == tf_vt, "VT以外でバイト順の異なるアクセス");
+    store = swappedStore(record, value, address, params);
+  } else {
+    store = storeCore(record, value, address, params);
   }
+  if (params.traceTagVariable != nullptr)
+    traceCall(record, theSoftwareTrace()->tagOf(SoftwareTrace::Write, params.traceTagVariable));
+  return store;
+}
+
+StoreInst *LLVMUtil::storeCore(AnalysisData *record, Value *value, Value *address, const LoadStoreInstParams &params) {
   Type *type = address->getType()->getPointerElementType();
   if (target_family == tf_zm16 && (isFarPointerType(address->getType()) || isFarPointerPair(type, nullptr)))
     return storeZm16(record, value, address, params);
   CONV_CHECK(isFirstClass(type), "上記以外のstoreはない");
+  return plainStore(record, value, address, params, typeChanged(address, params));
+}
+
+StoreInst *LLVMUtil::plainStore(AnalysisData *record, Value *value, Value *address, const LoadStoreInstParams &params,
+                                bool changed) {
+  Type *type = address->getType()->getPointerElementType();
   CONV_CHECK(value->getType() == type, "値の型とstore先の型が異なる");
-  bool is_volatile = isVolatileAccess(params);
   bool even = evenaccessBit(params);
-  bool changed = typeChanged(address, params);
-  auto *store = new StoreInst(value, address, is_volatile, Align(1));
+  auto *store = new StoreInst(value, address, isVolatileAccess(params), Align(1));
   if (params.alignmentMode != 3)
     store->setAlignment(Align(accessAlignment(params)));
   else
@@ -371,9 +437,110 @@ StoreInst *LLVMUtil::createStore(AnalysisData *record, Value *value, Value *addr
   if (params.tbaaNode != nullptr)
     store->setMetadata(LLVMContext::MD_tbaa, params.tbaaNode);
   place(record, store);
-  if (params.traceTagVariable != nullptr)
-    traceCall(record, theSoftwareTrace()->tagOf(SoftwareTrace::Write, params.traceTagVariable));
   return store;
+}
+
+// ---------------------------------------------------------------------------------------
+// VT data of the other byte order: the code generator swaps the bytes of each 32-bit word,
+// so a 64-bit value is accessed as its two words, exchanged, through a temporary.
+
+bool LLVMUtil::isSwappedByteOrderAddress(Value *address) {
+  Type *type = address->getType()->getPointerElementType();
+  if (!type->isIntegerTy(64) && !type->isDoubleTy())
+    return false;
+  auto *global = dyn_cast<GlobalVariable>(baseObjectOf(address));
+  if (global == nullptr || !global->hasSection())
+    return false;
+  std::string section = global->getSection().str();
+  if (section.size() < 3 || section[2] == 'X')
+    return false;
+  bool little = FrontSectionInfo::parseEndian(section.substr(2, 1)) == 'L';
+  return little != (targ_little_endian != 0);
+}
+
+namespace {
+
+Value *wordAddress(LLVMUtil &util, AnalysisData *record, Value *words, unsigned index, const std::string &name) {
+  return util.elementAddress(record, words, ConstantInt::get(Type::getInt32Ty(context()), index), name);
+}
+
+Value *asWords(LLVMUtil &util, AnalysisData *record, Value *address, const std::string &name) {
+  return util.createBitCast(record, address,
+                            PointerType::get(Type::getInt32Ty(context()), address->getType()->getPointerAddressSpace()),
+                            name);
+}
+
+} // namespace
+
+Value *LLVMUtil::swappedLoad(AnalysisData *record, Value *address, const LoadStoreInstParams &params,
+                             const std::string &name) {
+  Type *type = address->getType()->getPointerElementType();
+  AllocaInst *temp = theModule()->getReusableTemp(type, false);
+  Value *from = asWords(*this, record, address, name);
+  Value *to = asWords(*this, record, temp, name);
+  for (unsigned word = 0; word < 2; ++word) {
+    Value *value = plainLoad(record, wordAddress(*this, record, from, word, name), params, name, true);
+    plainStore(record, value, wordAddress(*this, record, to, 1 - word, name), params, true);
+  }
+  return plainLoad(record, temp, params, name, typeChanged(temp, params));
+}
+
+StoreInst *LLVMUtil::swappedStore(AnalysisData *record, Value *value, Value *address,
+                                  const LoadStoreInstParams &params) {
+  Type *type = address->getType()->getPointerElementType();
+  AllocaInst *temp = theModule()->getReusableTemp(type, false);
+  StoreInst *whole = plainStore(record, value, temp, params, typeChanged(temp, params));
+  Value *from = asWords(*this, record, temp, "tmp");
+  Value *to = asWords(*this, record, address, "tmp");
+  for (unsigned word = 0; word < 2; ++word) {
+    Value *part = plainLoad(record, wordAddress(*this, record, from, word, "tmp"), params, "tmp", true);
+    plainStore(record, part, wordAddress(*this, record, to, 1 - word, "tmp"), params, true);
+  }
+  return whole;
+}
+
+// ---------------------------------------------------------------------------------------
+// GKP: loads from a constant section read the uniform memory.
+
+bool LLVMUtil::liesInConstantSection(Value *address) {
+  Value *value = address;
+  while (true) {
+    if (auto *gep = dyn_cast<GEPOperator>(value)) {
+      value = gep->getPointerOperand();
+    } else if (auto *cast = dyn_cast<BitCastOperator>(value)) {
+      Type *from = cast->getOperand(0)->getType();
+      CONV_CHECK(from->isPointerTy() && cast->getType()->isPointerTy(), "ポインタ型以外が出現");
+      Type *element = from->getPointerElementType();
+      if (auto *array = dyn_cast<ArrayType>(element))
+        element = array->getElementType();
+      if (cast->getType()->getPointerElementType() != element)
+        return false;
+      value = cast->getOperand(0);
+    } else {
+      break;
+    }
+  }
+  auto *global = dyn_cast<GlobalVariable>(value);
+  return global != nullptr && SectionInfo().sectionClassOf(global) == SectionInfo::Constant;
+}
+
+Value *LLVMUtil::uniformLoad(AnalysisData *record, Value *address, const LoadStoreInstParams &params,
+                             const std::string &name) {
+  Type *type = address->getType()->getPointerElementType();
+  Type *i32 = Type::getInt32Ty(context());
+  Function *function =
+      frame::intrinsicDeclaration(intrinsic::entryNamed(type->isFloatTy() ? "llvm.gkp.uniform_load_f32" : "llvm.gkp.uniform_load_i32"));
+  Value *bytes = createBitCast(record, address, Type::getInt8PtrTy(context(), address->getType()->getPointerAddressSpace()), name);
+  Value *arguments[] = {bytes, ConstantInt::get(i32, 4), ConstantInt::get(i32, isVolatileAccess(params) ? 1 : 0)};
+  CallInst *call = CallInst::Create(function->getFunctionType(), function, arguments, name);
+  call->setAttributes(function->getAttributes());
+  place(record, call);
+  if (type->isPointerTy())
+    return createIntToPointer(record, call, type, name);
+  // A narrower integer is the low part of the word read.
+  if (type->isIntegerTy() && type != i32)
+    return place(record, CastInst::CreateTruncOrBitCast(call, type, name));
+  return call;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1047,10 +1214,20 @@ void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source
     memberwise(record, destination, source, dest_type, source_type, dest_params, source_params);
     return;
   }
-  if (far) {
+  if (source_params.traceTagVariable != nullptr)
+    traceCall(record, theSoftwareTrace()->tagOf(SoftwareTrace::Read, source_params.traceTagVariable));
+  if (far)
     farCopy(record, destination, source, KdxUtil::skipTypeRefs(dest_type)->size);
-    return;
-  }
+  else
+    memoryCopy(record, destination, source, dest_type, source_type, dest_params, source_params);
+  if (dest_params.traceTagVariable != nullptr)
+    traceCall(record, theSoftwareTrace()->tagOf(SoftwareTrace::Write, dest_params.traceTagVariable));
+}
+
+// The near copy: the memory-copy intrinsic of the family.
+void LLVMUtil::memoryCopy(AnalysisData *record, Value *destination, Value *source, a_type *dest_type,
+                          a_type *source_type, const LoadStoreInstParams &dest_params,
+                          const LoadStoreInstParams &source_params) {
   bool zm16 = target_family == tf_zm16;
   Type *i8p = Type::getInt8PtrTy(context());
   Type *i32 = Type::getInt32Ty(context());
@@ -1178,19 +1355,42 @@ void LLVMUtil::traceCall(AnalysisData *record, int tag) {
   place(record, call);
 }
 
-void LLVMUtil::setClearBit(AnalysisData *record, Value *address, unsigned bit, bool clear) {
+void LLVMUtil::setClearBit(AnalysisData *record, Value *address, unsigned bit, bool clear,
+                           a_variable *traced) {
   CONV_CHECK(record != nullptr, "解析データがNULL");
   CONV_CHECK(bit <= 7, "ビット位置が7を超える");
-  CONV_CHECK(address->getType() == Type::getInt8PtrTy(context()), "アクセス先の型がi8*以外");
+  CONV_CHECK(address->getType()->isPointerTy() && address->getType()->getPointerElementType()->isIntegerTy(8),
+             "アクセス先の型がi8*以外");
   CONV_CHECK(record->node != nullptr && record->node->kind == enk_operation &&
                  record->node->variant.operation.kind == eok_iassign,
              "代入以外からの呼び出し");
-  requireFamily(target_family == tf_qk500, "この機種のビット操作は未実装");
-  Function *function = frame::intrinsicDeclaration(intrinsic::entryNamed(clear ? "llvm.tq40.clr1" : "llvm.tq40.set1"));
+  const char *name;
+  bitcode::AttributeSlots attributes;
+  switch (target_family) {
+  case tf_vt:
+    name = clear ? "llvm.vt.bclr" : "llvm.vt.bset";
+    attributes = {{1, 0x4000000u}, {2, 0x4000000u}};
+    break;
+  case tf_qk500:
+    name = clear ? "llvm.tq40.clr1" : "llvm.tq40.set1";
+    attributes = {{1, 0x4000000u}, {2, 0x4000000u}};
+    break;
+  case tf_zm16:
+    name = clear ? "llvm.zm16.clr1" : "llvm.zm16.set1";
+    attributes = {{1, 0x2000000u}, {2, 0x1000001u}};
+    break;
+  default:
+    CONV_FAIL("この機種のビット操作はない");
+  }
+  if (traced != nullptr)
+    traceCall(record, theSoftwareTrace()->tagOf(SoftwareTrace::Read, traced));
+  Function *function = frame::intrinsicDeclaration(intrinsic::entryNamed(name));
   Value *arguments[] = {address, ConstantInt::get(function->getFunctionType()->getParamType(1), bit)};
   CallInst *call = CallInst::Create(function->getFunctionType(), function, arguments, "");
-  theModule()->sideTable().attributes[call] = {{1, 0x4000000u}, {2, 0x4000000u}};
+  theModule()->sideTable().attributes[call] = attributes;
   place(record, call);
+  if (traced != nullptr)
+    traceCall(record, theSoftwareTrace()->tagOf(SoftwareTrace::Write, traced));
 }
 
 GlobalVariable *LLVMUtil::pragmaGlobal(Type *type, Constant *initializer, const std::string &name) {

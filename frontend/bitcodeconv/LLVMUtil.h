@@ -36,6 +36,10 @@ struct LoadStoreInstParams {
 
   static LoadStoreInstParams untyped();
   static LoadStoreInstParams typed(a_type *type);
+  // Software trace only: the variable whose marks surround the access; a traced access is
+  // volatile, and stays so.
+  void setTraceTagVariable(a_variable *variable);
+  void setVolatileMode(int mode);
 };
 
 class LLVMUtil : public ConvertNodeBase {
@@ -56,6 +60,11 @@ public:
   unsigned operandAccessAlignment(int pack, an_expr_node *node, const LoadStoreInstParams &params,
                                   bool address_form);
   int packValueOf(a_type *type, int mode);
+  // ZM16 with the unaligned-pointer option: a non-volatile access through a pointer is
+  // unaligned; the value the record keeps for the operand (-2: the record's own) becomes the
+  // access's alignment.
+  bool takesUnalignedAccess(a_type *type, a_variable *variable);
+  void applyUnalignedAccess(LoadStoreInstParams &params, AnalysisData *record, int selector);
   unsigned packedAlignment(a_type *type, int pack, bool through_pointer);
 
   // Loads and stores.
@@ -67,7 +76,21 @@ public:
   // reaches past the structure's end, else 0; and their copy in the structure's tail units.
   unsigned long containerBytesInStruct(const LoadStoreInstParams &params);
   void copyContainerBytes(AnalysisData *record, Value *source, Value *destination, a_field *member,
-                          unsigned long bytes);
+                          unsigned long bytes, const std::string &name);
+  // The accesses after the bit-field and byte-order rules, and the instructions themselves.
+  Value *loadCore(AnalysisData *record, Value *address, const LoadStoreInstParams &params, const std::string &name);
+  StoreInst *storeCore(AnalysisData *record, Value *value, Value *address, const LoadStoreInstParams &params);
+  LoadInst *plainLoad(AnalysisData *record, Value *address, const LoadStoreInstParams &params,
+                      const std::string &name, bool changed);
+  StoreInst *plainStore(AnalysisData *record, Value *value, Value *address, const LoadStoreInstParams &params,
+                        bool changed);
+  // VT: a 64-bit object of the other byte order, accessed as its two words exchanged.
+  static bool isSwappedByteOrderAddress(Value *address);
+  Value *swappedLoad(AnalysisData *record, Value *address, const LoadStoreInstParams &params, const std::string &name);
+  StoreInst *swappedStore(AnalysisData *record, Value *value, Value *address, const LoadStoreInstParams &params);
+  // GKP: the address reaches a global of a constant section, read by the uniform load.
+  static bool liesInConstantSection(Value *address);
+  Value *uniformLoad(AnalysisData *record, Value *address, const LoadStoreInstParams &params, const std::string &name);
   // ZM16 accesses through a far address or of a far-pointer pair.
   Value *loadZm16(AnalysisData *record, Value *address, const LoadStoreInstParams &params, const std::string &name);
   StoreInst *storeZm16(AnalysisData *record, Value *value, Value *address, const LoadStoreInstParams &params);
@@ -127,6 +150,9 @@ public:
   void copyBlock(AnalysisData *record, Value *destination, Value *source, a_type *dest_type,
                  a_type *source_type, const LoadStoreInstParams &dest_params,
                  const LoadStoreInstParams &source_params);
+  void memoryCopy(AnalysisData *record, Value *destination, Value *source, a_type *dest_type,
+                  a_type *source_type, const LoadStoreInstParams &dest_params,
+                  const LoadStoreInstParams &source_params);
   void farCopy(AnalysisData *record, Value *destination, Value *source, unsigned long size);
   static bitcode::AttributeSlots farCopyAttributes();
   void fillZero(AnalysisData *record, Value *address, a_type *type,
@@ -143,8 +169,9 @@ public:
   GlobalVariable *replaceGlobal(GlobalVariable *global, Constant *initializer);
   // The software-trace mark: a call of llvm.tq40.dbtag with the tag.
   void traceCall(AnalysisData *record, int tag);
-  // One bit of the byte at the address set or cleared by the family's bit intrinsic.
-  void setClearBit(AnalysisData *record, Value *address, unsigned bit, bool clear);
+  // One bit of the byte at the address set or cleared by the family's bit intrinsic; a
+  // traced variable's read and write marks around it.
+  void setClearBit(AnalysisData *record, Value *address, unsigned bit, bool clear, a_variable *traced);
   // A constant internal global of the pragma section "halcy.pragma".
   GlobalVariable *pragmaGlobal(Type *type, Constant *initializer, const std::string &name);
   GlobalVariable *stringLiteralGlobal(Constant *value, a_constant *constant, bool no_core);

@@ -353,16 +353,64 @@ unsigned KdxDataAnalysisUtil::shiftInAccess(a_field *member, bool check) {
   return static_cast<unsigned>(shift);
 }
 
+bool KdxDataAnalysisUtil::accessExceedsStruct(a_field *member, StructTypeInfo *info, bool check) {
+  requireBitField(member, false);
+  CONV_CHECK(info != nullptr, "StructTypeInfoが取得できない");
+  if (member->bit_size == 0 && !info->onlyZeroWidthBitField)
+    return false;
+  if (info->totalSize >= bitsOf(accessIRType(member, check)) / 8 + accessByteOffset(member, check))
+    return false;
+  CONV_CHECK(target_family != tf_vt, "VTで領域外アクセスが発生");
+  return true;
+}
+
 unsigned long KdxDataAnalysisUtil::bytesToStructEnd(a_field *member, bool check) {
   requireBitField(member, false);
   StructTypeInfo *info = ownerInfo(member);
-  if (member->bit_size == 0 && !info->onlyZeroWidthBitField)
+  if (!accessExceedsStruct(member, info, check))
     return 0;
-  unsigned long offset = accessByteOffset(member, check);
-  if (info->totalSize >= bitsOf(accessIRType(member, check)) / 8 + offset)
-    return 0;
-  CONV_CHECK(target_family != tf_vt, "VTで領域外アクセスが発生");
-  return info->totalSize - offset;
+  return info->totalSize - accessByteOffset(member, check);
+}
+
+a_type *KdxDataAnalysisUtil::packedAggregateAt(a_type *type, long byte) {
+  CONV_CHECK(type != nullptr, "型がNULL");
+  a_type *plain = skipTypeRefs(type);
+  if (byte < 0 || static_cast<unsigned long>(byte) >= plain->size)
+    return nullptr;
+  if (plain->kind == tk_array) {
+    if (plain->variant.array.is_vector)
+      return nullptr;
+    a_type *element = skipTypeRefs(plain->variant.array.element_type);
+    if (element->size == 0)
+      return nullptr;
+    return packedAggregateAt(element, byte % static_cast<long>(element->size));
+  }
+  if (plain->kind != tk_struct && plain->kind != tk_union && plain->kind != tk_class)
+    return nullptr;
+  auto packOf = [](a_type *aggregate) {
+    unsigned pack = aggregate->variant.class_struct_union.pack_alignment;
+    return pack == 1 || pack == 2 ? pack : 0u;
+  };
+  a_type *current = packOf(plain) != 0 ? plain : nullptr;
+  for (a_field *member = plain->variant.class_struct_union.field_list; member != nullptr; member = member->next) {
+    if (member->is_bit_field && member->bit_size == 0)
+      continue;
+    a_type *member_type = skipTypeRefs(member->type);
+    bool aggregate = member_type->kind == tk_struct || member_type->kind == tk_union ||
+                     member_type->kind == tk_class || member_type->kind == tk_array;
+    long offset = static_cast<long>(member->offset);
+    if (!aggregate || byte < offset || byte >= offset + static_cast<long>(member_type->size))
+      continue;
+    a_type *inner = packedAggregateAt(member_type, byte - offset);
+    if (inner == nullptr)
+      continue;
+    unsigned pack = packOf(inner);
+    CONV_CHECK(pack != 0, "pack値が0");
+    // The tighter packing governs.
+    if (current == nullptr || pack < packOf(current))
+      current = inner;
+  }
+  return current;
 }
 
 Type *KdxDataAnalysisUtil::tailAccessType(StructTypeInfo *info) {

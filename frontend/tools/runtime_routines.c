@@ -123,6 +123,25 @@ QK_INTRINSIC(void, set1, (unsigned char *p, int bit), __set1(p, bit))
 QK_INTRINSIC(void, clr1, (unsigned char *p, int bit), __clr1(p, bit))
 QK_INTRINSIC(void, not1, (unsigned char *p, int bit), __not1(p, bit))
 QK_INTRINSIC(void, traceivalue, (int value), __traceivalue(value))
+/* VT's bit set and clear of single-bit stores. */
+void qk_vt_bset(unsigned char *p, int bit) __asm__("llvm.vt.bset");
+void qk_vt_bset(unsigned char *p, int bit) { __set1(p, bit); }
+void qk_vt_bclr(unsigned char *p, int bit) __asm__("llvm.vt.bclr");
+void qk_vt_bclr(unsigned char *p, int bit) { __clr1(p, bit); }
+/* GKP's loads from the uniform memory: one word at the address (a narrower object is its
+   low part). */
+int qk_gkp_uniform_load_i32(const unsigned char *p, int size, int is_volatile) __asm__("llvm.gkp.uniform_load_i32");
+int qk_gkp_uniform_load_i32(const unsigned char *p, int size, int is_volatile) {
+  (void)size;
+  (void)is_volatile;
+  return (int)((unsigned)p[0] | (unsigned)p[1] << 8 | (unsigned)p[2] << 16 | (unsigned)p[3] << 24);
+}
+float qk_gkp_uniform_load_f32(const unsigned char *p, int size, int is_volatile) __asm__("llvm.gkp.uniform_load_f32");
+float qk_gkp_uniform_load_f32(const unsigned char *p, int size, int is_volatile) {
+  float_bits b;
+  b.u = (unsigned)qk_gkp_uniform_load_i32(p, size, is_volatile);
+  return b.f;
+}
 long qk_intrinsic_caxi(long *p, long expected, long value) __asm__("llvm.atomic.lcs.i32");
 long qk_intrinsic_caxi(long *p, long expected, long value) { return __caxi(p, expected, value); }
 

@@ -103,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
                                            a_program{"address_integers", ""}, a_program{"punned_objects", ""},
                                            a_program{"bitfield_members", ""}, a_program{"bitfield_access", ""},
                                            a_program{"bitfield_inits", ""},
-                                           a_program{"bitfield_inits", "--enable_inline_init", "", "_inline_init"}),
+                                           a_program{"bitfield_inits", "--enable_inline_init", "", "_inline_init"},
+                                           a_program{"vt_accesses", "--cpu=vt600"},
+                                           a_program{"gkp_uniform_loads", "--cpu=gkp-y7b"}),
                          [](const ::testing::TestParamInfo<a_program> &info) {
                            return std::string(info.param.name) + info.param.suffix;
                          });

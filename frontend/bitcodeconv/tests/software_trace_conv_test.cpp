@@ -1,9 +1,12 @@
 // Software trace (QK500): the tag file names variables and routines; their loads, stores,
-// entries and exits are marked with llvm.tq40.dbtag calls; a malformed file is message 3089.
+// entries and exits are marked with llvm.tq40.dbtag calls, and so are block copies, single-bit
+// stores and the intrinsics that access a traced variable through its address; a traced
+// variable is accessed as volatile; a malformed file is message 3089.
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "bitcodeconv/tests/conv_support.h"
 
@@ -32,9 +35,9 @@ TEST(SoftwareTrace, MarksEntryExitReadsAndWritesOfTaggedNames) {
   std::string isr = functionBody(result.ir, "isr_main");
   EXPECT_TRUE(std::regex_search(
       isr, std::regex(R"(entry:\n  call void @llvm\.tq40\.dbtag\(i32 10\)[^\n]*attribute words 1:0x04000000\n)"
-                      R"(  call void @llvm\.tq40\.dbtag\(i32 1\)[^\n]*\n  %tmp = load i32, i32\* @counter)")))
+                      R"(  call void @llvm\.tq40\.dbtag\(i32 1\)[^\n]*\n  %tmp = load volatile i32, i32\* @counter)")))
       << isr;
-  EXPECT_TRUE(std::regex_search(isr, std::regex(R"(store i32 %tmp1, i32\* @counter[^\n]*\n  call void @llvm\.tq40\.dbtag\(i32 2\))")))
+  EXPECT_TRUE(std::regex_search(isr, std::regex(R"(store volatile i32 %tmp1, i32\* @counter[^\n]*\n  call void @llvm\.tq40\.dbtag\(i32 2\))")))
       << isr;
   EXPECT_TRUE(std::regex_search(isr, std::regex(R"(call void @llvm\.tq40\.dbtag\(i32 1023\)[^\n]*\n  br label %return)")))
       << isr;
@@ -44,6 +47,59 @@ TEST(SoftwareTrace, MarksEntryExitReadsAndWritesOfTaggedNames) {
   EXPECT_EQ(count_occurrences(helper, "dbtag(i32 10)"), 0u) << helper;
   EXPECT_EQ(count_occurrences(helper, "dbtag(i32 2)"), 1u) << helper;
 }
+
+// Each case: a body using the traced `st` (struct), `flags` (a struct with a one-bit field),
+// `word` or the untraced `plain`, and the sequence of IR lines (regexes, in order) that must
+// appear in it.
+struct aTracedAccessCase {
+  const char *name;
+  const char *body;
+  std::vector<const char *> sequence;
+};
+
+const char *const kTracedDeclarations =
+    "struct S { int a, b; } st, other;\nstruct F { unsigned char bit : 1; };\nvolatile struct F flags;\n"
+    "int word, plain;\nlong __caxi(long *, long, long); void __set1(unsigned char *, int);\n"
+    "int __ldlw(int *); int __stcw(int *, int);\n";
+
+const aTracedAccessCase tracedAccesses[] = {
+    {"BlockCopyIsMarkedBySourceReadAndDestinationWrite", "st = other; other = st;",
+     {R"(call void @llvm\.memcpy[^\n]*@st[^\n]*@other[^\n]*i1 true\))", R"(dbtag\(i32 6\))", R"(dbtag\(i32 5\))",
+      R"(call void @llvm\.memcpy[^\n]*@other[^\n]*@st[^\n]*i1 true\))"}},
+    {"SingleBitStoreIsMarkedOnBothSides", "flags.bit = 1;",
+     {R"(dbtag\(i32 5\))", R"(call void @llvm\.tq40\.set1\()", R"(dbtag\(i32 6\))"}},
+    {"SetOneThroughTheAddressReadsAndWrites", "__set1((unsigned char *)&word, 2);",
+     {R"(dbtag\(i32 5\))", R"(call void @llvm\.tq40\.set1\()", R"(dbtag\(i32 6\))"}},
+    {"LinkedLoadOnlyReads", "plain = __ldlw(&word);", {R"(dbtag\(i32 5\))", R"(call i32 @llvm\.tq40\.ldlw\()", R"(store i32)"}},
+    {"ConditionalStoreOnlyWrites", "plain = __stcw(&word, 3);",
+     {R"(call i32 @llvm\.tq40\.stcw\()", R"(dbtag\(i32 6\))", R"(store i32)"}},
+};
+
+class SoftwareTraceAccesses : public ::testing::TestWithParam<aTracedAccessCase> {};
+
+TEST_P(SoftwareTraceAccesses, AreMarkedAroundTheAccess) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("tags.txt"), "[variable]\nread_tag=5\nwrite_tag=6\nst\nflags\nword\n");
+  a_conversion result = convert_snippet(dir, std::string(kTracedDeclarations) + "void f(void) { " + GetParam().body + " }\n",
+                                        "--check_exclusion_control_file=tags.txt --cpu=qk500_c2bh");
+  ASSERT_EQ(result.run.exit_code, 0) << result.run.err;
+  std::string body = functionBody(result.ir, "f");
+  std::string pattern;
+  for (const char *line : GetParam().sequence)
+    pattern += std::string(pattern.empty() ? "" : "[\\s\\S]*") + line;
+  EXPECT_TRUE(std::regex_search(body, std::regex(pattern))) << pattern << "\n" << body;
+  // Nothing else of the body is marked.
+  size_t expected = 0;
+  for (const char *line : GetParam().sequence)
+    expected += std::string(line).find("dbtag") != std::string::npos;
+  EXPECT_EQ(count_occurrences(body, "@llvm.tq40.dbtag("), expected) << body;
+  write_file_text(dir.file("t.ll"), result.ir);
+  EXPECT_EQ(std::system(("llvm-as-14 -o /dev/null '" + dir.file("t.ll") + "' 2>'" + dir.file("as.err") + "'").c_str()), 0)
+      << read_file_text(dir.file("as.err"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tagged, SoftwareTraceAccesses, ::testing::ValuesIn(tracedAccesses),
+                         [](const ::testing::TestParamInfo<aTracedAccessCase> &info) { return std::string(info.param.name); });
 
 struct aTagFileCase {
   const char *name;
