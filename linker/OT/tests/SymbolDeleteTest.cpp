@@ -29,6 +29,7 @@ struct DelFunction {
   bool isStatic = false;
   uint16_t attributes = 0; // Symbol Function attributes (bit 3 interrupt)
   uint8_t type = 2;        // STT_FUNC; 14 an entry point
+  std::string labelOf;     // an inline-assembler label of that function: no records of its own
 };
 struct DelCall {
   uint32_t at;        // offset in ".text"
@@ -89,6 +90,17 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   IopInfo info;
   info.module(family.cpuKind);
   for (const DelFunction &f : functions) {
+    if (!f.labelOf.empty()) {
+      std::string e;
+      iopBe(e, info.name(f.name), 4);
+      e.push_back(f.isStatic ? '\0' : '\1');
+      e.append(3, '\0');
+      iopBe(e, info.name(f.labelOf), 4);
+      e.push_back('\0');
+      e.append(3, '\0');
+      info.entry(0x4E, e);
+      continue;
+    }
     std::vector<IopInfo::Call> callees;
     for (const DelCall &c : calls)
       if (c.at >= f.offset && c.at < f.offset + f.size && c.target[0] == '_' &&
@@ -303,6 +315,45 @@ TEST_F(SymbolDelete, CascadesAndKeepRules) {
     for (size_t i = 0; i < c.expected.size(); ++i)
       text -= 0x10;
     EXPECT_EQ(image("t.abs").size(".text"), text) << c.title;
+  }
+}
+
+// An inline-assembler label and the function whose code defines it share one count: a
+// protected label keeps its function, and the last reference to the label released frees
+// the function. (The label itself is no symbol the compiler describes: it is never deleted.)
+TEST_F(SymbolDelete, LabelPairMembersShareCountAndProtection) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  // _f (0x10-0x1F) defines the label _lab at 0x18; _g (0x20-0x2F) is called by nobody.
+  const std::vector<DelFunction> functions = {{"_main", 0, 0x10},
+                                              {"_f", 0x10, 0x10, true},
+                                              {"_g", 0x20, 0x10, true},
+                                              {"_lab", 0x18, 0, false, 0, 2, "_f"}};
+  struct {
+    const char *title;
+    std::vector<DelCall> calls;
+    std::vector<std::string> extra;
+    std::vector<std::string> expected;
+    long long text;
+  } cases[] = {
+      {"main's call of the label keeps its function", {{0x04, "_lab"}}, {}, {"_g"}, 0x20},
+      {"a label kept by symbol_forbid keeps its function", {}, {"-symbol_forbid=_lab"}, {"_g"},
+       0x20},
+      {"deleting the label's only caller frees the function", {{0x24, "_lab"}}, {},
+       {"_g", "_f"}, 0x10},
+  };
+  for (auto &c : cases) {
+    writeFile(dir + "/a.o", delObject(functions, c.calls, "_main"));
+    std::vector<std::string> words{"-optimize=symbol_delete", "-entry=_main"};
+    words.insert(words.end(), c.extra.begin(), c.extra.end());
+    LinkerRun r = link("t.abs", words);
+    ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    std::vector<std::string> names = deleted(r.err);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = c.expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected) << c.title << "\n" << r.err;
+    EXPECT_EQ(image("t.abs").size(".text"), c.text) << c.title;
   }
 }
 
