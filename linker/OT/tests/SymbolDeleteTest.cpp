@@ -34,6 +34,8 @@ struct DelFunction {
 struct DelCall {
   uint32_t at;        // offset in ".text"
   std::string target; // a function or "_table"
+  uint32_t type = 0;  // the family's word relocation when 0
+  int32_t addend = 0;
 };
 
 // A QK500 object of unit "a.c" (optimise kind 1): the functions in ".text" (byte i of the
@@ -73,6 +75,7 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   b.sym("a.c", 0, 4, 0xFFF1);
   std::map<std::string, uint32_t> index;
   index[".text"] = b.sym("", 0, 3, static_cast<uint16_t>(text));
+  index[".data"] = b.sym("", 0, 3, static_cast<uint16_t>(data));
   for (bool locals : {true, false})
     for (const DelFunction &f : functions)
       if (f.isStatic == locals)
@@ -82,7 +85,7 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   index["_spare"] = b.sym("_spare", 1, 1, static_cast<uint16_t>(data), 4, 4);
   std::vector<ElfBuilder::Reloc> textRelocations;
   for (const DelCall &c : calls)
-    textRelocations.push_back({c.at, family.word, index[c.target]});
+    textRelocations.push_back({c.at, c.type ? c.type : family.word, index[c.target], c.addend});
   if (!textRelocations.empty())
     b.rela(text, textRelocations);
   if (!tableRef.empty())
@@ -354,6 +357,30 @@ TEST_F(SymbolDelete, LabelPairMembersShareCountAndProtection) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected) << c.title << "\n" << r.err;
     EXPECT_EQ(image("t.abs").size(".text"), c.text) << c.title;
+  }
+}
+
+// A section-top term (VT type 141) of compiled code fixes what lies at the start of the
+// named section: the data object there stays. (The term's offset, 4, keeps _spare.)
+TEST_F(SymbolDelete, SectionTopTermKeepsTheSymbolAtTheSectionStart) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  const std::vector<DelFunction> functions = {{"_main", 0, 0x10}};
+  struct {
+    const char *title;
+    uint32_t type;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"the section's top", 141, {}},
+      {"the section's size", 136, {"_table"}},
+  };
+  for (auto &c : cases) {
+    // main + 4: the chain (section term .data + 4, 32-bit field); _table lies at .data + 0.
+    std::vector<DelCall> calls = {{4, ".data", c.type, 4}, {4, "", 65}};
+    writeFile(dir + "/a.o", delObject(functions, calls, "", false, delVT));
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+    ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    EXPECT_EQ(deleted(r.err), c.expected) << c.title << "\n" << r.err;
   }
 }
 
