@@ -39,6 +39,12 @@ namespace otr {
   __builtin_unreachable();
 }
 
+namespace {
+// Set when a look-up finds a symbol that the link deleted: the unit being read is
+// withdrawn from optimisation once it is read.
+bool deletedSymbolFound = false;
+} // namespace
+
 // A symbol of the module by name: class 1 static, 2 global then static, 4 any binding
 // without following the definition.
 OBSymbol *findSymbol(OBModule *module, const char *name, int searchClass) {
@@ -58,6 +64,8 @@ OBSymbol *findSymbol(OBModule *module, const char *name, int searchClass) {
       global = global ? global : s;
   }
   OBSymbol *found = searchClass == 1 ? local : (global ? global : local);
+  if (found && (found->sy_status & (OB_SYM_DELETE | OB_SYM_OPT_DELETE)))
+    deletedSymbolFound = true;
   if (found && searchClass != 4 && found->sy_chain)
     found = OBSymbolList::at(found->sy_chain);
   return found;
@@ -100,7 +108,9 @@ bool checkSymbolAttribute(Reader &r, OBSymbol *s, bool function) {
   r.attributeMismatch = true;
   OBModule *module = OBModuleList::at(s->sy_module);
   const char *file = module && module->getFileName() ? module->getFileName() : "";
-  CMMessage::putMessage(1325, s->getName() ? s->getName() : "", file);
+  CMString name = decodeSymbolName(s->getName() ? s->getName() : "",
+                                   module ? module->md_manglingKind : 0);
+  CMMessage::putMessage(1325, name.c_str(), file);
   return false;
 }
 
@@ -204,7 +214,14 @@ void readModuleBlock(Reader &r, OTUnitRecord &rec, const OTBlockTable &t, uint8_
   rec.hasModuleBlock = true;
   rec.cpuKind = p[15];
   rec.moduleFlags = static_cast<uint8_t>(((p[14] & 7) << 4) | (p[16] & 0x0F));
-  checkCpuKind(r, unit, rec.cpuKind, r.family == 0);
+  bool first = r.family == 0;
+  checkCpuKind(r, unit, rec.cpuKind, first);
+  if (ex_investigate("OPT_SETUP", first ? 190 : 191)) {
+    std::printf("CPU:%s%s%s0x%08x\n", (r.family & OT_FAMILY_VT1) ? "ISAV1 " : "",
+                (r.family & OT_FAMILY_VT2) ? "ISAV2 " : "",
+                (r.family & OT_FAMILY_ZM16) ? "ZM16 " : "", r.family);
+    std::fflush(stdout);
+  }
 }
 
 void addSizeInformation(OTSymOpt &o, uint32_t value) {
@@ -1310,8 +1327,13 @@ void in_main(OBModel &model, const OTSettings &settings) {
       functionsMark = info.functions.size();
       variablesMark = info.variables.size();
     }
-    if (!info.units[i].unit->info.empty())
+    if (!info.units[i].unit->info.empty()) {
+      deletedSymbolFound = false;
       readUnit(r, OBModuleList::at(r.modules[i]), static_cast<int>(i), r.display(i).c_str());
+      if (deletedSymbolFound)
+        r.tables.forbidUnit(static_cast<int>(i));
+      deletedSymbolFound = false;
+    }
     if (r.attributeMismatch) {
       rollbackModule(r, currentModule, functionsMark, variablesMark);
       r.attributeMismatch = false;

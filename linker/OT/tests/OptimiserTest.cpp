@@ -1528,3 +1528,44 @@ TEST_F(Optimiser, CalledFunctionOfAnUndescribedUnitIsListedWithItsUnit) {
   EXPECT_EQ(optLe2(sni, f + 24), 0x8000u);
   EXPECT_EQ(optLe4(sni, f + 28), 0u);
 }
+
+// The family trace of the CPU-kind check: the first unit under 190, later units under 191.
+TEST_F(Optimiser, CpuKindTraceOfFirstAndLaterUnits) {
+  write(optObject());
+  for (const char *number : {"190", "191"}) {
+    LinkerRun r = link({"-output=t.abs", "-optimize", std::string("-investigate=OPT_SETUP=") + number});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    size_t first = r.out.find("CPU:0x00020000\n");
+    EXPECT_NE(first, std::string::npos) << number << "\n" << r.out;
+    EXPECT_EQ(r.out.find("CPU:", first + 1), std::string::npos) << "one unit each\n" << r.out;
+  }
+  LinkerRun none = link({"-output=t.abs", "-optimize"});
+  EXPECT_EQ(none.out.find("CPU:"), std::string::npos) << none.out;
+}
+
+// Message 1325 shows the symbol's name as people read it.
+TEST_F(Optimiser, AttributeMismatchNamesTheDecodedSymbol) {
+  ElfBuilder b;
+  uint32_t text = b.text(".text", 0x20);
+  uint32_t data = b.add(".data", 1, 3, std::string(4, '\0'));
+  b.sym("a.c", 0, 4, 0xFFF1);
+  b.sym("_main", 1, 2, static_cast<uint16_t>(text), 0, 0x20);
+  b.sym("_f__Fi", 1, 1, static_cast<uint16_t>(data), 0, 4);
+  IopInfo info;
+  info.module();
+  info.functionCalls("_main", 0x20, {});
+  info.symbolFunction("_main", 0);
+  info.variable("_f__Fi");
+  info.symbolReference("_f__Fi", 1);
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(b, "a.c");
+  unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x20}, {iopShstrtabOffset(b, ".data"), 0, 4}};
+  unit.info = info.bytes();
+  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  write(b.bytes());
+  LinkerRun r = link({"-output=t.abs", "-optimize"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find("\nW0561325:Symbol attribute mismatch : \"f(int)\" : \"" + dir + "/a.o\"\n"),
+            std::string::npos)
+      << r.err;
+}

@@ -55,7 +55,8 @@ const DelFamily delVT{173, 16, 0x1F, 1}; // R_VT_DIR32
 std::string delObject(const std::vector<DelFunction> &functions, std::vector<DelCall> calls,
                       const std::string &tableRef = "", bool mainReadsData = true,
                       const DelFamily &family = DelFamily(),
-                      const std::function<void(IopInfo &)> &moreInfo = {}) {
+                      const std::function<void(IopInfo &)> &moreInfo = {},
+                      const std::function<void(ElfBuilder &)> &moreSymbols = {}) {
   ElfBuilder b;
   b.machine = family.machine;
   b.flags = family.flags;
@@ -83,6 +84,8 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
             b.sym(f.name, locals ? 0 : 1, f.type, static_cast<uint16_t>(text), f.offset, f.size);
   index["_table"] = b.sym("_table", 1, 1, static_cast<uint16_t>(data), 0, 4);
   index["_spare"] = b.sym("_spare", 1, 1, static_cast<uint16_t>(data), 4, 4);
+  if (moreSymbols)
+    moreSymbols(b);
   std::vector<ElfBuilder::Reloc> textRelocations;
   for (const DelCall &c : calls)
     textRelocations.push_back({c.at, c.type ? c.type : family.word, index[c.target], c.addend});
@@ -378,6 +381,35 @@ TEST_F(SymbolDelete, SectionTopTermKeepsTheSymbolAtTheSectionStart) {
     // main + 4: the chain (section term .data + 4, 32-bit field); _table lies at .data + 0.
     std::vector<DelCall> calls = {{4, ".data", c.type, 4}, {4, "", 65}};
     writeFile(dir + "/a.o", delObject(functions, calls, "", false, delVT));
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+    ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    EXPECT_EQ(deleted(r.err), c.expected) << c.title << "\n" << r.err;
+  }
+}
+
+// A unit whose information names a symbol the link deleted (here a local undefined
+// symbol, which the loader deletes) is read to its end and then left alone by the pass.
+TEST_F(SymbolDelete, UnitNamingADeletedSymbolIsWithdrawn) {
+  auto callDelete = [](const std::string &callee) {
+    return [callee](IopInfo &i) {
+      std::string e;
+      iopBe(e, i.name("_main"), 4);
+      iopBe(e, i.name(callee), 4);
+      i.entry(0x52, e);
+    };
+  };
+  auto gone = [](ElfBuilder &b) { b.sym("_gone", 0, 2, 0); };
+  struct {
+    const char *title;
+    std::string callee;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"a call-delete callee the link deleted", "_gone", {}},
+      {"a live call-delete callee", "_keep", {"_unused"}},
+  };
+  for (auto &c : cases) {
+    writeFile(dir + "/a.o", delObject(delBasic, delBasicCalls, "_main", true, DelFamily(),
+                                      callDelete(c.callee), gone));
     LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
     ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
     EXPECT_EQ(deleted(r.err), c.expected) << c.title << "\n" << r.err;
