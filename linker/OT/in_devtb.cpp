@@ -24,6 +24,7 @@
 #include "OT/oc_frtbl.h"
 #include "OT/ot_udtree.h"
 #include "OT/ot_util.h"
+#include "proto/MUMakeUdFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -1248,6 +1249,50 @@ bool in_Symbol_Records_Read(const OTSettings &settings, const std::vector<OTUnit
   return false;
 }
 
+// The call graph of the stack records for the usage record: the functions that are not
+// deleted, then those known only through references.
+namespace {
+std::vector<MUMakeUdFile::StackFunction> in_Stack_Use_Functions(const OTStackInfo &info) {
+  std::vector<MUMakeUdFile::StackFunction> functions;
+  std::map<const OBSymbol *, size_t> index;
+  std::vector<const OTSniOwn *> owners;
+  for (const OTSniOwn &own : info.functions)
+    if (own.symbol && !own.symbol->isDeleted()) {
+      index[own.symbol] = functions.size();
+      functions.push_back({info.stackSizeOf(own.symbol), {}});
+      owners.push_back(&own);
+    }
+  for (const auto &only : info.referencedOnly)
+    if (index.emplace(only.first, functions.size()).second)
+      functions.push_back({info.stackSizeOf(only.first), {}});
+  for (size_t i = 0; i < owners.size(); ++i)
+    for (const OTSniChild &child : owners[i]->calls) {
+      const OBSymbol *callee = child.callee;
+      if (callee && callee->sy_chain && !index.count(callee))
+        callee = OBSymbolList::at(callee->sy_chain);
+      auto found = callee ? index.find(callee) : index.end();
+      if (found != index.end())
+        functions[i].callees.push_back(found->second);
+    }
+  return functions;
+}
+
+// The header and directory of every unit, up to the first unit that names a map: 0 when
+// one does, else -1.
+int in_Cmplinf_Map_Exist_Control(Reader &r) {
+  for (size_t i = 0; i < r.info.units.size(); ++i) {
+    checkInterrupt();
+    const OTUnit &unit = *r.info.units[i].unit;
+    if (unit.info.empty())
+      continue;
+    uint8_t version = 3, language = 0;
+    if (in_readHeaderAndDirectory(unit, r.display(i).c_str(), version, language).has(IOP_MAP_FILE))
+      return 0;
+  }
+  return -1;
+}
+} // namespace
+
 void in_main(OBModel &model, const OTSettings &settings) {
   StepTrace trace{"in_main", ex_investigate("OPT_SETUP", 1002)};
   trace("START");
@@ -1290,6 +1335,9 @@ void in_main(OBModel &model, const OTSettings &settings) {
     trace("END:3");
     return;
   }
+  // Nothing asks for the information: its headers and directories are still checked.
+  if (!settings.flags && !(settings.show & 0x02) && !settings.stack && !settings.mapGiven)
+    in_Cmplinf_Map_Exist_Control(r);
   trace("Cmnd Check & Init");
   // The working tables, then the offset form: symbols against their pieces' absolute
   // addresses first, then the pieces against their sections.
@@ -1421,9 +1469,13 @@ void in_main(OBModel &model, const OTSettings &settings) {
   bool mapRecords = settings.mapGiven || r.mapSeen;
   if (mapRecords)
     obKeepMapRecords(r.tables, r.modules);
-  if (settings.stack) {
+  if (r.stackWanted()) {
+    in_SNI_All_Edit_Control(model, r.tables, info);
     trace("SNI_All_Edit_Control");
-    in_SNI_All_Outp_Control(model, settings, info, &r.tables);
+    if (settings.stack)
+      in_SNI_All_Outp_Control(model, settings, info, &r.tables);
+    if (settings.makeUd && settings.stackUse)
+      *settings.stackUse = MUMakeUdFile::collectStackSizes(in_Stack_Use_Functions(info));
     trace("SNI_All_Output_Control");
   }
   in_Delete_Generated_Module(r);

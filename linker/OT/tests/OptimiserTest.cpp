@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "usagedata/LinkerData.pb.h"
+
 #include <sys/stat.h>
 
 #include <cstring>
+#include <fstream>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -1568,4 +1571,86 @@ TEST_F(Optimiser, AttributeMismatchNamesTheDecodedSymbol) {
   EXPECT_NE(r.err.find("\nW0561325:Symbol attribute mismatch : \"f(int)\" : \"" + dir + "/a.o\"\n"),
             std::string::npos)
       << r.err;
+}
+
+namespace {
+// a.c: main calls _plain at 0x10 and names the undefined variable _uvar; b.o, without
+// optimisation information, defines _plain.
+void optWriteCompletionObjects(const std::string &dir) {
+  ElfBuilder a;
+  uint32_t text = a.text(".text", 0x20);
+  a.sym("a.c", 0, 4, 0xFFF1);
+  a.sym("_main", 1, 2, static_cast<uint16_t>(text), 0, 0x20);
+  uint32_t plain = a.sym("_plain", 1, 0, 0);
+  a.sym("_uvar", 1, 1, 0);
+  a.rela(text, {{0x10, 51, plain}});
+  IopInfo info;
+  info.module();
+  info.functionCalls("_main", 0x10, {{"_plain", 0x10, 8, 0x2000}});
+  info.symbolFunction("_main", 0);
+  info.symbolReference("_uvar", 0);
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(a, "a.c");
+  unit.sections = {{iopShstrtabOffset(a, ".text"), 0, 0x20}};
+  unit.info = info.bytes();
+  a.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  writeFile(dir + "/a.o", a.bytes());
+  ElfBuilder b;
+  uint32_t btext = b.text(".text", 0x10);
+  b.sym("b.s", 0, 4, 0xFFF1);
+  b.sym("_plain", 1, 2, static_cast<uint16_t>(btext), 0, 0x10);
+  writeFile(dir + "/b.o", b.bytes());
+}
+} // namespace
+
+// Before the stack information is written, an undefined variable gets a record (attribute
+// 0x20) and a call of a function that no compiler information describes gets 0x0C00.
+TEST_F(Optimiser, StackRecordsCompletedForUndefinedVariablesAndUndescribedCallees) {
+  optWriteCompletionObjects(dir);
+  // The undefined symbol is only a warning here.
+  LinkerRun r = link({"-output=t.abs", "-stack", "-investigate=OPT_SETUP=830",
+                      "-change_message=warning=2310"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  size_t open = r.out.find("vvv=== Undefined Symbol Dump ===vvv\n");
+  ASSERT_NE(open, std::string::npos) << r.out;
+  size_t close = r.out.find("^^^=== Undefined Symbol Dump===^^^\n", open);
+  ASSERT_NE(close, std::string::npos) << r.out;
+  EXPECT_NE(r.out.substr(open, close - open).find("_uvar"), std::string::npos) << r.out;
+  OptSniFunctions sni(readFile(dir + "/t.sni"));
+  ASSERT_NE(sni.size, 0u);
+  // main: its one call.
+  EXPECT_EQ(sni.name(optLe4(sni.sni, sni.start)), "_main");
+  ASSERT_EQ(optLe4(sni.sni, sni.start + 28), 1u);
+  size_t call = sni.start + 32;
+  EXPECT_EQ(sni.name(optLe4(sni.sni, call + 16)), "_plain");
+  EXPECT_EQ(optLe2(sni.sni, call) & 0x0C00, 0x0C00u);
+  // The variables: _uvar, undefined, at 0.
+  uint32_t directory = optLe4(sni.sni, 8);
+  uint32_t vars = optLe4(sni.sni, directory + 48 + 4), varSize = optLe4(sni.sni, directory + 48 + 8);
+  ASSERT_EQ(varSize, 24u);
+  EXPECT_EQ(sni.name(optLe4(sni.sni, vars)), "_uvar");
+  EXPECT_EQ(optLe4(sni.sni, vars + 8), 0u);
+  EXPECT_EQ(static_cast<uint8_t>(sni.sni[vars + 20]), 0x20);
+}
+
+// The usage record carries each function's stack use: its own size and the largest use of
+// its callees (main 0x20 calls sub 8 and ext 4).
+TEST_F(Optimiser, UsageRecordCarriesTheFunctionsStackUse) {
+  write(optObject());
+  std::string ud = dir + "/link.ud";
+  for (std::vector<std::string> words :
+       {std::vector<std::string>{"-makeud=" + ud}, {"-makeud=" + ud, "-stack", "-optimize"}}) {
+    std::remove(ud.c_str());
+    words.push_back("-output=t.abs");
+    LinkerRun r = link(words);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    std::ifstream in(ud, std::ios::binary);
+    UploadData::Linker::LinkerData record;
+    ASSERT_TRUE(record.ParseFromIstream(&in));
+    ASSERT_EQ(record.link_process_size(), 1);
+    const auto &stacks = record.link_process(0).stack_info();
+    EXPECT_EQ(std::vector<uint32_t>(stacks.begin(), stacks.end()),
+              (std::vector<uint32_t>{0x28, 8, 4}))
+        << words.size();
+  }
 }
