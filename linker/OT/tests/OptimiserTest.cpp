@@ -1654,3 +1654,27 @@ TEST_F(Optimiser, UsageRecordCarriesTheFunctionsStackUse) {
         << words.size();
   }
 }
+
+// OPT_SETUP 837 prints each symbol by its list position, a function with its function
+// record and a variable with its variable record.
+TEST_F(Optimiser, SymbolRecordDumpShowsPositionsAndFunctionAndVariableRecords) {
+  write(optObject());
+  LinkerRun r = link({"-output=a.abs", "-investigate=OPT_SETUP=837"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::regex position("===vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv===\nOBSymbol::Pos:0x[0-9a-f]{8,}\t "
+                      "Class:0x[0-9a-f]{8,}\n===vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv===\nOBSymbol::Class:");
+  EXPECT_TRUE(std::regex_search(r.out, position)) << r.out.substr(0, 600);
+  // A symbol's whole printout: from its name to the next symbol's position line.
+  auto whole = [&r](const std::string &name) {
+    size_t at = r.out.rfind(" : " + name + "\n");
+    return at == std::string::npos ? std::string() : r.out.substr(at, r.out.find("OBSymbol::Pos:", at) - at);
+  };
+  std::string sub = whole("_sub"), var = whole("_var");
+  size_t function = sub.find("ex_PFUNC_OPT_Dump(PFUNC_OPT *pFncOpt)\n");
+  ASSERT_NE(function, std::string::npos) << sub;
+  EXPECT_NE(sub.find("        stacksize  stackflags\n", function), std::string::npos)
+      << sub.substr(function);
+  EXPECT_EQ(sub.find("ex_PVARI_OPT_Dump"), std::string::npos) << sub;
+  EXPECT_NE(var.find("ex_PVARI_OPT_Dump(PVARI_OPT *pVariOpt)\n"), std::string::npos) << var;
+  EXPECT_EQ(var.find("ex_PFUNC_OPT_Dump"), std::string::npos) << var;
+}
