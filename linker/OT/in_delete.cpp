@@ -339,6 +339,25 @@ public:
     }
   }
 
+  // A function whose head gap was recomputed is written edit by edit; the edits must
+  // follow each other.
+  void writeNodeCode(OTUdSymNode &node, uint32_t &w, const OBObject &old,
+                     std::vector<uint8_t> &bytes) override {
+    if ((qk500 || vt) && (node.flags & OT_NODE_GAP_EDITS)) {
+      uint32_t s = node.oldStart;
+      for (const OTUdEditCode &e : node.edits) {
+        if (e.offset < s) {
+          CM_INTERNAL_ERROR(8210, "CODCH Address is already object writed",
+                            qk500 ? "OTURUdPhase1QK::updateObjDepOnOpt"
+                                  : "OTURUdPhase1VT::updateObjDepOnOpt");
+          return;
+        }
+        s = e.offset + e.oldSize;
+      }
+    }
+    OTUdPhase1::writeNodeCode(node, w, old, bytes);
+  }
+
 private:
   // A deleted symbol's records of its code and calls are of no further use.
   static void freeSymOpt(OTUdTree &tree, OTUdSymNode &node) {
