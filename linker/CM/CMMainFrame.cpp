@@ -349,7 +349,7 @@ void CMMainFrame::writeUsageRecord() {
   ud.addLinkProcess(
       mf_commands,
       static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()),
-      s.sl_totalRamData, s.sl_totalRomData, s.sl_totalProgram, {});
+      s.sl_totalRamData, s.sl_totalRomData, s.sl_totalProgram, mf_stackUse);
   ud.write(mf_commands[CD_MAKEUD].lastValue(), mf_machine);
 }
 
@@ -824,7 +824,11 @@ int CMMainFrame::phaseOptimize() {
         }
       settings.stack = stack;
       settings.makeUd = makeUd;
+      mf_stackUse.clear();
+      settings.stackUse = &mf_stackUse;
       settings.mapGiven = mf_commands[CD_MAP].isSpecified();
+      settings.show = static_cast<uint16_t>(
+          static_cast<const CDShowCommand &>(mf_commands[CD_SHOW]).getValue());
       // The listing with a show selection, the vfinfo file, the binary map and the PIC
       // jump entries read the symbols' optimiser records after the phase.
       bool listShow = mf_commands[CD_LIST].isSpecified() &&

@@ -165,6 +165,8 @@ private:
   std::chrono::steady_clock::time_point mf_start;
   // The usage record of the run: one element per link that asked for it.
   std::unique_ptr<MUMakeUdFile> mf_usage;
+  // The stack use of the linked program's functions, for the usage record.
+  std::vector<uint32_t> mf_stackUse;
   // The family's linker-defined symbols and the RAM initialisation table of the link.
   std::unique_ptr<OBSymbolCpuManageBase> mf_symbolManager;
   std::unique_ptr<OBRamInitTable> mf_ramInitTable;

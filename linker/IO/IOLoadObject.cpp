@@ -617,6 +617,7 @@ const char *IOLoadObject::sectionName(uint32_t index) const {
 
 int IOLoadObject::addSectionTable() {
   m_nPrgSctNum = 0;
+  m_iopLoadPending = false;
   m_groups.clear();
   m_memberOf.clear();
   m_moduleSignatures.clear();
@@ -633,6 +634,7 @@ int IOLoadObject::addSectionTable() {
     for (const std::string &s : m_moduleSignatures)
       m_comdatSignatures.insert(s);
   }
+  setIopAtLoad();
   if (frame() && frame()->commands()[91].isSpecified()) {
     createSectionSymbolNotExist(false);
     createSectionSymbolNotExist(true);
@@ -1131,8 +1133,20 @@ int IOLoadObject::addIOPSection(const OBElfSectionHeader &s) {
   CMString display;
   displayName(display);
   obCollectMapUnits(base, s.size, m_ehElfHeader.dataEncoding(), display.c_str());
-  // The load-time blocks of the last unit; its language becomes the link's.
-  if (!module->md_iopUnits.empty()) {
+  m_iopLoadPending = true;
+  return 1;
+}
+
+// The load-time blocks of the module's last unit, once the information of the groups the
+// module dropped is gone; its language becomes the link's.
+void IOLoadObject::setIopAtLoad() {
+  if (!m_iopLoadPending)
+    return;
+  m_iopLoadPending = false;
+  OBModule *module = OBModuleList::at(m_posCurrentModule);
+  CMString display;
+  displayName(display);
+  if (module && !module->md_iopUnits.empty()) {
     bool library = frame() && frame()->commands().form().getValue() == 3;
     OTLoadContext context;
     context.dspMemoryArea = frame() && frame()->commands()[94].isSpecified();
@@ -1151,7 +1165,6 @@ int IOLoadObject::addIOPSection(const OBElfSectionHeader &s) {
     if (language > 0 && frame())
       frame()->setLanguage(language);
   }
-  return 1;
 }
 
 // ---- COMDAT groups ----

@@ -146,6 +146,8 @@ private:
   int addNoteCorvaneSection(const OBElfSectionHeader &h);
   int addVersionSection(const OBElfSectionHeader &h);
   int addIOPSection(const OBElfSectionHeader &h);
+  // The load-time pass of the optimisation information (after the groups were processed).
+  void setIopAtLoad();
   int excludeComdatSection();
   const char *groupSignature(const Group &g) const;
   void retireGroupSymbols(CMPosition piece, const Group &group, uint32_t groupIndex);
@@ -175,6 +177,7 @@ private:
   std::map<uint32_t, uint32_t> m_memberOf; // member index -> group index
   std::vector<std::string> m_moduleSignatures;
   std::set<std::string> m_comdatSignatures;
+  bool m_iopLoadPending = false; // the module's information awaits its load-time pass
   int32_t m_symtabIndex = -1, m_strtabIndex = -1;
   OBElfAdditionInfoCpuManageBase *m_attributes = nullptr;
   uint32_t m_debugPiecesBefore = 0, m_debugRelocsBefore = 0;

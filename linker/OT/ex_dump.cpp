@@ -102,8 +102,13 @@ void ex_sym_opt_Dump(const OTSymOpt &o) {
               o.hasPersonal ? 1 : 0, o.unit, o.overlayno, o.refCount, o.orgAddress, o.orgSize);
   std::printf("    lconstptr  aligndata fsymbol\n");
   std::printf("    %-10zu 0x%02x      %d\n", o.lconstsView().size(), o.aligndata, o.fsymbol);
+  if (o.attr & OT_SYM_FUNCTION)
+    ex_PFUNC_OPT_Dump(o.functionView());
+  if (o.attr & OT_SYM_VARIABLE)
+    ex_PVARI_OPT_Dump(o);
   std::printf("%s", frameClose);
 }
+
 
 const char *bindingName(uint8_t b) {
   return b == 0 ? "STB_LOCAL   " : b == 1 ? "STB_GLOBAL  " : b == 2 ? "STB_WEAK    " : "Invalid type";
@@ -157,11 +162,22 @@ void ex_OBSymbol_Dump(const OBSymbol *s, OTTables &tables) {
   std::printf("%s", frameClose);
 }
 
+void ex_OBSymbol_Pos_Dump(CMPosition position, OTTables &tables) {
+  const OBSymbol *s = OBSymbolList::at(position);
+  if (!position || !s)
+    return;
+  std::printf("%s", frameOpen);
+  std::printf("OBSymbol::Pos:0x%08lx\t Class:0x%08lx\n",
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(position)),
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(s)));
+  ex_OBSymbol_Dump(s, tables);
+  std::printf("%s", frameClose);
+}
+
 void ex_Symbol_Records_Dump(OBModel &model, OTTables &tables) {
   for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
     checkInterrupt();
-    if (const OBSymbol *s = OBSymbolList::at(p))
-      ex_OBSymbol_Dump(s, tables);
+    ex_OBSymbol_Pos_Dump(p, tables);
   }
   std::fflush(stdout);
 }
@@ -421,5 +437,36 @@ void ex_SNI_VAR_Dump(const OTSniVar &var, uint32_t nameIndex) {
   std::printf(var.attribute & 0x10 ? "  Bit4: ON:Static Variable\n" : "  Bit4: OFF:Global Variable\n");
   if (var.attribute & 0x0F)
     std::printf("  *** warning *** Bit3-0: Reserved is not 0\n");
+  std::printf("%s", frameClose);
+}
+
+// A function's record: its lists (identified by their first element), its stack size.
+// The save-register and register-copy arrays are not kept: they print as empty.
+void ex_PFUNC_OPT_Dump(const OTFuncOpt &f) {
+  auto first = [](const auto &list) -> unsigned long {
+    return list.empty() ? 0ul : static_cast<unsigned long>(reinterpret_cast<uintptr_t>(&*list.begin()));
+  };
+  std::printf("%s", frameOpen);
+  std::printf("ex_PFUNC_OPT_Dump(PFUNC_OPT *pFncOpt)\n");
+  std::printf("        stkacctopp calldeltopp recurinftopp rpar_copyp rpar_makep\n");
+  std::printf("        0x%08lx 0x%08lx 0x%08lx 0x%08lx 0x%08lx\n", first(f.stackAccesses),
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(f.callDelete)),
+              first(f.recursion), first(f.registerPairs), first(f.fixedRegisters));
+  std::printf("        sv_len     sv_no      sv_off     sv_offp    call_cnt   pro_call_cnt\n");
+  std::printf("        0x%08x %10ld 0x%08x 0x%08x %10ld %10ld\n", 0u, 0l, 0u, 0u, 0l, 0l);
+  std::printf("        rc_len     rc_no      rc_off     rc_offp\n");
+  std::printf("        0x%08x %10ld 0x%08x 0x%08x 0x%02x\n", 0u, 0l, 0u, 0u, 0u);
+  std::printf("        stacksize  stackflags\n");
+  std::printf("        %10lld 0x%08x\n", static_cast<long long>(f.stackSize), f.stackFlags);
+  std::printf("        sv_offp    sv_off\n");
+  std::printf("        rc_offp    rc_off\n");
+  std::printf("%s", frameClose);
+}
+
+void ex_PVARI_OPT_Dump(const OTSymOpt &o) {
+  std::printf("%s", frameOpen);
+  std::printf("ex_PVARI_OPT_Dump(PVARI_OPT *pVariOpt)\n");
+  std::printf("        abs8_cnt   sabs_cnt   pro8_cnt   spro_cnt   sni_var_p\n");
+  std::printf("        %10ld %10ld %10ld %10ld 0x%08x\n", 0l, 0l, 0l, 0l, o.hasPersonal ? 1u : 0u);
   std::printf("%s", frameClose);
 }

@@ -12,10 +12,19 @@ class OBSymbol;
 struct OTSniOwn;
 struct OTSniChild;
 struct OTSniVar;
+struct OTFuncOpt;
+struct OTSymOpt;
+struct CMListNode;
+using CMPosition = CMListNode *;
 
 // Every symbol of the symbol list with its record ("OPT_SETUP" 837).
 void ex_Symbol_Records_Dump(OBModel &model, OTTables &tables);
 void ex_OBSymbol_Dump(const OBSymbol *symbol, OTTables &tables);
+// A symbol-list position with its symbol (nothing for a null position).
+void ex_OBSymbol_Pos_Dump(CMPosition position, OTTables &tables);
+// A function's and a variable's record (within the symbol record's dump).
+void ex_PFUNC_OPT_Dump(const OTFuncOpt &function);
+void ex_PVARI_OPT_Dump(const OTSymOpt &variable);
 // One section with its record, one piece with its portion records.
 void ex_OBSection_1_Dump(const OBSection *section, OTTables &tables);
 void ex_OBSectionSub_1_Dump(const OBSectionSub *piece, OTTables &tables);

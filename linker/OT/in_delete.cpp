@@ -26,6 +26,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <variant>
 #include <vector>
 
@@ -58,7 +59,13 @@ bool inJumpTable(const OTSymOpt &o, const OBRelocation &r) {
 // The pass: the tree records the deleted symbols as nodes of new size 0.
 class OTUROpt : public OTOptBase {
 public:
-  explicit OTUROpt(OTOptContext &context) : temporary(context, "___$$_UROpt_$$___") {}
+  explicit OTUROpt(OTOptContext &context) : temporary(context, "___$$_UROpt_$$___") {
+    for (const auto &pair : context.tables.asmLabels) {
+      firstOfPair.insert(pair.first);
+      partners[pair.first].push_back(pair.second);
+      partners[pair.second].push_back(pair.first);
+    }
+  }
   void optimize(OTUdTree &tree) override {
     OBSymbolList &symbols = tree.context.model.symbols;
     for (CMPosition p = symbols.list().getHeadPosition(); p; p = p->next) {
@@ -73,7 +80,15 @@ private:
   void releaseReferences(OTUdTree &tree, const OBSymbol &s);
   void releaseReference(OTUdTree &tree, CMPosition term);
   void addJumpTableInDelFunc(OTUdTree &tree, const OTFuncOpt &function);
+  // Label pairs: an inline-assembler label and the function whose code defines it share
+  // one count.
+  bool isFirstOfPair(const OBSymbol *s) const { return firstOfPair.count(s) != 0; }
+  bool isPartnerKept(OTTables &tables, const OBSymbol *s) const;
+  void releasePairPartner(OTUdTree &tree, const OBSymbol *s);
 
+  std::set<const OBSymbol *> firstOfPair;
+  // The other members of the pairs that hold a symbol, a member once per pair.
+  std::map<const OBSymbol *, std::vector<OBSymbol *>> partners;
   // The jump tables of deleted functions, deleted when the run ends.
   OTCreatedSymbols temporary;
   bool temporariesLeft = true;
@@ -92,7 +107,8 @@ bool OTUROpt::kept(OTUdTree &tree, CMPosition position) const {
   const OTSymOpt *o = tables.findSymOpt(s);
   if (!o || (o->inf & OT_SYM_STATUP) || o->refCount != 0 || !(o->inf & OT_OBJ_C) ||
       (o->forbid & OT_SYM_DEL_FORBID) || (o->attr & (OT_SYM_INTRUPT | OT_SYM_NOREF)) ||
-      !(o->attr & (OT_SYM_FUNCTION | OT_SYM_VARIABLE)))
+      (!isFirstOfPair(s) && !(o->attr & (OT_SYM_FUNCTION | OT_SYM_VARIABLE))) ||
+      isPartnerKept(tables, s))
     return true;
   // The unit is the one whose portion of the piece holds the symbol.
   const OBSectionSub *piece = OBSectionSubList::at(s->sy_piece);
@@ -124,6 +140,36 @@ bool OTUROpt::kept(OTUdTree &tree, CMPosition position) const {
                                       [o](const OBRelocation &r) { return inJumpTable(*o, r); });
 }
 
+bool OTUROpt::isPartnerKept(OTTables &tables, const OBSymbol *s) const {
+  auto found = partners.find(s);
+  if (found == partners.end())
+    return false;
+  for (const OBSymbol *partner : found->second) {
+    const OTSymOpt *o = tables.findSymOpt(partner);
+    if (o && (o->forbid & OT_SYM_DEL_FORBID))
+      return true;
+  }
+  return false;
+}
+
+// A released member takes one count from each partner; a partner left without any is
+// examined at once.
+void OTUROpt::releasePairPartner(OTUdTree &tree, const OBSymbol *s) {
+  auto found = partners.find(s);
+  if (found == partners.end())
+    return;
+  const std::vector<OBSymbol *> others = found->second;
+  for (OBSymbol *partner : others) {
+    OTSymOpt *o = tree.context.tables.findSymOpt(partner);
+    if (!o)
+      continue;
+    if (o->refCount)
+      --o->refCount;
+    if (o->refCount == 0)
+      checkRemovable(tree, partner->position());
+  }
+}
+
 void OTUROpt::checkRemovable(OTUdTree &tree, CMPosition position) {
   if (kept(tree, position))
     return;
@@ -142,6 +188,7 @@ void OTUROpt::checkRemovable(OTUdTree &tree, CMPosition position) {
     if (OTSymOpt *c = tree.context.tables.findSymOpt(callee)) {
       if (c->refCount)
         --c->refCount;
+      releasePairPartner(tree, callee);
       if (c->refCount == 0)
         checkRemovable(tree, tree.context.model.symbols.list().findData(callee));
     }
@@ -229,6 +276,7 @@ void OTUROpt::releaseReference(OTUdTree &tree, CMPosition term) {
   if (OTSymOpt *o = tables.findSymOpt(t))
     if (o->refCount)
       --o->refCount;
+  releasePairPartner(tree, t);
   if (reference)
     if (OTSymOpt *r = tables.findSymOpt(reference)) {
       if (r->refCount)
@@ -289,6 +337,25 @@ public:
         tree.setNewStart(*node);
       }
     }
+  }
+
+  // A function whose head gap was recomputed is written edit by edit; the edits must
+  // follow each other.
+  void writeNodeCode(OTUdSymNode &node, uint32_t &w, const OBObject &old,
+                     std::vector<uint8_t> &bytes) override {
+    if ((qk500 || vt) && (node.flags & OT_NODE_GAP_EDITS)) {
+      uint32_t s = node.oldStart;
+      for (const OTUdEditCode &e : node.edits) {
+        if (e.offset < s) {
+          CM_INTERNAL_ERROR(8210, "CODCH Address is already object writed",
+                            qk500 ? "OTURUdPhase1QK::updateObjDepOnOpt"
+                                  : "OTURUdPhase1VT::updateObjDepOnOpt");
+          return;
+        }
+        s = e.offset + e.oldSize;
+      }
+    }
+    OTUdPhase1::writeNodeCode(node, w, old, bytes);
   }
 
 private:

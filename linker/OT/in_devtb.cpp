@@ -24,6 +24,7 @@
 #include "OT/oc_frtbl.h"
 #include "OT/ot_udtree.h"
 #include "OT/ot_util.h"
+#include "proto/MUMakeUdFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,6 +39,12 @@ namespace otr {
   CM_INTERNAL_ERROR(8009, text, unit.name.c_str());
   __builtin_unreachable();
 }
+
+namespace {
+// Set when a look-up finds a symbol that the link deleted: the unit being read is
+// withdrawn from optimisation once it is read.
+bool deletedSymbolFound = false;
+} // namespace
 
 // A symbol of the module by name: class 1 static, 2 global then static, 4 any binding
 // without following the definition.
@@ -58,6 +65,8 @@ OBSymbol *findSymbol(OBModule *module, const char *name, int searchClass) {
       global = global ? global : s;
   }
   OBSymbol *found = searchClass == 1 ? local : (global ? global : local);
+  if (found && (found->sy_status & (OB_SYM_DELETE | OB_SYM_OPT_DELETE)))
+    deletedSymbolFound = true;
   if (found && searchClass != 4 && found->sy_chain)
     found = OBSymbolList::at(found->sy_chain);
   return found;
@@ -100,7 +109,9 @@ bool checkSymbolAttribute(Reader &r, OBSymbol *s, bool function) {
   r.attributeMismatch = true;
   OBModule *module = OBModuleList::at(s->sy_module);
   const char *file = module && module->getFileName() ? module->getFileName() : "";
-  CMMessage::putMessage(1325, s->getName() ? s->getName() : "", file);
+  CMString name = decodeSymbolName(s->getName() ? s->getName() : "",
+                                   module ? module->md_manglingKind : 0);
+  CMMessage::putMessage(1325, name.c_str(), file);
   return false;
 }
 
@@ -204,7 +215,14 @@ void readModuleBlock(Reader &r, OTUnitRecord &rec, const OTBlockTable &t, uint8_
   rec.hasModuleBlock = true;
   rec.cpuKind = p[15];
   rec.moduleFlags = static_cast<uint8_t>(((p[14] & 7) << 4) | (p[16] & 0x0F));
-  checkCpuKind(r, unit, rec.cpuKind, r.family == 0);
+  bool first = r.family == 0;
+  checkCpuKind(r, unit, rec.cpuKind, first);
+  if (ex_investigate("OPT_SETUP", first ? 190 : 191)) {
+    std::printf("CPU:%s%s%s0x%08x\n", (r.family & OT_FAMILY_VT1) ? "ISAV1 " : "",
+                (r.family & OT_FAMILY_VT2) ? "ISAV2 " : "",
+                (r.family & OT_FAMILY_ZM16) ? "ZM16 " : "", r.family);
+    std::fflush(stdout);
+  }
 }
 
 void addSizeInformation(OTSymOpt &o, uint32_t value) {
@@ -1231,6 +1249,50 @@ bool in_Symbol_Records_Read(const OTSettings &settings, const std::vector<OTUnit
   return false;
 }
 
+// The call graph of the stack records for the usage record: the functions that are not
+// deleted, then those known only through references.
+namespace {
+std::vector<MUMakeUdFile::StackFunction> in_Stack_Use_Functions(const OTStackInfo &info) {
+  std::vector<MUMakeUdFile::StackFunction> functions;
+  std::map<const OBSymbol *, size_t> index;
+  std::vector<const OTSniOwn *> owners;
+  for (const OTSniOwn &own : info.functions)
+    if (own.symbol && !own.symbol->isDeleted()) {
+      index[own.symbol] = functions.size();
+      functions.push_back({info.stackSizeOf(own.symbol), {}});
+      owners.push_back(&own);
+    }
+  for (const auto &only : info.referencedOnly)
+    if (index.emplace(only.first, functions.size()).second)
+      functions.push_back({info.stackSizeOf(only.first), {}});
+  for (size_t i = 0; i < owners.size(); ++i)
+    for (const OTSniChild &child : owners[i]->calls) {
+      const OBSymbol *callee = child.callee;
+      if (callee && callee->sy_chain && !index.count(callee))
+        callee = OBSymbolList::at(callee->sy_chain);
+      auto found = callee ? index.find(callee) : index.end();
+      if (found != index.end())
+        functions[i].callees.push_back(found->second);
+    }
+  return functions;
+}
+
+// The header and directory of every unit, up to the first unit that names a map: 0 when
+// one does, else -1.
+int in_Cmplinf_Map_Exist_Control(Reader &r) {
+  for (size_t i = 0; i < r.info.units.size(); ++i) {
+    checkInterrupt();
+    const OTUnit &unit = *r.info.units[i].unit;
+    if (unit.info.empty())
+      continue;
+    uint8_t version = 3, language = 0;
+    if (in_readHeaderAndDirectory(unit, r.display(i).c_str(), version, language).has(IOP_MAP_FILE))
+      return 0;
+  }
+  return -1;
+}
+} // namespace
+
 void in_main(OBModel &model, const OTSettings &settings) {
   StepTrace trace{"in_main", ex_investigate("OPT_SETUP", 1002)};
   trace("START");
@@ -1273,6 +1335,9 @@ void in_main(OBModel &model, const OTSettings &settings) {
     trace("END:3");
     return;
   }
+  // Nothing asks for the information: its headers and directories are still checked.
+  if (!settings.flags && !(settings.show & 0x02) && !settings.stack && !settings.mapGiven)
+    in_Cmplinf_Map_Exist_Control(r);
   trace("Cmnd Check & Init");
   // The working tables, then the offset form: symbols against their pieces' absolute
   // addresses first, then the pieces against their sections.
@@ -1310,8 +1375,13 @@ void in_main(OBModel &model, const OTSettings &settings) {
       functionsMark = info.functions.size();
       variablesMark = info.variables.size();
     }
-    if (!info.units[i].unit->info.empty())
+    if (!info.units[i].unit->info.empty()) {
+      deletedSymbolFound = false;
       readUnit(r, OBModuleList::at(r.modules[i]), static_cast<int>(i), r.display(i).c_str());
+      if (deletedSymbolFound)
+        r.tables.forbidUnit(static_cast<int>(i));
+      deletedSymbolFound = false;
+    }
     if (r.attributeMismatch) {
       rollbackModule(r, currentModule, functionsMark, variablesMark);
       r.attributeMismatch = false;
@@ -1399,9 +1469,13 @@ void in_main(OBModel &model, const OTSettings &settings) {
   bool mapRecords = settings.mapGiven || r.mapSeen;
   if (mapRecords)
     obKeepMapRecords(r.tables, r.modules);
-  if (settings.stack) {
+  if (r.stackWanted()) {
+    in_SNI_All_Edit_Control(model, r.tables, info);
     trace("SNI_All_Edit_Control");
-    in_SNI_All_Outp_Control(model, settings, info, &r.tables);
+    if (settings.stack)
+      in_SNI_All_Outp_Control(model, settings, info, &r.tables);
+    if (settings.makeUd && settings.stackUse)
+      *settings.stackUse = MUMakeUdFile::collectStackSizes(in_Stack_Use_Functions(info));
     trace("SNI_All_Output_Control");
   }
   in_Delete_Generated_Module(r);

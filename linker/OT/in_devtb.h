@@ -19,7 +19,9 @@ struct OTSettings {
   uint16_t flags = 0;        // the optimize flag word
   bool stack = false;        // -stack
   bool makeUd = false;       // a usage record asks for stack data
+  std::vector<uint32_t> *stackUse = nullptr; // receives the functions' stack use for it
   bool mapGiven = false;     // -map
+  uint16_t show = 0;         // the show selection bits
   bool smapMessage = false;  // unused until the binary map reads units
   uint16_t machine = 0;      // output ELF machine
   uint8_t dataEncoding = 1;  // output ELF data encoding
@@ -103,6 +105,9 @@ void in_main(OBModel &model, const OTSettings &settings);
 // be read). Without any of these the set-up makes no record.
 bool in_Symbol_Records_Read(const OTSettings &settings, const std::vector<OTUnitRecord> &units);
 
+// Completes the stack records once the addresses are absolute again: records for the
+// undefined variables and the kinds of the callees (in_sniou).
+void in_SNI_All_Edit_Control(OBModel &model, OTTables &tables, OTStackInfo &info);
 // Writes the ".sni" file (in_sniou).
 // With the tables, the dumps the settings ask for print the symbols with their records.
 void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStackInfo &info,

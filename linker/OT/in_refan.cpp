@@ -11,6 +11,7 @@
 #include "OT/ot_util.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 bool understoodType(uint8_t type, uint32_t family) {
@@ -75,6 +76,41 @@ void forbidSectionTerms(OTTables &tables, const OBRelocation &relocation) {
   }
 }
 
+// The symbols at the very start of a section that a section-top term names keep their
+// place: a compiled unit's symbol there is never deleted. Each section is visited once.
+void protectSectionStartSymbols(OBModel &model, OTTables &tables, const OBSymbol *term,
+                                std::set<const OBSection *> &done) {
+  const OBSection *section = term->getSection();
+  if (!section || !done.insert(section).second)
+    return;
+  const OBSectionSub *start = nullptr;
+  for (CMPosition p = section->getHeadPosition(); p && !start; p = p->next) {
+    const auto *piece = static_cast<const OBSectionSub *>(p->data);
+    if (piece && piece->sb_address == 0 && piece->sb_size != 0)
+      start = piece;
+  }
+  if (!start)
+    return;
+  const OBSectionBase *partner = start->sb_romPartner ? start->sb_romPartner : start->sb_ramPartner;
+  for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSymbol *s = OBSymbolList::at(p);
+    int hash = s ? s->getHashKind() : OB_HASH_ALL;
+    if (!s || (hash != OB_HASH_GLOBAL && hash != OB_HASH_STATIC) || s->sy_sectionKind != 0 ||
+        s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON || s->sy_shndx == SHN_ABS ||
+        (s->getType() >= STT_SECTION && s->getType() <= STT_SECTION_SIZE) || !s->sy_piece ||
+        s->sy_valueLow != 0 || s->valueHigh() != 0)
+      continue;
+    const OBSectionSub *piece = OBSectionSubList::at(s->sy_piece);
+    if (piece != start && (!partner || piece != partner))
+      continue;
+    OTSymOpt *o = tables.findSymOpt(s);
+    const OTSubOpt *portion = o ? otPortionAt(tables, piece, 0) : nullptr;
+    if (portion && portion->unit >= 0 && (tables.units[portion->unit].flags & 0x08))
+      o->forbid |= 0x0001; // SYM_DEL_FORBID
+  }
+}
+
 void prefetchRecord(CMPosition symbolPosition) {
   const char *record = reinterpret_cast<const char *>(symbolPosition);
   __builtin_prefetch(record);
@@ -116,6 +152,7 @@ private:
 } // namespace
 
 void in_Relocation_L_S(OBModel &model, OTTables &tables, uint32_t family) {
+  std::set<const OBSection *> sectionTops;
   PrefetchingRelocationWalk walk(model.relocations);
   while (const OBRelocation *relocation = walk.next()) {
     checkInterrupt();
@@ -134,7 +171,9 @@ void in_Relocation_L_S(OBModel &model, OTTables &tables, uint32_t family) {
       bool resolved = false;
       if (understoodType(item.type, family)) {
         if (s && s->getType() == STT_SECTION) {
-          // a section term
+          if (((family & OT_FAMILY_VT) && item.type == 141) ||
+              (family == OT_FAMILY_ZM16 && item.type == 133))
+            protectSectionStartSymbols(model, tables, s, sectionTops);
         } else if (const OBSymbol *definition = resolvedTarget(s)) {
           resolved = true;
           target = definition->sy_sectionKind == 0 ? OBSectionSubList::at(definition->sy_piece)

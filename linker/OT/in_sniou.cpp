@@ -8,6 +8,7 @@
 #include "OB/OBModule.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
+#include "OB/OBSymbolList.h"
 #include "OT/ex_dump.h"
 #include "OT/in_cainf.h"
 #include "OT/in_tbl.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <set>
 
 namespace {
 void putLe(std::vector<uint8_t> &out, uint32_t value, int bytes) {
@@ -67,6 +69,80 @@ struct Callee {
   std::vector<std::pair<uint32_t, uint32_t>> calls;
 };
 } // namespace
+
+// Undefined variables get records of their own (attribute 0x20), one per name.
+void in_SNI_Undef_Edit_Control(OBModel &model, OTTables &tables, OTStackInfo &info) {
+  OBSymbolHash *hash = model.symbols.hash(OB_HASH_GLOBAL);
+  if (!hash)
+    return;
+  std::set<const OBSymbol *> recorded;
+  for (const OTSniVar &var : info.variables)
+    recorded.insert(var.symbol);
+  bool trace = ex_investigate("OPT_SETUP", 830);
+  bool opened = false;
+  for (OBSymbolHash::GroupWalk walk(*hash); OBSymbolHash::Entry *group = walk.next();) {
+    for (OBSymbolHash::Entry *e = group; e; e = e->nextSame) {
+      checkInterrupt();
+      OBSymbol *s = OBSymbolList::at(e->position);
+      uint8_t type = s ? s->getType() : uint8_t(STT_SECTION);
+      if (type >= STT_SECTION && type <= STT_ENTRY_POINT)
+        continue;
+      if (s->sy_shndx != SHN_UNDEF || s->sy_linkStatus || s->sy_chain)
+        continue;
+      OTSymOpt *o = tables.findSymOpt(s);
+      if (!o || (o->attr & OT_SYM_FUNCTION))
+        continue;
+      if (trace) {
+        if (!opened)
+          std::printf("vvv=== Undefined Symbol Dump ===vvv\n");
+        opened = true;
+        ex_OBSymbol_Dump(s, tables);
+      }
+      o->attr |= OT_SYM_VARIABLE;
+      o->hasPersonal = 1;
+      if (!recorded.insert(s).second)
+        CM_INTERNAL_ERROR(8037, "Undefine variable symbol(SNI_VAR) exist",
+                          "in_SNI_Undef_Edit_Control");
+      info.variables.push_back({s, -1, 0x20});
+      break;
+    }
+  }
+  if (opened) {
+    std::printf("^^^=== Undefined Symbol Dump===^^^\n");
+    std::fflush(stdout);
+  }
+}
+
+// The kinds of the callees: functions the optimiser made (0x0800), and callees that no
+// compiler information describes (0x0C00).
+void in_SNI_Fun_Edit_SNI_OWN_CHILD(OTTables &tables, OTStackInfo &info) {
+  for (OTSniOwn &own : info.functions) {
+    checkInterrupt();
+    const OBSymbol *s = own.symbol;
+    uint8_t type = s ? s->getType() : uint8_t(STT_SECTION);
+    if (!s || (type >= STT_SECTION && type <= STT_SECTION_SIZE) || s->sy_shndx == SHN_UNDEF ||
+        s->sy_shndx == SHN_COMMON ||
+        (s->sy_status & (OB_SYM_DELETE | OB_SYM_RENAME | OB_SYM_DEFINE | OB_SYM_OPT_DELETE)))
+      continue;
+    const OTSymOpt *o = tables.findSymOpt(s);
+    if (!o || !(o->attr & OT_SYM_FUNCTION))
+      continue;
+    for (OTSniChild &child : own.calls) {
+      if (!child.callee)
+        continue;
+      const OTSymOpt *callee = tables.findSymOpt(child.callee);
+      if (callee && (callee->showinf & OT_SHOW_CREATED))
+        child.attribute |= 0x0800;
+      if (!callee || callee->unit < 0)
+        child.attribute |= 0x0C00;
+    }
+  }
+}
+
+void in_SNI_All_Edit_Control(OBModel &model, OTTables &tables, OTStackInfo &info) {
+  in_SNI_Undef_Edit_Control(model, tables, info);
+  in_SNI_Fun_Edit_SNI_OWN_CHILD(tables, info);
+}
 
 void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStackInfo &info,
                              OTTables *tables) {

@@ -7,6 +7,7 @@
 #include "platform/AtomicOutputFile.h"
 #include "usagedata/LinkerData.pb.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -104,6 +105,42 @@ void MUMakeUdFile::addLinkProcess(const CDCommandTree &c, uint32_t linkTimeMs, u
   size->set_program_section_size(program);
   for (uint32_t s : stacks)
     p->add_stack_info(s);
+}
+
+std::vector<uint32_t> MUMakeUdFile::collectStackSizes(const std::vector<StackFunction> &functions) {
+  constexpr uint64_t unknown = 0xFFFFFFFFu;
+  enum : uint8_t { NotSeen, OnPath, Done };
+  std::vector<uint8_t> state(functions.size(), NotSeen);
+  std::vector<uint64_t> use(functions.size(), 0);
+  // Depth first without recursion: a frame is a function and the next callee to visit.
+  std::vector<std::pair<size_t, size_t>> path;
+  for (size_t root = 0; root < functions.size(); ++root) {
+    if (state[root] != NotSeen)
+      continue;
+    state[root] = OnPath;
+    path.emplace_back(root, 0);
+    while (!path.empty()) {
+      size_t f = path.back().first;
+      size_t &next = path.back().second;
+      if (next < functions[f].callees.size()) {
+        size_t callee = functions[f].callees[next++];
+        if (callee < functions.size() && state[callee] == NotSeen) {
+          state[callee] = OnPath;
+          path.emplace_back(callee, 0);
+        }
+        continue;
+      }
+      uint64_t deepest = 0;
+      for (size_t callee : functions[f].callees)
+        if (callee < functions.size() && state[callee] == Done && functions[callee].own >= 0)
+          deepest = std::max(deepest, use[callee]);
+      int64_t own = functions[f].own;
+      use[f] = own < 0 ? unknown : std::min(unknown - 1, uint64_t(own) + deepest);
+      state[f] = Done;
+      path.pop_back();
+    }
+  }
+  return std::vector<uint32_t>(use.begin(), use.end());
 }
 
 bool MUMakeUdFile::write(const char *fileName, uint16_t machine) {

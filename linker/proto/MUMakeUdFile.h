@@ -28,6 +28,16 @@ public:
   // (RAM data, ROM data, program) and the stack values.
   void addLinkProcess(const CDCommandTree &commands, uint32_t linkTimeMs, uint32_t ramData,
                       uint32_t romData, uint32_t program, const std::vector<uint32_t> &stacks);
+  // A function of the stack information: its own stack size (-1 unknown) and the functions
+  // it calls, as indexes into the same list.
+  struct StackFunction {
+    int64_t own = -1;
+    std::vector<size_t> callees;
+  };
+  // Each function's stack use, in list order: its own size plus the largest use among its
+  // callees. A call back into a function on the path adds nothing; a callee of unknown size
+  // adds nothing; a function of unknown own size gives 4294967295.
+  static std::vector<uint32_t> collectStackSizes(const std::vector<StackFunction> &functions);
   // Writes the record to the file (a temporary name first, then renamed); false on failure.
   bool write(const char *fileName, uint16_t machine);
 

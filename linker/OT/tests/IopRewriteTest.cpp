@@ -127,7 +127,9 @@ TEST(IopRewrite, RenamedSymbolsAreRenamedInTheRelocatableOutputsInformation) {
 namespace {
 // An object whose function _inl sits in a COMDAT group ".text._inl" and is called by its
 // own main; its information describes both functions.
-std::string iopRwGroupObject(const std::string &unitName, const std::string &mainName) {
+// `order` 1 or 2 adds an Endian entry declaring ".text._inl" little- or big-endian.
+std::string iopRwGroupObject(const std::string &unitName, const std::string &mainName,
+                             uint8_t order = 0) {
   ElfBuilder b;
   uint32_t text = b.text(".text", 0x10);
   uint32_t inl = b.add(".text._inl", 1, 6 | 0x200, std::string(0x10, '\0'), 2);
@@ -143,6 +145,14 @@ std::string iopRwGroupObject(const std::string &unitName, const std::string &mai
   info.functionCalls("_inl", 4, {});
   info.symbolFunction(mainName, 0);
   info.symbolFunction("_inl", 0);
+  if (order) {
+    std::string e;
+    iopBe(e, info.name(".text._inl"), 4);
+    iopBe(e, 0, 4);
+    iopBe(e, 0, 4);
+    e.push_back(static_cast<char>(order));
+    info.entry(0x32, e);
+  }
   IopUnitEntry unit;
   unit.unitName = iopStrtabOffset(b, unitName);
   unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x10},
@@ -183,6 +193,19 @@ TEST(IopRewrite, EntriesOfADroppedGroupLeaveTheInformation) {
                  "-start=.text,.text._inl/1000"},
                 dir);
   ASSERT_EQ(r.rc, 0) << r.err;
+}
+
+// The information of a dropped group is gone before the load-time blocks are read: the
+// byte order that the second object declares for its dropped copy does not conflict.
+TEST(IopRewrite, LoadTimeBlocksAreReadAfterTheDroppedGroupLeft) {
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/x.o", iopRwGroupObject("x.c", "_xmain", 1));
+  writeFile(dir + "/y.o", iopRwGroupObject("y.c", "_ymain", 2));
+  LinkerRun r = runLinker({"-nologo", "-input=x.o", "-input=y.o", "-output=t.abs",
+                           "-start=.text,.text._inl/1000"},
+                          dir);
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.err.find("3111"), std::string::npos) << r.err;
 }
 
 namespace {

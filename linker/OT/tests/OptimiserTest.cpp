@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "usagedata/LinkerData.pb.h"
+
 #include <sys/stat.h>
 
 #include <cstring>
+#include <fstream>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -1527,4 +1530,151 @@ TEST_F(Optimiser, CalledFunctionOfAnUndescribedUnitIsListedWithItsUnit) {
   EXPECT_EQ(optLe4(sni, f + 16), 16u) << "the size the callers give";
   EXPECT_EQ(optLe2(sni, f + 24), 0x8000u);
   EXPECT_EQ(optLe4(sni, f + 28), 0u);
+}
+
+// The family trace of the CPU-kind check: the first unit under 190, later units under 191.
+TEST_F(Optimiser, CpuKindTraceOfFirstAndLaterUnits) {
+  write(optObject());
+  for (const char *number : {"190", "191"}) {
+    LinkerRun r = link({"-output=t.abs", "-optimize", std::string("-investigate=OPT_SETUP=") + number});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    size_t first = r.out.find("CPU:0x00020000\n");
+    EXPECT_NE(first, std::string::npos) << number << "\n" << r.out;
+    EXPECT_EQ(r.out.find("CPU:", first + 1), std::string::npos) << "one unit each\n" << r.out;
+  }
+  LinkerRun none = link({"-output=t.abs", "-optimize"});
+  EXPECT_EQ(none.out.find("CPU:"), std::string::npos) << none.out;
+}
+
+// Message 1325 shows the symbol's name as people read it.
+TEST_F(Optimiser, AttributeMismatchNamesTheDecodedSymbol) {
+  ElfBuilder b;
+  uint32_t text = b.text(".text", 0x20);
+  uint32_t data = b.add(".data", 1, 3, std::string(4, '\0'));
+  b.sym("a.c", 0, 4, 0xFFF1);
+  b.sym("_main", 1, 2, static_cast<uint16_t>(text), 0, 0x20);
+  b.sym("_f__Fi", 1, 1, static_cast<uint16_t>(data), 0, 4);
+  IopInfo info;
+  info.module();
+  info.functionCalls("_main", 0x20, {});
+  info.symbolFunction("_main", 0);
+  info.variable("_f__Fi");
+  info.symbolReference("_f__Fi", 1);
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(b, "a.c");
+  unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x20}, {iopShstrtabOffset(b, ".data"), 0, 4}};
+  unit.info = info.bytes();
+  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  write(b.bytes());
+  LinkerRun r = link({"-output=t.abs", "-optimize"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find("\nW0561325:Symbol attribute mismatch : \"f(int)\" : \"" + dir + "/a.o\"\n"),
+            std::string::npos)
+      << r.err;
+}
+
+namespace {
+// a.c: main calls _plain at 0x10 and names the undefined variable _uvar; b.o, without
+// optimisation information, defines _plain.
+void optWriteCompletionObjects(const std::string &dir) {
+  ElfBuilder a;
+  uint32_t text = a.text(".text", 0x20);
+  a.sym("a.c", 0, 4, 0xFFF1);
+  a.sym("_main", 1, 2, static_cast<uint16_t>(text), 0, 0x20);
+  uint32_t plain = a.sym("_plain", 1, 0, 0);
+  a.sym("_uvar", 1, 1, 0);
+  a.rela(text, {{0x10, 51, plain}});
+  IopInfo info;
+  info.module();
+  info.functionCalls("_main", 0x10, {{"_plain", 0x10, 8, 0x2000}});
+  info.symbolFunction("_main", 0);
+  info.symbolReference("_uvar", 0);
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(a, "a.c");
+  unit.sections = {{iopShstrtabOffset(a, ".text"), 0, 0x20}};
+  unit.info = info.bytes();
+  a.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  writeFile(dir + "/a.o", a.bytes());
+  ElfBuilder b;
+  uint32_t btext = b.text(".text", 0x10);
+  b.sym("b.s", 0, 4, 0xFFF1);
+  b.sym("_plain", 1, 2, static_cast<uint16_t>(btext), 0, 0x10);
+  writeFile(dir + "/b.o", b.bytes());
+}
+} // namespace
+
+// Before the stack information is written, an undefined variable gets a record (attribute
+// 0x20) and a call of a function that no compiler information describes gets 0x0C00.
+TEST_F(Optimiser, StackRecordsCompletedForUndefinedVariablesAndUndescribedCallees) {
+  optWriteCompletionObjects(dir);
+  // The undefined symbol is only a warning here.
+  LinkerRun r = link({"-output=t.abs", "-stack", "-investigate=OPT_SETUP=830",
+                      "-change_message=warning=2310"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  size_t open = r.out.find("vvv=== Undefined Symbol Dump ===vvv\n");
+  ASSERT_NE(open, std::string::npos) << r.out;
+  size_t close = r.out.find("^^^=== Undefined Symbol Dump===^^^\n", open);
+  ASSERT_NE(close, std::string::npos) << r.out;
+  EXPECT_NE(r.out.substr(open, close - open).find("_uvar"), std::string::npos) << r.out;
+  OptSniFunctions sni(readFile(dir + "/t.sni"));
+  ASSERT_NE(sni.size, 0u);
+  // main: its one call.
+  EXPECT_EQ(sni.name(optLe4(sni.sni, sni.start)), "_main");
+  ASSERT_EQ(optLe4(sni.sni, sni.start + 28), 1u);
+  size_t call = sni.start + 32;
+  EXPECT_EQ(sni.name(optLe4(sni.sni, call + 16)), "_plain");
+  EXPECT_EQ(optLe2(sni.sni, call) & 0x0C00, 0x0C00u);
+  // The variables: _uvar, undefined, at 0.
+  uint32_t directory = optLe4(sni.sni, 8);
+  uint32_t vars = optLe4(sni.sni, directory + 48 + 4), varSize = optLe4(sni.sni, directory + 48 + 8);
+  ASSERT_EQ(varSize, 24u);
+  EXPECT_EQ(sni.name(optLe4(sni.sni, vars)), "_uvar");
+  EXPECT_EQ(optLe4(sni.sni, vars + 8), 0u);
+  EXPECT_EQ(static_cast<uint8_t>(sni.sni[vars + 20]), 0x20);
+}
+
+// The usage record carries each function's stack use: its own size and the largest use of
+// its callees (main 0x20 calls sub 8 and ext 4).
+TEST_F(Optimiser, UsageRecordCarriesTheFunctionsStackUse) {
+  write(optObject());
+  std::string ud = dir + "/link.ud";
+  for (std::vector<std::string> words :
+       {std::vector<std::string>{"-makeud=" + ud}, {"-makeud=" + ud, "-stack", "-optimize"}}) {
+    std::remove(ud.c_str());
+    words.push_back("-output=t.abs");
+    LinkerRun r = link(words);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    std::ifstream in(ud, std::ios::binary);
+    UploadData::Linker::LinkerData record;
+    ASSERT_TRUE(record.ParseFromIstream(&in));
+    ASSERT_EQ(record.link_process_size(), 1);
+    const auto &stacks = record.link_process(0).stack_info();
+    EXPECT_EQ(std::vector<uint32_t>(stacks.begin(), stacks.end()),
+              (std::vector<uint32_t>{0x28, 8, 4}))
+        << words.size();
+  }
+}
+
+// OPT_SETUP 837 prints each symbol by its list position, a function with its function
+// record and a variable with its variable record.
+TEST_F(Optimiser, SymbolRecordDumpShowsPositionsAndFunctionAndVariableRecords) {
+  write(optObject());
+  LinkerRun r = link({"-output=a.abs", "-investigate=OPT_SETUP=837"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::regex position("===vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv===\nOBSymbol::Pos:0x[0-9a-f]{8,}\t "
+                      "Class:0x[0-9a-f]{8,}\n===vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv===\nOBSymbol::Class:");
+  EXPECT_TRUE(std::regex_search(r.out, position)) << r.out.substr(0, 600);
+  // A symbol's whole printout: from its name to the next symbol's position line.
+  auto whole = [&r](const std::string &name) {
+    size_t at = r.out.rfind(" : " + name + "\n");
+    return at == std::string::npos ? std::string() : r.out.substr(at, r.out.find("OBSymbol::Pos:", at) - at);
+  };
+  std::string sub = whole("_sub"), var = whole("_var");
+  size_t function = sub.find("ex_PFUNC_OPT_Dump(PFUNC_OPT *pFncOpt)\n");
+  ASSERT_NE(function, std::string::npos) << sub;
+  EXPECT_NE(sub.find("        stacksize  stackflags\n", function), std::string::npos)
+      << sub.substr(function);
+  EXPECT_EQ(sub.find("ex_PVARI_OPT_Dump"), std::string::npos) << sub;
+  EXPECT_NE(var.find("ex_PVARI_OPT_Dump(PVARI_OPT *pVariOpt)\n"), std::string::npos) << var;
+  EXPECT_EQ(var.find("ex_PFUNC_OPT_Dump"), std::string::npos) << var;
 }

@@ -484,6 +484,28 @@ TEST_F(SameCode, StackInformationListsTheFunctionAndItsCalls) {
   EXPECT_NE(after.find(std::string("_com_opt1\0", 10)), std::string::npos);
   // Two more calls (address, stack 4) and one more function than without the pass.
   EXPECT_GT(after.size(), before.size());
+  // The calls of the common function are calls of a function the optimiser made (0x0800).
+  auto le = [&after](size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+      v = (v << 8) | static_cast<uint8_t>(after[at + i]);
+    return v;
+  };
+  ASSERT_GE(after.size(), 36u + 6 * 12);
+  uint32_t directory = le(8, 4);
+  uint32_t functions = le(directory + 24 + 4, 4), end = functions + le(directory + 24 + 8, 4);
+  uint32_t strings = le(directory + 60 + 4, 4);
+  std::vector<uint32_t> attributes;
+  for (uint32_t f = functions; f + 32 <= end;) {
+    uint32_t calls = le(f + 28, 4);
+    for (uint32_t k = 0; k < calls; ++k) {
+      size_t call = f + 32 + 28 * k;
+      if (std::string(after.c_str() + strings + le(call + 16, 4)) == "_com_opt1")
+        attributes.push_back(le(call, 2) & 0x0C00);
+    }
+    f += 32 + 28 * calls;
+  }
+  EXPECT_EQ(attributes, std::vector<uint32_t>(2, 0x0800));
 }
 
 } // namespace

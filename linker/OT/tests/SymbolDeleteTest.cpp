@@ -29,10 +29,13 @@ struct DelFunction {
   bool isStatic = false;
   uint16_t attributes = 0; // Symbol Function attributes (bit 3 interrupt)
   uint8_t type = 2;        // STT_FUNC; 14 an entry point
+  std::string labelOf;     // an inline-assembler label of that function: no records of its own
 };
 struct DelCall {
   uint32_t at;        // offset in ".text"
   std::string target; // a function or "_table"
+  uint32_t type = 0;  // the family's word relocation when 0
+  int32_t addend = 0;
 };
 
 // A QK500 object of unit "a.c" (optimise kind 1): the functions in ".text" (byte i of the
@@ -52,7 +55,8 @@ const DelFamily delVT{173, 16, 0x1F, 1}; // R_VT_DIR32
 std::string delObject(const std::vector<DelFunction> &functions, std::vector<DelCall> calls,
                       const std::string &tableRef = "", bool mainReadsData = true,
                       const DelFamily &family = DelFamily(),
-                      const std::function<void(IopInfo &)> &moreInfo = {}) {
+                      const std::function<void(IopInfo &)> &moreInfo = {},
+                      const std::function<void(ElfBuilder &)> &moreSymbols = {}) {
   ElfBuilder b;
   b.machine = family.machine;
   b.flags = family.flags;
@@ -72,6 +76,7 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   b.sym("a.c", 0, 4, 0xFFF1);
   std::map<std::string, uint32_t> index;
   index[".text"] = b.sym("", 0, 3, static_cast<uint16_t>(text));
+  index[".data"] = b.sym("", 0, 3, static_cast<uint16_t>(data));
   for (bool locals : {true, false})
     for (const DelFunction &f : functions)
       if (f.isStatic == locals)
@@ -79,9 +84,11 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
             b.sym(f.name, locals ? 0 : 1, f.type, static_cast<uint16_t>(text), f.offset, f.size);
   index["_table"] = b.sym("_table", 1, 1, static_cast<uint16_t>(data), 0, 4);
   index["_spare"] = b.sym("_spare", 1, 1, static_cast<uint16_t>(data), 4, 4);
+  if (moreSymbols)
+    moreSymbols(b);
   std::vector<ElfBuilder::Reloc> textRelocations;
   for (const DelCall &c : calls)
-    textRelocations.push_back({c.at, family.word, index[c.target]});
+    textRelocations.push_back({c.at, c.type ? c.type : family.word, index[c.target], c.addend});
   if (!textRelocations.empty())
     b.rela(text, textRelocations);
   if (!tableRef.empty())
@@ -89,6 +96,17 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   IopInfo info;
   info.module(family.cpuKind);
   for (const DelFunction &f : functions) {
+    if (!f.labelOf.empty()) {
+      std::string e;
+      iopBe(e, info.name(f.name), 4);
+      e.push_back(f.isStatic ? '\0' : '\1');
+      e.append(3, '\0');
+      iopBe(e, info.name(f.labelOf), 4);
+      e.push_back('\0');
+      e.append(3, '\0');
+      info.entry(0x4E, e);
+      continue;
+    }
     std::vector<IopInfo::Call> callees;
     for (const DelCall &c : calls)
       if (c.at >= f.offset && c.at < f.offset + f.size && c.target[0] == '_' &&
@@ -303,6 +321,98 @@ TEST_F(SymbolDelete, CascadesAndKeepRules) {
     for (size_t i = 0; i < c.expected.size(); ++i)
       text -= 0x10;
     EXPECT_EQ(image("t.abs").size(".text"), text) << c.title;
+  }
+}
+
+// An inline-assembler label and the function whose code defines it share one count: a
+// protected label keeps its function, and the last reference to the label released frees
+// the function. (The label itself is no symbol the compiler describes: it is never deleted.)
+TEST_F(SymbolDelete, LabelPairMembersShareCountAndProtection) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  // _f (0x10-0x1F) defines the label _lab at 0x18; _g (0x20-0x2F) is called by nobody.
+  const std::vector<DelFunction> functions = {{"_main", 0, 0x10},
+                                              {"_f", 0x10, 0x10, true},
+                                              {"_g", 0x20, 0x10, true},
+                                              {"_lab", 0x18, 0, false, 0, 2, "_f"}};
+  struct {
+    const char *title;
+    std::vector<DelCall> calls;
+    std::vector<std::string> extra;
+    std::vector<std::string> expected;
+    long long text;
+  } cases[] = {
+      {"main's call of the label keeps its function", {{0x04, "_lab"}}, {}, {"_g"}, 0x20},
+      {"a label kept by symbol_forbid keeps its function", {}, {"-symbol_forbid=_lab"}, {"_g"},
+       0x20},
+      {"deleting the label's only caller frees the function", {{0x24, "_lab"}}, {},
+       {"_g", "_f"}, 0x10},
+  };
+  for (auto &c : cases) {
+    writeFile(dir + "/a.o", delObject(functions, c.calls, "_main"));
+    std::vector<std::string> words{"-optimize=symbol_delete", "-entry=_main"};
+    words.insert(words.end(), c.extra.begin(), c.extra.end());
+    LinkerRun r = link("t.abs", words);
+    ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    std::vector<std::string> names = deleted(r.err);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = c.expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected) << c.title << "\n" << r.err;
+    EXPECT_EQ(image("t.abs").size(".text"), c.text) << c.title;
+  }
+}
+
+// A section-top term (VT type 141) of compiled code fixes what lies at the start of the
+// named section: the data object there stays. (The term's offset, 4, keeps _spare.)
+TEST_F(SymbolDelete, SectionTopTermKeepsTheSymbolAtTheSectionStart) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  const std::vector<DelFunction> functions = {{"_main", 0, 0x10}};
+  struct {
+    const char *title;
+    uint32_t type;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"the section's top", 141, {}},
+      {"the section's size", 136, {"_table"}},
+  };
+  for (auto &c : cases) {
+    // main + 4: the chain (section term .data + 4, 32-bit field); _table lies at .data + 0.
+    std::vector<DelCall> calls = {{4, ".data", c.type, 4}, {4, "", 65}};
+    writeFile(dir + "/a.o", delObject(functions, calls, "", false, delVT));
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+    ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    EXPECT_EQ(deleted(r.err), c.expected) << c.title << "\n" << r.err;
+  }
+}
+
+// A unit whose information names a symbol the link deleted (here a local undefined
+// symbol, which the loader deletes) is read to its end and then left alone by the pass.
+TEST_F(SymbolDelete, UnitNamingADeletedSymbolIsWithdrawn) {
+  auto callDelete = [](const std::string &callee) {
+    return [callee](IopInfo &i) {
+      std::string e;
+      iopBe(e, i.name("_main"), 4);
+      iopBe(e, i.name(callee), 4);
+      i.entry(0x52, e);
+    };
+  };
+  auto gone = [](ElfBuilder &b) { b.sym("_gone", 0, 2, 0); };
+  struct {
+    const char *title;
+    std::string callee;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"a call-delete callee the link deleted", "_gone", {}},
+      {"a live call-delete callee", "_keep", {"_unused"}},
+  };
+  for (auto &c : cases) {
+    writeFile(dir + "/a.o", delObject(delBasic, delBasicCalls, "_main", true, DelFamily(),
+                                      callDelete(c.callee), gone));
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+    ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    EXPECT_EQ(deleted(r.err), c.expected) << c.title << "\n" << r.err;
   }
 }
 

@@ -67,6 +67,27 @@ TEST_F(UsageRecord, RecordHoldsOptionsSizesAndHeader) {
   EXPECT_NE(text.find("2 {"), std::string::npos) << text;
 }
 
+// A function's stack use is its own size and its deepest callee's use; a call back into
+// the path and callees of unknown size add nothing; an unknown own size stays unknown.
+TEST(UsageRecordStack, StackUseFollowsTheCallGraph) {
+  using F = MUMakeUdFile::StackFunction;
+  struct {
+    const char *title;
+    std::vector<F> functions;
+    std::vector<uint32_t> expected;
+  } cases[] = {
+      {"a chain", {{16, {1}}, {8, {2}}, {4, {}}}, {28, 12, 4}},
+      {"the deeper callee counts", {{16, {1, 2}}, {8, {}}, {32, {}}}, {48, 8, 32}},
+      {"a cycle", {{16, {1}}, {8, {0}}}, {24, 8}},
+      {"recursion", {{16, {0}}}, {16}},
+      {"an unknown callee", {{16, {1}}, {-1, {}}}, {16, 0xFFFFFFFFu}},
+      {"an unknown caller", {{-1, {1}}, {8, {}}}, {0xFFFFFFFFu, 8}},
+      {"a callee before its caller", {{4, {}}, {8, {0}}}, {4, 12}},
+  };
+  for (auto &c : cases)
+    EXPECT_EQ(MUMakeUdFile::collectStackSizes(c.functions), c.expected) << c.title;
+}
+
 TEST_F(UsageRecord, UnwritableTargetFailsWithoutLeavingFiles) {
   MUMakeUdFile ud;
   EXPECT_FALSE(ud.write("/nonexistent-folder/x.ud", 36));
