@@ -10,6 +10,7 @@
 
 #include "bitcodeconv/BitcodeControlData.h"
 #include "bitcodeconv/CodeFrame.h"
+#include "bitcodeconv/ConstantFolding.h"
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConvertCode.h"
 #include "bitcodeconv/ConvertParameterAttribute.h"
@@ -120,6 +121,11 @@ Value *ConvertOperation::convertIntrinsicCall(AnalysisData &record, const std::s
   if (operands.size() != type->getNumParams())
     code::fail("convertIntrinsicCall: operand count differs from the intrinsic's");
   CallInst *call = CallInst::Create(type, callee, operands, type->getReturnType()->isVoidTy() ? "" : "tmp");
+  if (Constant *folded = folding::call(call)) {
+    call->deleteValue();
+    return frame::castValue(record, folded, frame::convertType(node->type), family->isResultSigned(name),
+                            code::isSignedType(node->type));
+  }
   bitcode::AttributeSlots slots;
   ConvertParameterAttribute::addBits(slots, 0, bitcode::ATTR_NOUNWIND);
   ConvertParameterAttribute::apply(call, slots);
@@ -261,6 +267,11 @@ Value *ConvertOperation::convertCall(AnalysisData &record) {
   }
   std::string name = callType->getReturnType()->isVoidTy() ? "" : "tmp";
   CallInst *call = CallInst::Create(callType, callee, arguments, name);
+  if (!hiddenPointer)
+    if (Constant *folded = folding::call(call)) {
+      call->deleteValue();
+      return folded;
+    }
   frame::setCallAttributes(record, call, routineType, function, node);
   record.createdInstructions.push_back(call);
   if (hiddenPointer)

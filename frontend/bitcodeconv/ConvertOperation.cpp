@@ -7,6 +7,7 @@
 #include <llvm/IR/Operator.h>
 
 #include "bitcodeconv/CodeFrame.h"
+#include "bitcodeconv/ConstantFolding.h"
 #include "bitcodeconv/ConvertCode.h"
 #include "bitcodeconv/LLVMUtil.h"
 #include "error.h"
@@ -169,9 +170,12 @@ Value *makeBinary(AnalysisData &record, Instruction::BinaryOps opcode, Value *a,
                   bool nsw, bool nuw, bool fold) {
   if (fold) {
     if (auto *ca = dyn_cast<Constant>(a))
-      if (auto *cb = dyn_cast<Constant>(b))
+      if (auto *cb = dyn_cast<Constant>(b)) {
+        if (Constant *folded = folding::floatingBinary(opcode, ca, cb))
+          return folded;
         return ConstantExpr::get(opcode, ca, cb, (nuw ? OverflowingBinaryOperator::NoUnsignedWrap : 0) |
                                                      (nsw ? OverflowingBinaryOperator::NoSignedWrap : 0));
+      }
   }
   BinaryOperator *instruction = BinaryOperator::Create(opcode, a, b, "tmp");
   if (nsw)
