@@ -117,11 +117,10 @@ bool takesListAddress(an_expr_operator_kind op, int operand) {
 }
 
 Value *nthValue(AnalysisData &record, size_t n) {
-  if (n >= record.operandValues.size())
-    fail("operand value missing");
-  if (record.operandValues[n] == nullptr)
+  Value *value = ConvertNodeBase::getOperandValue(&record, n);
+  if (value == nullptr)
     fail("operand value is null");
-  return record.operandValues[n];
+  return value;
 }
 
 Instruction *queue(AnalysisData &record, Instruction *instruction) {
