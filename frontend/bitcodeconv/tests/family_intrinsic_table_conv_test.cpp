@@ -1,4 +1,4 @@
-// Every intrinsic function and builtin of the VT and ZM16 tables: each declared C name,
+// Every intrinsic function and builtin of the VT, ZM16 and GKP tables: each declared C name,
 // called with arguments of its signature, becomes a call of the table's IR intrinsic, and
 // the module passes llvm-as-14.
 #include <gtest/gtest.h>
@@ -173,6 +173,206 @@ TEST(Zm16IntrinsicTable, EveryNameBecomesItsIntrinsic) {
                         "unsigned char c = 1; unsigned w = 2; unsigned long l; long s; int n = 3;"
                         " unsigned char *pc = &c; char *cp = 0;",
                         rows);
+}
+
+// GKP: the rows of the table by suffix (C name "__" + suffix, IR "llvm.gkp." + suffix) with
+// their parameter and result codes; every intrinsic exists on Y8B.
+struct aGkpGroup {
+  const char *suffixes; // separated by blanks
+  std::vector<int> parameters;
+  int result;
+};
+
+const aGkpGroup kGkpGroups[] = {
+    {"abs count0 count1 no_uniform", {4}, 4},
+    {"abs16", {37}, 38},
+    {"abs8", {34}, 35},
+    {"actst setDstImageID setRoundMode setRoundModeForConvert setRoundModeForFloor setSBOMask setSrcImageID setX setY "
+     "syncp",
+     {4}, 1},
+    {"actstf", {13}, 1},
+    {"adddbl", {10, 5}, 10},
+    {"adds muls subs", {4, 4}, 4},
+    {"addss16 maxs16 mins16 mulss16 sha16 subss16", {37, 37}, 37},
+    {"addss8 maxs8 mins8 mulss8 sha8 subss8", {34, 34}, 34},
+    {"addus16 cmp_ule16 cmp_ult16 maxu16 minu16 mulus16 subus16", {38, 38}, 38},
+    {"addus8 cmp_ule8 cmp_ult8 maxu8 minu8 mulus8 subus8", {35, 35}, 35},
+    {"asmul", {40, 40}, 40},
+    {"btst", {5, 5}, 4},
+    {"cmp_eq16 cmp_ne16 cmp_sle16 cmp_slt16", {37, 37}, 38},
+    {"cmp_eq8 cmp_ne8 cmp_sle8 cmp_slt8", {34, 34}, 35},
+    {"cmv16", {38, 10, 5}, 38},
+    {"cmv8", {35, 10, 5}, 35},
+    {"cospif exp2f fabsf floorf frac log2f no_uniformf rcp0f rcp1f sinpif sqrtf", {13}, 13},
+    {"csuss", {28, 28, 28}, 28},
+    {"csusu", {29, 29, 29}, 29},
+    {"dmawaits", {4}, 1},
+    {"fmaxf fminf middlef", {13, 13}, 13},
+    {"gaddbs gmadbs gsadbs gsubbs", {4, 34, 34}, 4},
+    {"gaddbu gmadbu gsadbu gsubbu", {4, 35, 35}, 4},
+    {"gaddhs gmadhs gsadhs gsubhs", {4, 37, 37}, 4},
+    {"gaddhu gmadhu gsadhu gsubhu", {4, 38, 38}, 4},
+    {"getCoreID getFunctionStackUsageSize getThreadID getX getY", {}, 4},
+    {"getSrc max min", {4, 4}, 4},
+    {"getSrcf", {4, 4}, 13},
+    {"getStackPointer", {}, 5},
+    {"gmadbsl", {9, 34, 34}, 9},
+    {"gmadbul", {10, 35, 35}, 10},
+    {"gmadhsl", {9, 37, 37}, 9},
+    {"gmadhul", {10, 38, 38}, 10},
+    {"int nop syncg waitdma", {}, 1},
+    {"llrot", {10, 4}, 10},
+    {"lmbd rmbd", {5}, 5},
+    {"macs", {9, 4, 4}, 9},
+    {"macss macssre", {4, 4, 4}, 4},
+    {"mulls", {4, 4}, 9},
+    {"mulls16", {31, 31}, 40},
+    {"mulls8", {28, 28}, 37},
+    {"mullu16", {32, 32}, 41},
+    {"mullu8", {29, 29}, 38},
+    {"ncscs scscs", {4, 4, 4}, 4},
+    {"no_uniforml", {9}, 9},
+    {"packb0 packb1 packb2 packb3", {10, 10}, 5},
+    {"packh0 packh1 sethi", {5, 5}, 5},
+    {"pcmpaeq pcmpagt pcmpalt pcmpoeq pcmpogt pcmpolt", {40, 40}, 4},
+    {"plsb16 plsb8 uplsb16 uplsb8", {5, 5}, 5},
+    {"rxch", {40}, 40},
+    {"setDst setSBO", {4, 4, 4}, 1},
+    {"setDstf setSBOf", {4, 4, 13}, 1},
+    {"setStackPointer", {5}, 1},
+    {"shai16", {37, 4}, 37},
+    {"shai8", {34, 4}, 34},
+    {"shl16", {38, 37}, 38},
+    {"shl8", {35, 34}, 35},
+    {"shli16", {38, 4}, 38},
+    {"shli8", {35, 4}, 35},
+    {"shuf", {10, 10, 10}, 10},
+    {"vconcatenate", {5, 5}, 10},
+};
+
+// The vector conversions: C names sharing one IR intrinsic, parameter and result code.
+struct aGkpConversion {
+  const char *names;
+  const char *intrinsic;
+  int parameter;
+  int result;
+};
+
+const aGkpConversion kGkpConversions[] = {
+    {"__builtin_itos16x2 __builtin_itou16x2", "llvm.gkp.i32tov2i16", 4, 33},
+    {"__builtin_itos8x4 __builtin_itou8x4", "llvm.gkp.i32tov4i8", 4, 30},
+    {"__builtin_lltos32x2 __builtin_lltou32x2", "llvm.gkp.i64tov2i32", 9, 42},
+    {"__builtin_lltos16x4 __builtin_lltou16x4", "llvm.gkp.i64tov4i16", 9, 39},
+    {"__builtin_lltos8x8 __builtin_lltou8x8", "llvm.gkp.i64tov8i8", 9, 36},
+    {"__builtin_s16x2toi __builtin_u16x2toi", "llvm.gkp.v2i16toi32", 33, 4},
+    {"__builtin_s8x4toi __builtin_u8x4toi", "llvm.gkp.v4i8toi32", 30, 4},
+    {"__builtin_s32x2toll __builtin_u32x2toll", "llvm.gkp.v2i32toi64", 42, 9},
+    {"__builtin_s16x4toll __builtin_u16x4toll", "llvm.gkp.v4i16toi64", 39, 9},
+    {"__builtin_s8x8toll __builtin_u8x8toll", "llvm.gkp.v8i8toi64", 36, 9},
+    {"__builtin_s16x2tos8x4 __builtin_s16x2tou8x4 __builtin_u16x2tos8x4 __builtin_u16x2tou8x4",
+     "llvm.gkp.v2i16tov4i8", 33, 30},
+    {"__builtin_s8x4tos16x2 __builtin_s8x4tou16x2 __builtin_u8x4tos16x2 __builtin_u8x4tou16x2",
+     "llvm.gkp.v4i8tov2i16", 30, 33},
+    {"__builtin_s32x2tos16x4 __builtin_s32x2tou16x4 __builtin_u32x2tos16x4 __builtin_u32x2tou16x4",
+     "llvm.gkp.v2i32tov4i16", 42, 39},
+    {"__builtin_s32x2tos8x8 __builtin_s32x2tou8x8 __builtin_u32x2tos8x8 __builtin_u32x2tou8x8",
+     "llvm.gkp.v2i32tov8i8", 42, 36},
+    {"__builtin_s16x4tos32x2 __builtin_s16x4tou32x2 __builtin_u16x4tos32x2 __builtin_u16x4tou32x2",
+     "llvm.gkp.v4i16tov2i32", 39, 42},
+    {"__builtin_s16x4tos8x8 __builtin_s16x4tou8x8 __builtin_u16x4tos8x8 __builtin_u16x4tou8x8",
+     "llvm.gkp.v4i16tov8i8", 39, 36},
+    {"__builtin_s8x8tos32x2 __builtin_s8x8tou32x2 __builtin_u8x8tos32x2 __builtin_u8x8tou32x2",
+     "llvm.gkp.v8i8tov2i32", 36, 42},
+    {"__builtin_s8x8tos16x4 __builtin_s8x8tou16x4 __builtin_u8x8tos16x4 __builtin_u8x8tou16x4",
+     "llvm.gkp.v8i8tov4i16", 36, 39},
+};
+
+// The C type of a code, and an argument of it: integer constants (1 lies in every range of
+// the constant checks), the floating constant 1.0f, or a variable of the vector type.
+const char *gkpType(int code) {
+  switch (code) {
+  case 1: return "void";
+  case 4: return "int";
+  case 5: case 7: return "unsigned";
+  case 9: return "long long";
+  case 10: return "unsigned long long";
+  case 13: case 14: return "float";
+  case 28: case 30: return "__int8x4";
+  case 29: return "__uint8x4";
+  case 31: case 33: return "__int16x2";
+  case 32: return "__uint16x2";
+  case 34: case 36: return "__int8x8";
+  case 35: return "__uint8x8";
+  case 37: case 39: return "__int16x4";
+  case 38: return "__uint16x4";
+  case 40: case 42: return "__int32x2";
+  case 41: return "__uint32x2";
+  default: return nullptr;
+  }
+}
+
+std::string gkpArgument(int code) {
+  switch (code) {
+  case 4: case 5: case 7: return "1";
+  case 9: case 10: return "1LL";
+  case 13: case 14: return "1.0f";
+  default: return "v" + std::to_string(code);
+  }
+}
+
+std::vector<std::string> words(const char *text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (const char *c = text;; ++c) {
+    if (*c == ' ' || *c == '\0') {
+      if (!word.empty())
+        out.push_back(word);
+      word.clear();
+      if (*c == '\0')
+        return out;
+    } else {
+      word += *c;
+    }
+  }
+}
+
+// Appends the declaration, the call and the IR callee of one C name.
+void gkpRow(std::vector<std::string> &texts, const std::string &name, const std::vector<int> &parameters,
+                      int result, const std::string &intrinsic) {
+  std::string declaration = std::string(gkpType(result)) + " " + name + "(";
+  std::string call = result == 1 ? "" : "r" + std::to_string(result) + " = ";
+  call += name + "(";
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    declaration += std::string(i == 0 ? "" : ", ") + gkpType(parameters[i]);
+    call += (i == 0 ? "" : ", ") + gkpArgument(parameters[i]);
+  }
+  declaration += parameters.empty() ? "void);" : ");";
+  call += ");";
+  texts.push_back(declaration);
+  texts.push_back(call);
+  texts.push_back(intrinsic);
+}
+
+TEST(GkpIntrinsicTable, EveryNameBecomesItsIntrinsic) {
+  std::vector<std::string> texts; // declaration, call, intrinsic of each row
+  for (const aGkpGroup &group : kGkpGroups)
+    for (const std::string &suffix : words(group.suffixes))
+      gkpRow(texts, "__" + suffix, group.parameters, group.result, "llvm.gkp." + suffix);
+  for (const aGkpConversion &conversion : kGkpConversions)
+    for (const std::string &name : words(conversion.names))
+      gkpRow(texts, name, {conversion.parameter}, conversion.result, conversion.intrinsic);
+  gkpRow(texts, "__trap", {}, 1, "llvm.trap");
+  std::vector<anIntrinsicRow> rows;
+  for (size_t i = 0; i < texts.size(); i += 3)
+    rows.push_back({texts[i].c_str(), texts[i + 1].c_str(), texts[i + 2].c_str()});
+  EXPECT_EQ(rows.size(), 208u);
+  std::string globals;
+  for (int code : {4, 5, 9, 10, 13, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42}) {
+    globals += std::string(gkpType(code)) + " r" + std::to_string(code) + ";\n";
+    if (code >= 28)
+      globals += std::string(gkpType(code)) + " v" + std::to_string(code) + ";\n";
+  }
+  expectEveryRowLowered("--cpu=gkp-y8b", globals.c_str(), "", rows);
 }
 
 } // namespace
