@@ -49,8 +49,7 @@ void KDXDataAccess::initialize(LexicalBlockManage *blocks) {
   module_.resetAllocaPoint();
   setTheModule(&module_);
   blocks_ = blocks;
-  // Software trace and label-bound instrumentation are not built: asking for them is
-  // refused rather than ignored.
+  // Software trace (QK500) and label-bound markers (not on GKP), when their files are given.
   if (target_family == tf_qk500 && check_exclusion_control_file != nullptr) {
     trace_ = std::make_unique<SoftwareTrace>();
     setTheSoftwareTrace(trace_.get());

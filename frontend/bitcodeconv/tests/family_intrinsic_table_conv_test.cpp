@@ -375,4 +375,79 @@ TEST(GkpIntrinsicTable, EveryNameBecomesItsIntrinsic) {
   expectEveryRowLowered("--cpu=gkp-y8b", globals.c_str(), "", rows);
 }
 
+// The result and count checks of the families beside those of the per-family call tests:
+// a soft result mismatch warns and the call is made, a hard one ends the compilation, a
+// value taken from a void signature is 118, and ZM16's va_start of a far pointer stays a call.
+struct aResultCheckCase {
+  const char *name;
+  const char *options;
+  const char *source;
+  int exit_code;
+  const char *message; // null: none
+  const char *callee;  // null: no call expected (the compilation ended)
+};
+
+class FamilyResultChecks : public ::testing::TestWithParam<aResultCheckCase> {};
+
+TEST_P(FamilyResultChecks, WarnOrEndAsTheSignatureSays) {
+  const aResultCheckCase &c = GetParam();
+  a_scratch_folder dir;
+  a_conversion result = convert_snippet(dir, c.source, c.options);
+  ASSERT_EQ(result.run.exit_code, c.exit_code) << result.run.err;
+  EXPECT_EQ(result.written, c.exit_code < 3);
+  if (c.message != nullptr)
+    EXPECT_NE(result.run.err.find(c.message), std::string::npos) << result.run.err;
+  else
+    EXPECT_EQ(result.run.err, "");
+  if (c.callee != nullptr)
+    EXPECT_NE(result.ir.find(std::string(" @") + c.callee + "("), std::string::npos) << result.ir;
+}
+
+const aResultCheckCase result_check_cases[] = {
+    {"VtPointerResultOfAScalarIntrinsicWarns", "--cpu=vt200",
+     "int i; int iv[2];\nint *__tfu_sinfx(int, int *);\nvoid f(void) { int *p = __tfu_sinfx(i, iv); (void)p; }\n", 1,
+     "W0523062:Return value type does not match the intrinsic function type", "llvm.vt.tfu.sinfx"},
+    {"VtStructureResultOfAnIntrinsic", "--cpu=vt200",
+     "struct S { int a; } s;\nstruct S _builtin_get_acc(void);\nvoid f(void) { s = _builtin_get_acc(); }\n", 3,
+     "F0523062:", nullptr},
+    {"VtStructureResultOfABuiltin", "--cpu=vt200",
+     "struct S { int a; } s; char buf[4];\nstruct S _builtin_strlen(const char *);\n"
+     "void f(void) { s = _builtin_strlen(buf); }\n",
+     3, "F0523062:", nullptr},
+    {"VtValueOfVaStart", "--cpu=vt200",
+     "int i;\nint __builtin_va_start(char *);\nvoid f(char *p) { i = __builtin_va_start(p); }\n", 3,
+     "F0520118:A void function may not return a value", nullptr},
+    {"Zm16PointerResultWarns", "--cpu=zm16_s1",
+     "unsigned char *__get_psw(void);\nvoid f(void) { unsigned char *p = __get_psw(); (void)p; }\n", 1, "W0523062:",
+     "llvm.zm16.get_psw"},
+    {"Zm16StructureResult", "--cpu=zm16_s1",
+     "struct S { int a; };\nstruct S __mulu(unsigned char, unsigned char);\n"
+     "void f(unsigned char c) { struct S s = __mulu(c, c); (void)s; }\n",
+     3, "F0523062:", nullptr},
+    {"Zm16ValueOfVaStart", "--cpu=zm16_s1",
+     "int __builtin_va_start(char *);\nvoid f(char *p) { int i = __builtin_va_start(p); (void)i; }\n", 3,
+     "F0520118:", nullptr},
+    {"Zm16VaStartWithTwoArguments", "--cpu=zm16_s1",
+     "void __builtin_va_start(char *, int);\nvoid f(char *p) { __builtin_va_start(p, 1); }\n", 3,
+     "F0523061:Argument is incompatible with formal parameter of intrinsic function", nullptr},
+    {"Zm16VaStartOfAFarPointerStaysACall", "--cpu=zm16_s1",
+     "void __builtin_va_start(__far char *);\nvoid f(__far char *p) { __builtin_va_start(p); }\n", 0, nullptr,
+     "__builtin_va_start"},
+    {"GkpPointerResultWarns", "--cpu=gkp-y7b", "int *__abs(int);\nvoid f(void) { int *p = __abs(1); (void)p; }\n", 1,
+     "W0523062:", "llvm.gkp.abs"},
+    {"GkpReinterpretWithTwoArguments", "--cpu=gkp-y7b",
+     "unsigned __reinterpret_float_to_uint32(float, float);\nunsigned u;\n"
+     "void f(void) { u = __reinterpret_float_to_uint32(1.0f, 2.0f); }\n",
+     3, "F0523061:", nullptr},
+    {"GkpReinterpretToAFloat", "--cpu=gkp-y7b",
+     "float __reinterpret_float_to_uint32(float);\nfloat g;\nvoid f(void) { g = __reinterpret_float_to_uint32(1.0f); }\n",
+     3, "F0523062:", nullptr},
+    {"GkpReinterpretOfAnInt", "--cpu=gkp-y7b",
+     "unsigned __reinterpret_float_to_uint32(int);\nunsigned u;\nvoid f(void) { u = __reinterpret_float_to_uint32(1); }\n",
+     3, "F0523061:", nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Families, FamilyResultChecks, ::testing::ValuesIn(result_check_cases),
+                         [](const ::testing::TestParamInfo<aResultCheckCase> &info) { return info.param.name; });
+
 } // namespace
