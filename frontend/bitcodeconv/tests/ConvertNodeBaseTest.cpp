@@ -1,5 +1,6 @@
 // The checked accessors of the expression analysis record: what they pass between a node
-// and its operands, and the internal error each check of a damaged record ends in.
+// and its operands, and the internal error each check of a damaged record ends in; the same
+// for the initial value and the linkage of a damaged global.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -217,5 +218,67 @@ const aDamagedRecordCase damaged_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Accessors, DamagedRecord, ::testing::ValuesIn(damaged_cases),
                          [](const ::testing::TestParamInfo<aDamagedRecordCase> &info) { return info.param.name; });
+
+// A global's initial value and linkage on a damaged variable.
+struct aDamagedVariableCase {
+  const char *name;
+  std::function<void(a_variable &, a_constant &)> damage;
+  bool linkage; // the linkage choice, else the initial value
+  const char *text;
+};
+
+class DamagedVariable : public ::testing::TestWithParam<aDamagedVariableCase> {};
+
+TEST_P(DamagedVariable, EndsInItsInternalError) {
+  const aDamagedVariableCase &c = GetParam();
+  EXPECT_EXIT(
+      {
+        fe_preinit();
+        error_output = stderr;
+        backend_verbose = 1;
+        a_variable variable{};
+        a_constant constant{};
+        variable.initializer.constant = &constant;
+        c.damage(variable, constant);
+        a_variable *given = variable.storage_class == 0xFF ? nullptr : &variable;
+        if (c.linkage) {
+          llvm::ConvertLinkageTypes::isInternal(given);
+        } else {
+          llvm::ConvertInit init;
+          init.convertInitializer(given);
+        }
+      },
+      ::testing::ExitedWithCode(3), std::string("C0520000:Assertion failed: ") + c.text + " \\(.*ConvertInit");
+}
+
+const aDamagedVariableCase damaged_variable_cases[] = {
+    {"NoVariableForTheValue", [](a_variable &v, a_constant &) { v.storage_class = 0xFF; }, false, "variableがNULL"},
+    {"UnknownInitialiserKind", [](a_variable &v, a_constant &) { v.init_kind = 9; }, false,
+     "予期せぬ variable->init_kind"},
+    {"UnknownConstantKind",
+     [](a_variable &v, a_constant &c) {
+       v.init_kind = initk_constant;
+       c.kind = ck_template_param;
+     },
+     false, "予期せぬ constant->kind"},
+    {"UnknownAddressKind",
+     [](a_variable &v, a_constant &c) {
+       v.init_kind = initk_constant;
+       c.kind = ck_address;
+       c.variant.address.kind = abk_label;
+     },
+     false, "予期せぬ constant->variant.address.kind"},
+    {"NoVariableForTheLinkage", [](a_variable &v, a_constant &) { v.storage_class = 0xFF; }, true, "variableがNULL"},
+    {"LocalStaticWithoutStorageClass",
+     [](a_variable &v, a_constant &) {
+       v.storage_class = sc_unspecified;
+       v.init_kind = initk_local_static;
+     },
+     true, "予期せぬグローバル変数の初期化タイプ"},
+    {"AutomaticStorageClass", [](a_variable &v, a_constant &) { v.storage_class = sc_auto; }, true, "予期せぬ記憶領域"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Globals, DamagedVariable, ::testing::ValuesIn(damaged_variable_cases),
+                         [](const ::testing::TestParamInfo<aDamagedVariableCase> &info) { return info.param.name; });
 
 } // namespace
