@@ -10,6 +10,7 @@
 
 #include "bitcodeconv/BitcodeControlData.h"
 #include "bitcodeconv/CodeFrame.h"
+#include "bitcodeconv/ConstantFolding.h"
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConvertCode.h"
 #include "bitcodeconv/ConvertParameterAttribute.h"
@@ -129,6 +130,11 @@ Value *ConvertOperation::convertIntrinsicCall(AnalysisData &record, const std::s
                                         "llvm.tq40.ldlw", "llvm.tq40.not1", "llvm.tq40.set1"}))
     theLLVMUtil().traceCall(&record, theSoftwareTrace()->tagOf(SoftwareTrace::Read, traced));
   CallInst *call = CallInst::Create(type, callee, operands, type->getReturnType()->isVoidTy() ? "" : "tmp");
+  if (Constant *folded = folding::call(call)) {
+    call->deleteValue();
+    return frame::castValue(record, folded, frame::convertType(node->type), family->isResultSigned(name),
+                            code::isSignedType(node->type));
+  }
   bitcode::AttributeSlots slots;
   ConvertParameterAttribute::addBits(slots, 0, bitcode::ATTR_NOUNWIND);
   ConvertParameterAttribute::apply(call, slots);
@@ -273,6 +279,11 @@ Value *ConvertOperation::convertCall(AnalysisData &record) {
   }
   std::string name = callType->getReturnType()->isVoidTy() ? "" : "tmp";
   CallInst *call = CallInst::Create(callType, callee, arguments, name);
+  if (!hiddenPointer)
+    if (Constant *folded = folding::call(call)) {
+      call->deleteValue();
+      return folded;
+    }
   frame::setCallAttributes(record, call, routineType, function, node);
   record.createdInstructions.push_back(call);
   if (hiddenPointer)

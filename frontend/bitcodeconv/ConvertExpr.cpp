@@ -41,31 +41,6 @@ bool runsDeferredBelow(an_expr_operator_kind op) {
          op == eok_call;
 }
 
-bool takesPackValueFromOperand(an_expr_operator_kind op) {
-  switch (op) {
-  case eok_indirect:
-  case eok_cast:
-  case eok_lvalue_cast:
-  case eok_address_of_temp:
-  case eok_padd:
-  case eok_psubtract:
-  case eok_subscript_add:
-  case eok_struct_assign:
-  case eok_indirect_struct_assign:
-  case eok_subscript:
-  case eok_points_to_field:
-  case eok_dot_field:
-  case eok_bit_field:
-  // A bit field a store or an increment writes is its value form, taken as an address.
-  case eok_dot_bit_field:
-  case eok_points_to_bit_field:
-  case eok_comma:
-    return true;
-  default:
-    return false;
-  }
-}
-
 // Operator levels of one expression tree the converter walks (a flat chain of n binary
 // operators is n levels deep). Each level takes under 1 KB of the front end's 512 MB stack.
 constexpr int kMaxConvertDepth = 200000;
@@ -87,27 +62,16 @@ Value *ConvertExpr::convertExpr(AnalysisData &record) {
     if (record.blocks.size() > 1) {
       if (!isControlOperator(op))
         code::fail("convertExpr: blocks left after an operator");
-      auto block = record.currentBlocks.begin();
-      for (AnalysisData::InstructionList &pending : record.pendingBlockInstructions) {
-        if (block == record.currentBlocks.end())
-          code::fail("convertExpr: no block for pending instructions");
-        frame::insertAtEnd(*block, pending);
-        record.blocks.erase(record.blocks.begin());
-        block = record.currentBlocks.erase(block);
-      }
-      record.pendingBlockInstructions.clear();
-      if (record.blocks.size() != 1 || record.currentBlocks.size() != 1)
-        code::fail("convertExpr: wrong number of blocks after a control operator");
+      ConvertNodeBase::emitPendingBlocks(&record);
     }
     bool outerRuns = record.outerNode != nullptr && runsDeferredBelow(code::operatorOf(record.outerNode));
     bool rootRuns = record.outerNode == nullptr && op != eok_cast;
     if (outerRuns || rootRuns)
       runDeferredOperations(record);
-    size_t from = op == eok_comma ? 1 : 0;
-    if (takesPackValueFromOperand(op) && from < record.operandPackValues.size())
-      record.packValue = code::nth(record.operandPackValues, from);
-    if (from < record.operandVariables.size())
-      record.variable = code::nth(record.operandVariables, from);
+    ConvertNodeBase::selectPackValue(&record);
+    // A short-circuit operator folded on its first operand has converted no other.
+    if (!record.operandVariables.empty())
+      ConvertNodeBase::selectVariable(&record);
     return value;
   }
   case enk_constant: {
@@ -223,21 +187,14 @@ void ConvertExpr::convertOperands(AnalysisData &parent) {
     AnalysisData record(code::nth(parent.currentBlocks, slot), &parent.operandValues, outer, node,
                         child, parent.statementPosition, index, valueNeeded, addressOnly, &parent);
     Value *value = convertExpr(record);
-    parent.operandVolatile.push_back(record.volatileAccess);
-    parent.operandEvenaccess.push_back(record.evenaccess);
-    parent.operandPackValues.push_back(record.packValue);
-    parent.operandVariables.push_back(record.variable);
-    parent.operandTraceTagVariables.push_back(record.traceTagVariable);
-    parent.operandUnalignedAccess.push_back(record.unalignedAccess);
-    for (AnalysisData *queued : record.deferredOperations)
-      parent.deferredOperations.push_back(queued);
-    record.deferredOperations.clear();
-    if ((op == eok_comma) == (index == 1)) {
-      parent.tbaaBaseType = record.tbaaBaseType;
-      parent.tbaaOffset = record.tbaaOffset;
-      parent.tbaaPathClosed = record.tbaaPathClosed;
-    }
-    parent.operandValues.push_back(value);
+    ConvertNodeBase::pushVolatileToParent(&record, &parent);
+    ConvertNodeBase::pushEvenaccessToParent(&record, &parent);
+    ConvertNodeBase::pushPackValueToParent(&record, &parent);
+    ConvertNodeBase::pushVariableToParent(&record, &parent);
+    ConvertNodeBase::pushUnalignedToParent(&record, &parent);
+    ConvertNodeBase::appendDeferredTo(&record, &parent);
+    ConvertNodeBase::inheritTbaaPath(&record, &parent);
+    ConvertNodeBase::pushOperandValue(&parent, value);
     BasicBlock *last = record.currentBlocks.front();
     frame::setCurrentBlock(last);
     frame::insertAtEnd(last, record.createdInstructions);
@@ -255,9 +212,7 @@ void ConvertExpr::convertOperands(AnalysisData &parent) {
 }
 
 void ConvertExpr::runDeferredOperations(AnalysisData &record) {
-  while (!record.deferredOperations.empty()) {
-    AnalysisData *queued = record.deferredOperations.front();
-    record.deferredOperations.pop_front();
+  while (AnalysisData *queued = ConvertNodeBase::popDeferred(&record)) {
     queued->createdInstructions.clear();
     operation.runDeferredOperation(*queued);
     record.createdInstructions.splice(record.createdInstructions.end(), queued->createdInstructions);

@@ -7,6 +7,7 @@
 #include <llvm/IR/Operator.h>
 
 #include "bitcodeconv/CodeFrame.h"
+#include "bitcodeconv/ConstantFolding.h"
 #include "bitcodeconv/ConvertCode.h"
 #include "bitcodeconv/LLVMUtil.h"
 #include "error.h"
@@ -116,11 +117,10 @@ bool takesListAddress(an_expr_operator_kind op, int operand) {
 }
 
 Value *nthValue(AnalysisData &record, size_t n) {
-  if (n >= record.operandValues.size())
-    fail("operand value missing");
-  if (record.operandValues[n] == nullptr)
+  Value *value = ConvertNodeBase::getOperandValue(&record, n);
+  if (value == nullptr)
     fail("operand value is null");
-  return record.operandValues[n];
+  return value;
 }
 
 Instruction *queue(AnalysisData &record, Instruction *instruction) {
@@ -169,9 +169,12 @@ Value *makeBinary(AnalysisData &record, Instruction::BinaryOps opcode, Value *a,
                   bool nsw, bool nuw, bool fold) {
   if (fold) {
     if (auto *ca = dyn_cast<Constant>(a))
-      if (auto *cb = dyn_cast<Constant>(b))
+      if (auto *cb = dyn_cast<Constant>(b)) {
+        if (Constant *folded = folding::floatingBinary(opcode, ca, cb))
+          return folded;
         return ConstantExpr::get(opcode, ca, cb, (nuw ? OverflowingBinaryOperator::NoUnsignedWrap : 0) |
                                                      (nsw ? OverflowingBinaryOperator::NoSignedWrap : 0));
+      }
   }
   BinaryOperator *instruction = BinaryOperator::Create(opcode, a, b, "tmp");
   if (nsw)

@@ -99,6 +99,14 @@ void store(const ConverterOptionRow &row, const std::string &value, bool flag) {
     options.insertSeparatorAtRenaming = flag;
   else if (name == "use-llvm-gcc")
     options.useLlvmGcc = flag;
+  else if (name == "enable-constfold-for-call")
+    options.constFoldForCall = flag;
+  else if (name == "convert-fptoint-by-original")
+    options.fpToIntByOriginal = flag;
+  else if (name == "process-denormal-as-nonzero")
+    options.denormalAsNonzero = flag;
+  else if (name == "rounding-mode")
+    options.roundingTowardZero = value == "toward-zero";
   else if (name == "jpn-message")
     options.jpnMessage = flag;
   else if (name == "printerrormessage")
@@ -189,6 +197,7 @@ int parseConverterOptions(const std::vector<std::string> &words, std::string &me
         known = known || value == row->values[i].name;
       if (!known)
         return invalid("Cannot find option named '" + value + "'!");
+      store(*row, value, false);
       break;
     }
     }

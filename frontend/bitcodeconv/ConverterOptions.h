@@ -34,6 +34,10 @@ const std::vector<ConverterOptionRow> &converterOptionTable();
 struct ConverterOptions {
   bool insertSeparatorAtRenaming = false; // "qkmerge-insert-separator-at-renaming"
   bool useLlvmGcc = false;                // "use-llvm-gcc"
+  bool constFoldForCall = false;          // "enable-constfold-for-call"
+  bool fpToIntByOriginal = false;         // "convert-fptoint-by-original"
+  bool denormalAsNonzero = false;         // "process-denormal-as-nonzero"
+  bool roundingTowardZero = false;        // "rounding-mode=toward-zero"
   bool jpnMessage = false;
   bool printErrorMessage = false;
   std::string diagError = "none", diagWarning = "none", diagInformation = "none";

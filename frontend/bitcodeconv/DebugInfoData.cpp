@@ -18,6 +18,7 @@
 #include "debug_info.h"
 #include "fe_options.h"
 #include "host.h"
+#include "section_table.h"
 #include "srcpos.h"
 
 namespace llvm {
@@ -83,6 +84,7 @@ bool DebugInfoData::isNeeded() {
   case tf_vt:
     return (optimization_record.byte_a & 7) == 0;
   case tf_qk500:
+    return optimize == 0 || register_group_ranges != nullptr;
   case tf_zm16:
   case tf_gkp:
     return optimize == 0;
@@ -204,7 +206,8 @@ Constant *DebugInfoData::compileUnitFor(a_source_file *file) {
   std::string producer;
   switch (target_family) {
   case tf_vt:
-    producer = std::string("Corvane VTC:V") + (debug_version != nullptr ? debug_version : "") + ":vt200";
+    producer = std::string("Corvane VTC:V") + (debug_version != nullptr ? debug_version : "") +
+               (target_cpu_value != 0 ? ":vt600" : ":vt200");
     break;
   case tf_qk500:
     producer = "Corvane Electronics CC-QK Compiler";

@@ -1,4 +1,5 @@
 #include "bitcodeconv/LLVMUtil.h"
+#include "bitcodeconv/ConstantFolding.h"
 
 #include <algorithm>
 
@@ -732,6 +733,9 @@ Value *LLVMUtil::commonCast(AnalysisData *record, Value *value, bool source_sign
     return value;
   Instruction::CastOps op = CastInst::getCastOpcode(value, source_signed, type, destination_signed);
   auto *constant = dyn_cast<Constant>(value);
+  if (constant != nullptr)
+    if (Constant *folded = folding::castConstant(op, constant, type))
+      return folded;
   if (constant != nullptr && (!isa<ConstantExpr>(constant) || constant_mode))
     return ConstantExpr::getCast(op, constant, type);
   if (constant != nullptr)
@@ -796,8 +800,11 @@ Value *LLVMUtil::binary(AnalysisData *record, unsigned opcode, Value *left, Valu
   auto op = static_cast<Instruction::BinaryOps>(opcode);
   auto *l = dyn_cast<Constant>(left);
   auto *r = dyn_cast<Constant>(right);
-  if (l != nullptr && r != nullptr)
+  if (l != nullptr && r != nullptr) {
+    if (Constant *folded = folding::floatingBinary(op, l, r))
+      return folded;
     return ConstantExpr::get(op, l, r);
+  }
   return place(record, BinaryOperator::Create(op, left, right, "tmp"));
 }
 

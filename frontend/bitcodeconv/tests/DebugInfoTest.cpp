@@ -310,4 +310,51 @@ TEST(DebugInfoFiles, AnUnwritableDebugFileIsCatastrophicError163) {
   EXPECT_NE(run.err.find("missing/t.db1"), std::string::npos) << run.err;
 }
 
+// ---------------------------------------------------------------------------------------
+// The compile unit's producer text by family and CPU, and when line information is made
+// without --debug.
+
+struct a_debug_descriptor_case {
+  const char *name;
+  const char *source_head; // put before the routine
+  const char *words;
+  const char *producer;    // null: no compile unit expected
+};
+
+class DebugDescriptors : public ::testing::TestWithParam<a_debug_descriptor_case> {};
+
+TEST_P(DebugDescriptors, CompileUnitNamesTheProducerOrIsAbsent) {
+  const a_debug_descriptor_case &c = GetParam();
+  a_scratch_folder dir;
+  a_conversion conversion =
+      convert_snippet(dir, std::string(c.source_head) + "int g;\nint f(int a) {\n  g = a;\n  return g;\n}\n", c.words);
+  ASSERT_EQ(conversion.run.exit_code, 0) << conversion.run.err;
+  if (c.producer == nullptr) {
+    EXPECT_EQ(conversion.ir.find("DICompileUnit"), std::string::npos) << conversion.ir;
+    EXPECT_EQ(conversion.ir.find("!dbg"), std::string::npos) << conversion.ir;
+    return;
+  }
+  EXPECT_NE(conversion.ir.find(std::string("producer: \"") + c.producer + "\""), std::string::npos) << conversion.ir;
+  EXPECT_NE(conversion.ir.find("!DILocation(line: 3"), std::string::npos) << conversion.ir;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByFamily, DebugDescriptors,
+    ::testing::Values(
+        a_debug_descriptor_case{"Vt200", "", "--cpu=vt200 --debug t.db1", "Corvane VTC:V0.00.00:vt200"},
+        a_debug_descriptor_case{"Vt600", "", "--cpu=vt600 --debug t.db1", "Corvane VTC:V0.00.00:vt600"},
+        a_debug_descriptor_case{"VtV3WithVersion", "", "--cpu=vt_v3 --debug t.db1 --debug_version 2.01.00",
+                                "Corvane VTC:V2.01.00:vt600"},
+        a_debug_descriptor_case{"Qk500", "", "--debug t.db1", "Corvane Electronics CC-QK Compiler"},
+        a_debug_descriptor_case{"Zm16", "", "--cpu=zm16_s1 --debug t.db1", "Corvane Electronics CC-ZM Compiler"},
+        a_debug_descriptor_case{"Gkp", "", "--cpu=gkp-y7b --debug t.db1", "Corvane Electronics CCGKP Compiler"},
+        a_debug_descriptor_case{"Qk500LineInformationWithoutOptimisation", "", "",
+                                "Corvane Electronics CC-QK Compiler"},
+        a_debug_descriptor_case{"Qk500OptimisedHasNone", "", "--optimize default", nullptr},
+        a_debug_descriptor_case{"Qk500OptimisedWithRegisterGroup", "#pragma register_group 5, 9\n",
+                                "--optimize default --store_reg=list", "Corvane Electronics CC-QK Compiler"},
+        a_debug_descriptor_case{"Zm16OptimisedHasNone", "", "--cpu=zm16_s1 --optimize default",
+                                nullptr}),
+    [](const ::testing::TestParamInfo<a_debug_descriptor_case> &info) { return info.param.name; });
+
 } // namespace

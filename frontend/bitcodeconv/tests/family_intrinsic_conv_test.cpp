@@ -112,7 +112,7 @@ const aFamilyIntrinsicCase vtCases[] = {
      "void f(void) { ld = _builtin_fabsl(ld); fs = _builtin_fabsf(fs); d = _builtin_sqrt(d); word = _builtin_abs(word); }",
      0,
      {R"(call double @llvm\.fabs\.f64\()", R"(call float @llvm\.fabs\.f32\()", R"(call double @llvm\.sqrt\.f64\()",
-      R"(call i32 @llvm\.abs\(i32 %tmp\d*\))"}},
+      R"(call i32 @llvm\.abs\.i32\(i32 %tmp\d*, i1 false\))"}},
     {"DoublePrecisionUnitWithoutItsOption", "--cpu=vt200", "void f(void) { word = __get_dpsw(); }", 3, {},
      {"F0523129:\"-dpfpu\" option is necessary for use of \"__get_dpsw\""}},
     {"ExtendedBaseOnLevel1", "--cpu=vt600", "void f(void) { p = _builtin_get_extb(); }", 3, {},

@@ -6,6 +6,7 @@
 
 #include "bitcodeconv/ConverterOptions.h"
 #include "host.h"
+#include "lib/VMCore/PragmaDirectiveBase.h"
 
 namespace llvm {
 
@@ -139,6 +140,15 @@ void printErrorRecord(const ErrorRecord &record) {
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
 }
+
+// The pragma reader's diagnostics go through this catalogue.
+void reportPragmaMessage(int32_t number, const std::string &argument) {
+  ErrorRecord record;
+  record.number = number;
+  record.firstArgument = argument;
+  reportErrorRecord(record);
+}
+const bool pragmaReportInstalled = (setPragmaMessageReport(&reportPragmaMessage), true);
 
 } // namespace
 

@@ -38,7 +38,20 @@ const ConstantInt *integerField(const ConstantStruct *record, unsigned index) {
   return dyn_cast<ConstantInt>(record->getOperand(index));
 }
 
+PragmaMessageReport messageReport = nullptr;
+
+void reportMessage(int32_t number, const std::string &argument) {
+  if (messageReport != nullptr) {
+    messageReport(number, argument);
+    return;
+  }
+  // 40400 is the reader's one diagnostic.
+  fail(("Different parameters are set for the same #pramga \"" + argument + "\".").c_str());
+}
+
 } // namespace
+
+void setPragmaMessageReport(PragmaMessageReport report) { messageReport = report; }
 
 bool PragmaDirectiveBase::findSymbolPragma(const GlobalValue *value, const std::string &kind, GlobalVariable *&data) {
   return managerOf(value)->getSymbolPragma(value, kind, data);
@@ -106,8 +119,7 @@ uint32_t PragmaDirectiveBase::getAbsoluteAddress(const GlobalVariable *data) {
   fail("unknown Initializer");
 }
 
-bool PragmaDirectiveBase::getAddress(const GlobalValue *value, uint32_t &address,
-                                     const std::function<void(int, const std::string &)> &report) {
+bool PragmaDirectiveBase::getAddress(const GlobalValue *value, uint32_t &address) {
   std::vector<GlobalVariable *> data;
   if (!findSymbolPragmas(value, "address", data))
     return false;
@@ -115,8 +127,8 @@ bool PragmaDirectiveBase::getAddress(const GlobalValue *value, uint32_t &address
     fail("pragma directives empty");
   address = getAbsoluteAddress(data[0]);
   for (size_t i = 1; i < data.size(); ++i)
-    if (getAbsoluteAddress(data[i]) != address && report)
-      report(40400, "address");
+    if (getAbsoluteAddress(data[i]) != address)
+      reportMessage(40400, "address");
   return true;
 }
 

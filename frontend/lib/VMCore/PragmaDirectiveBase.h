@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,10 +37,9 @@ public:
   static bool getStackProtector(const GlobalValue *value, GlobalVariable *&data);
 
   static std::string getSectionName(const GlobalValue *value);
-  // Records of one object naming different addresses are reported through `report` (error
-  // 40400 with "address"); the first address is the answer.
-  static bool getAddress(const GlobalValue *value, uint32_t &address,
-                         const std::function<void(int number, const std::string &text)> &report = {});
+  // Every further record of the object naming another address is catalogue error 40400
+  // ("address"); when the catalogue lets the run go on, the first address is the answer.
+  static bool getAddress(const GlobalValue *value, uint32_t &address);
   static bool hasAddress(const GlobalValue *value);
   static uint32_t getAbsoluteAddress(const GlobalVariable *data);
   static bool getCFIFunctionList(Module *module, std::set<Function *> &functions);
@@ -49,6 +47,12 @@ public:
   static bool getInlineAsmClobbers(const GlobalValue *value, uint64_t &general, uint32_t &special);
   static bool getInlineAsmUniform(const GlobalValue *value, uint32_t &uniformNum, std::vector<uint32_t> &values);
 };
+
+// The message catalogue the reader reports its diagnostics through (number, first fill-in);
+// the catalogue installs itself where it is linked. Without one a report is a
+// PragmaFormatError holding the message text.
+using PragmaMessageReport = void (*)(int32_t number, const std::string &argument);
+void setPragmaMessageReport(PragmaMessageReport report);
 
 struct StackProtectorDirective {
   uint32_t GuardValue = 0;

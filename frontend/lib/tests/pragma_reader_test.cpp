@@ -15,6 +15,7 @@
 
 #include "bitcodeconv/tests/conv_support.h"
 #include "lib/Bitcode/Reader/BitcodeReader.h"
+#include "lib/Support/ErrorHandling.h"
 #include "lib/VMCore/PragmaDirectiveBase.h"
 #include "lib/VMCore/PragmaInfoManager.h"
 
@@ -135,6 +136,53 @@ TEST(PragmaReader, FollowsReplacedAndDeletedFunctions) {
       ++toReplacement;
   }
   EXPECT_EQ(toReplacement, 2); // its align and interrupt records
+}
+
+// A second "address" record for the variable of the unit, naming `address` (as when units
+// that place one object are merged).
+void addAddressRecord(Module &module, uint32_t address) {
+  GlobalVariable *record = nullptr;
+  for (GlobalVariable &global : module.globals())
+    if (global.getName().startswith("halcy.pragma.variable"))
+      record = &global;
+  ASSERT_NE(record, nullptr);
+  LLVMContext &context = module.getContext();
+  Constant *value = ConstantStruct::getAnon({ConstantInt::get(Type::getInt32Ty(context), address)});
+  auto *data = new GlobalVariable(module, value->getType(), true, GlobalValue::InternalLinkage, value, "second.option");
+  data->setSection("halcy.pragma");
+  auto *init = cast<ConstantStruct>(record->getInitializer());
+  std::vector<Constant *> fields;
+  for (unsigned i = 0; i < init->getNumOperands(); ++i)
+    fields.push_back(init->getOperand(i));
+  fields[3] = ConstantExpr::getBitCast(data, fields[3]->getType());
+  auto *second = new GlobalVariable(module, record->getValueType(), true, GlobalValue::InternalLinkage,
+                                    ConstantStruct::get(cast<StructType>(record->getValueType()), fields),
+                                    "halcy.pragma.variable.second");
+  second->setSection("halcy.pragma");
+}
+
+const char *const kAddressSource = "#pragma address x=0xFFE04\nint x = 5;\nint f(void) { return x; }\n";
+
+TEST(PragmaReader, AddressRecordsNamingOneAddressAgree) {
+  aReadModule m;
+  readConverted(m, kAddressSource, "--cpu=zm16_s1");
+  addAddressRecord(m.module(), 0xFFE04);
+  ASSERT_TRUE(getPragmaInfoManager(&m.module())->load(&m.module()));
+  uint32_t address = 0;
+  EXPECT_TRUE(PragmaDirectiveBase::getAddress(m.module().getGlobalVariable("x", true), address));
+  EXPECT_EQ(address, 0xFFE04u);
+  EXPECT_FALSE(PragmaDirectiveBase::hasAddress(m.module().getFunction("f")));
+}
+
+TEST(PragmaReader, AddressRecordsNamingTwoAddressesAreFatalError40400) {
+  aReadModule m;
+  readConverted(m, kAddressSource, "--cpu=zm16_s1");
+  addAddressRecord(m.module(), 0xFFE08);
+  ASSERT_TRUE(getPragmaInfoManager(&m.module())->load(&m.module()));
+  enableMessageNumberMapping();
+  GlobalVariable *x = m.module().getGlobalVariable("x", true);
+  EXPECT_EXIT(PragmaDirectiveBase::hasAddress(x), ::testing::ExitedWithCode(3),
+              "^F0529206:Different parameters are set for the same #pramga \"address\"\\.\n$");
 }
 
 } // namespace

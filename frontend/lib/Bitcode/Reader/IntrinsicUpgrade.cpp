@@ -1,6 +1,7 @@
 // The dialect's memory intrinsics in their LLVM 14 forms, as LLVM's own upgrade of old
 // bitcode makes them: llvm.memcpy.i32(i8*, i8*, i32, i32 align, i1 volatile) becomes
-// llvm.memcpy.p0i8.p0i8.i32(i8*, i8*, i32, i1) with the alignment as parameter attributes.
+// llvm.memcpy.p0i8.p0i8.i32(i8*, i8*, i32, i1) with the alignment as parameter attributes;
+// llvm.abs(iN) becomes llvm.abs.iN(iN, i1 false), whose minimum stays itself as in C.
 #include "lib/Bitcode/Reader/BitcodeReader.h"
 
 #include <llvm/IR/Constants.h>
@@ -89,6 +90,40 @@ void upgradeCalls(Module &module, Function &old, Intrinsic::ID id, PrintNotes &n
   old.eraseFromParent();
 }
 
+// The dialect's integer absolute value: "llvm.abs" of one integer operand.
+bool isDialectAbs(const Function &function) {
+  FunctionType *type = function.getFunctionType();
+  return function.getName() == "llvm.abs" && type->getNumParams() == 1 && type->getReturnType()->isIntegerTy() &&
+         type->getParamType(0) == type->getReturnType() && !type->isVarArg();
+}
+
+void upgradeAbs(Module &module, Function &old, PrintNotes &notes) {
+  std::vector<CallInst *> calls;
+  for (User *user : old.users()) {
+    auto *call = dyn_cast<CallInst>(user);
+    if (call == nullptr || call->getCalledOperand() != &old || call->arg_size() != 1)
+      return; // a use LLVM's form cannot take: left as it is
+    calls.push_back(call);
+  }
+  Function *upgraded = Intrinsic::getDeclaration(&module, Intrinsic::abs, {old.getReturnType()});
+  for (CallInst *call : calls) {
+    auto *replacement = CallInst::Create(
+        upgraded, {call->getArgOperand(0), ConstantInt::getFalse(module.getContext())}, "", call);
+    replacement->takeName(call);
+    replacement->setDebugLoc(call->getDebugLoc());
+    call->replaceAllUsesWith(replacement);
+    auto words = notes.attributes.find(call);
+    if (words != notes.attributes.end()) {
+      notes.attributes[replacement] = words->second;
+      notes.attributes.erase(call);
+    }
+    call->eraseFromParent();
+  }
+  notes.attributes.erase(&old);
+  notes.linkageCodes.erase(&old);
+  old.eraseFromParent();
+}
+
 } // namespace
 
 void upgradeIntrinsics(Module &module, PrintNotes &notes) {
@@ -99,6 +134,9 @@ void upgradeIntrinsics(Module &module, PrintNotes &notes) {
         dialect.emplace_back(&function, id);
   for (auto [function, id] : dialect)
     upgradeCalls(module, *function, id, notes);
+  if (Function *abs = module.getFunction("llvm.abs"))
+    if (abs->isDeclaration() && isDialectAbs(*abs))
+      upgradeAbs(module, *abs, notes);
 }
 
 } // namespace bitcode
