@@ -792,8 +792,9 @@ int CMMainFrame::phaseCheckDebugOption() {
         names.push_back(CMString(item));
     mf_model->sections.applyAlignedSection(names);
   }
-  mf_ramInitTable->createSection(mf_commands, mf_machine);
+  // The table's reservation counts the ZM16 memory areas.
   mf_memoryAreas = OBMemoryAreaMng::create(mf_machine, mf_commands);
+  mf_ramInitTable->createSection(mf_commands, mf_machine);
   // Once every section of the placement is made, placement may raise alignments.
   if (mf_commands[51].isSpecified())
     mf_model->sections.savePaddingAlignment();
