@@ -13,6 +13,7 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "CM/CMUtility.h"
+#include "IO/IOConvertIARLibrary.h"
 #include "IO/IOFile.h"
 #include "IO/IOLoadObject.h"
 #include "IO/IOOutVodFile.h"
@@ -262,7 +263,8 @@ bool LBEditLibrary::readInputFile(const std::string &name, bool duplicateCheck,
     return false;
   }
   file.ioClose();
-  return true;
+  // A foreign archive is read as the library it converts to (3006 in low-memory mode).
+  return ioConvertForeignLibrary(out, name.c_str());
 }
 
 bool LBEditLibrary::checkByteOrder(uint8_t byte, const std::string &file) {
