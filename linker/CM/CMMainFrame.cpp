@@ -415,6 +415,8 @@ int CMMainFrame::processLibrary() {
   {
     LBEditLibrary librarian(*this);
     librarian.editLibrary();
+    if (checkRegistrationItem("LB", 1))
+      librarian.dumpModules();
   }
   // Errors of single members leave the library or the other files written.
   ioCommitStagedOutputs();
