@@ -1,6 +1,7 @@
 // -lib_rename=<library>(<member>)(<old>=<new>[,...])[,...]: symbols and sections of one
 // library member take new names. The library search finds the member under a symbol's new
-// name; a member the link loads gets its names changed as soon as it is loaded.
+// name; a member the search pulls in gets its names changed as soon as it is loaded (one
+// that an input names explicitly keeps them).
 #pragma once
 
 #include "CM/CMList.h"

@@ -8,6 +8,7 @@
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
 #include "OB/OBModel.h"
+#include "OB/ob_map.h"
 #include "OB/ob_map_merge.h"
 #include "CV/CVMerge.h"
 
@@ -49,43 +50,6 @@ CMString cmListFileName(const CMMainFrame &frame) {
   return name;
 }
 
-// Sections of a link stopped before addresses were given: each section's pieces are laid
-// out from offset 0 and the address columns show "--------".
-static CMString mappingListBeforeAddresses(OBModel &model, bool attributes) {
-  CMString text("\n*** Mapping List ***\n"
-                "\nSECTION                            START      END         SIZE   ALIGN");
-  text.append(attributes ? " ATTRIBUTE\n" : "\n");
-  OBSectionList &sections = model.sections;
-  for (CMPosition sp = sections.getHeadPosition(); sp; sp = sp->next) {
-    OBSection *section = OBSectionList::at(sp);
-    uint64_t offset = 0;
-    uint32_t alignment = 0;
-    for (CMPosition pp = section->getHeadPosition(); pp; pp = pp->next) {
-      auto *piece = static_cast<OBSectionSub *>(pp->data);
-      uint64_t align = piece->sb_alignment > 1 ? piece->sb_alignment : 1;
-      offset = (offset + align - 1) / align * align;
-      piece->sb_address = offset;
-      offset += piece->sb_size;
-      if (piece->sb_alignment > alignment)
-        alignment = piece->sb_alignment;
-    }
-    section->sb_size = static_cast<uint32_t>(offset);
-    section->sb_alignment = alignment;
-    text.append(section->getName());
-    CMString align = formatString("%x", section->sb_alignment);
-    text.append(formatString("\n%34s--------  --------  %8x   %s", "", section->sb_size,
-                             align.c_str())
-                    .c_str());
-    if (attributes) {
-      for (int n = align.length(); n < 6; ++n)
-        text.append(' ');
-      text.append(section->getAttributeName().c_str());
-    }
-    text.append('\n');
-  }
-  return text;
-}
-
 void cmResetErrorList() {
   s_errorListWritten = false;
 }
@@ -112,11 +76,10 @@ void cmWriteErrorList(CMMainFrame &frame) {
             list.ioWriteString("\n*** Error information ***\n") &&
             CMMessage::instance().writeQueuedMessages(list);
   // After a layout error the sections show where the layout went wrong.
-  uint16_t showBits = static_cast<const CDShowCommand &>(frame.commands()[CD_SHOW]).getValue();
-  if (ok && CMMessage::instance().layoutError())
-    ok = list.ioWriteString(
-        mappingListBeforeAddresses(frame.model(), showBits & CDShowCommand::SHOW_RELOCATION_ATTRIBUTE)
-            .c_str());
+  if (ok && CMMessage::instance().layoutError()) {
+    OBMapManage sections(frame);
+    ok = list.ioWriteString(sections.errorListSections().c_str());
+  }
   if (ok) {
     list.ioClose();
     return;

@@ -15,7 +15,9 @@ CMString cmListFileName(const CMMainFrame &frame);
 
 // Writes the banner, the options and the queued messages into the listing file, once per
 // link; nothing when the list option is not given or the link is a merge. After a layout
-// error the sections follow, laid out from offset 0 (their records are changed).
+// error the Mapping List follows (and the totals with show total_size): the placed
+// sections, or before addresses were resolved the sections laid out from offset 0 (their
+// records are changed) without addresses.
 void cmWriteErrorList(CMMainFrame &frame);
 // A new link may write its own error list.
 void cmResetErrorList();

@@ -415,6 +415,8 @@ int CMMainFrame::processLibrary() {
   {
     LBEditLibrary librarian(*this);
     librarian.editLibrary();
+    if (checkRegistrationItem("LB", 1))
+      librarian.dumpModules();
   }
   // Errors of single members leave the library or the other files written.
   ioCommitStagedOutputs();
@@ -792,8 +794,9 @@ int CMMainFrame::phaseCheckDebugOption() {
         names.push_back(CMString(item));
     mf_model->sections.applyAlignedSection(names);
   }
-  mf_ramInitTable->createSection(mf_commands, mf_machine);
+  // The table's reservation counts the ZM16 memory areas.
   mf_memoryAreas = OBMemoryAreaMng::create(mf_machine, mf_commands);
+  mf_ramInitTable->createSection(mf_commands, mf_machine);
   // Once every section of the placement is made, placement may raise alignments.
   if (mf_commands[51].isSpecified())
     mf_model->sections.savePaddingAlignment();

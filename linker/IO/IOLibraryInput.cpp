@@ -289,10 +289,10 @@ int IOLibraryInput::loadInputMembers(IOLoadObject &loader, const CDInputFile &en
       result = 0;
       continue;
     }
-    CMPosition before = obModel().modules.getTailPosition();
+    // A member named here keeps its names: lib_rename renames the members the search
+    // pulls in.
     if (!loader.loadLibraryMember(image.data() + found->imageOffset, found->imageSize,
-                                  library.c_str(), found->name.c_str()) ||
-        !cdLibRename().applyToModules(library.c_str(), found->name.c_str(), before))
+                                  library.c_str(), found->name.c_str()))
       result = 0;
   }
   return result;

@@ -13,6 +13,7 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "CM/CMUtility.h"
+#include "IO/IOConvertIARLibrary.h"
 #include "IO/IOFile.h"
 #include "IO/IOLoadObject.h"
 #include "IO/IOOutVodFile.h"
@@ -227,6 +228,15 @@ bool LBEditLibrary::editLibrary() {
   return handleShow() && ok;
 }
 
+void LBEditLibrary::dumpModules() const {
+  std::printf("\nLBEditLibrary : LBMonoModule list count = %d\n", static_cast<int>(el_members.size()));
+  for (const Member &m : el_members) {
+    checkInterrupt();
+    std::printf(" ==========\n");
+    m->dump();
+  }
+}
+
 // Reads a whole file; false after a message. A duplicate input is skipped with a
 // warning and leaves `out` empty.
 bool LBEditLibrary::readInputFile(const std::string &name, bool duplicateCheck,
@@ -235,6 +245,7 @@ bool LBEditLibrary::readInputFile(const std::string &name, bool duplicateCheck,
   file.io_str_command = el_option.c_str();
   if (!file.ioOpenWithSearch(name.c_str(), "rb"))
     return false;
+  el_sourcePath = file.io_full_name.str();
   long size = file.ioGetFileSize();
   if (size <= 0) {
     CMMessage::putMessage(size < 0 ? 3300 : 3303, name.c_str());
@@ -262,7 +273,8 @@ bool LBEditLibrary::readInputFile(const std::string &name, bool duplicateCheck,
     return false;
   }
   file.ioClose();
-  return true;
+  // A foreign archive is read as the library it converts to (3006 in low-memory mode).
+  return ioConvertForeignLibrary(out, name.c_str());
 }
 
 bool LBEditLibrary::checkByteOrder(uint8_t byte, const std::string &file) {
@@ -347,6 +359,7 @@ LBEditLibrary::Member LBEditLibrary::loadObject(std::vector<uint8_t> &&image,
   m->mm_name = memberName;
   m->mm_displayName = display;
   m->mm_sourceName = source;
+  (fromLibrary ? m->mm_libraryPath : m->mm_objectPath) = el_sourcePath;
   int r = m->takeModuleData(std::move(image));
   if (r == LBMonoModule::REPORTED)
     return nullptr;

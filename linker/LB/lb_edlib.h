@@ -20,6 +20,8 @@ public:
   ~LBEditLibrary();
   // One librarian run; true when every step succeeded (the messages tell what failed).
   bool editLibrary();
+  // The member list on standard output (investigate LB=1).
+  void dumpModules() const;
 
   static const char *getCpuName(uint8_t cpuKind) { return lbCpuName(cpuKind); }
   static bool isValidCpuKind(uint8_t cpuKind) { return cpuKind >= 13 && cpuKind <= 15; }
@@ -72,6 +74,7 @@ private:
   uint8_t el_cpuKind = 0, el_byteOrder = 0;
   int el_librariesRead = 0, el_inputsTaken = 0;
   std::set<std::string> el_readFiles; // full paths of the -input files read
+  std::string el_sourcePath;          // the path of the file read last, as found
   std::string el_head; // the library's header, directory and names; the images follow
   // -memory=low: each member's image in a file of the "LIBTMP_" folder while unused.
   bool el_lowMemory = false;

@@ -213,6 +213,38 @@ std::string LBMonoModule::storedName() const {
   return name;
 }
 
+void LBMonoModule::dump() const {
+  std::printf(" LBMonoModule : Library Name = \"%s\" Object File Name = \"%s\" Module Name = \"%s\"\n",
+              mm_libraryPath.c_str(), mm_objectPath.c_str(), mm_name.c_str());
+  std::printf("   cpu kind = 0x%02x\n", mm_cpuKind);
+  const Object *first = mm_objects.empty() ? nullptr : &mm_objects.front();
+  std::printf("   string table offset = 0x%08x , size = 0x%08x\n",
+              first ? static_cast<uint32_t>(first->strings) : 0u,
+              first ? static_cast<uint32_t>(first->stringsSize) : 0u);
+  std::printf("   Module Type : %s", mm_container ? "Vod" : "Elf");
+  // The name block's strings; the external symbols are hashed.
+  std::string block = nameBlock();
+  std::map<uint32_t, std::vector<std::pair<uint32_t, std::string>>> buckets;
+  std::printf("  string table -----\n");
+  bool memberName = true;
+  for (size_t at = 0; at < block.size();) {
+    std::string text(block.c_str() + at);
+    uint32_t bucket = lbHashSymbolName(text.c_str());
+    std::printf("   0x%04x : hash value = 0x%08x \"%s\"\n", static_cast<uint32_t>(at), bucket,
+                text.c_str());
+    if (!memberName)
+      buckets[bucket].push_back({static_cast<uint32_t>(at), text});
+    memberName = false;
+    at += text.size() + 1;
+  }
+  std::printf("  hash table -----\n");
+  for (const auto &[bucket, entries] : buckets) {
+    std::printf("   hash value = 0x%04x\n", bucket);
+    for (const auto &[at, text] : entries)
+      std::printf("    string index = 0x%08x : \"%s\"\n", at, text.c_str());
+  }
+}
+
 std::string LBMonoModule::nameBlock() const {
   std::string block = storedName();
   block.push_back('\0');

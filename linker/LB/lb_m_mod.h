@@ -39,6 +39,9 @@ public:
   // Listed sections in section order, then the absolute and the common symbols' nodes.
   std::vector<SectNode> makeListing() const;
 
+  // Names, CPU, string table, name block and its symbol hash on standard output.
+  void dump() const;
+
   // The relocatable container form (else one ELF object).
   bool isContainer() const { return mm_container; }
 
@@ -60,6 +63,7 @@ public:
   std::string mm_name;        // member name
   std::string mm_displayName; // file name, or library(member)
   std::string mm_sourceName;  // the file it came from (library or object), as given
+  std::string mm_libraryPath, mm_objectPath; // that file as found: a library's or an object's
   std::vector<std::string> mm_symbols; // external symbols in symbol-table order
   uint8_t mm_cpuKind = 0, mm_byteOrder = 1, mm_language = 0;
   uint16_t mm_machine = 0;

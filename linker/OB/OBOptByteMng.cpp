@@ -105,6 +105,12 @@ void OBOptByteMngZM16::setOptionByteValue() {
       byte = records[r++].initVal;
 }
 
+int OBOptByteMngZM16::checkOptionByteSectionSymbol(const OBSection &section) {
+  return OBSecureIdMng::checkSectionSymbolKind(section, [] {
+    CM_INTERNAL_ERROR(7191, "Null Pointer", "(OBOptByteMngZM16::checkOptionByteSectionSymbol())");
+  });
+}
+
 int OBOptByteMngZM16::makeOptionByte() {
   OBSection *section = OBSectionList::at(obModel().sections.findListNoAster(optionByteName));
   DFAccessorZM16 *device = dfDeviceZM16();
@@ -115,6 +121,8 @@ int OBOptByteMngZM16::makeOptionByte() {
       createOptionByteSection();
       return 1;
     }
+    if (!checkOptionByteSectionSymbol(*section))
+      return 0;
     OBSecureIdMng::checkFixedSectionPieces(*section, om_size);
     remakeOptionByteSection(*section);
     return 1;

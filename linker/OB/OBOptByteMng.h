@@ -43,6 +43,8 @@ public:
 
 private:
   void setOptionByteValue();
+  // The input section's section symbol stands for a program piece (F0563125 else).
+  static int checkOptionByteSectionSymbol(const OBSection &section);
   bool setUserOptByteValue();
   bool setOcdbgValue();
   bool setSecurityOptByteValue();

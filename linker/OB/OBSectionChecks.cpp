@@ -144,6 +144,12 @@ void OBSectionList::calcTotalSize(bool wanted, bool totalSizeOption) {
   CMMessage::instance().clearInformation();
   if (!wanted)
     return;
+  recountTotals();
+  if (totalSizeOption)
+    CMMessage::instance().addTotalSizeText(sl_totalRamData, sl_totalRomData, sl_totalProgram);
+}
+
+void OBSectionList::recountTotals() {
   sl_totalRomData = sl_totalRamData = sl_totalProgram = 0;
   auto add = [](uint32_t &total, uint32_t size) {
     total = size > 0xFFFFFFFFu - total ? 0xFFFFFFFFu : total + size;
@@ -160,8 +166,6 @@ void OBSectionList::calcTotalSize(bool wanted, bool totalSizeOption) {
     else
       CM_INTERNAL_ERROR(7553, "Illegal section type", "OBSectionList::calcTotalSize()");
   }
-  if (totalSizeOption)
-    CMMessage::instance().addTotalSizeText(sl_totalRamData, sl_totalRomData, sl_totalProgram);
 }
 
 void OBSectionList::applyAlignedSection(const std::vector<CMString> &names) {

@@ -112,6 +112,8 @@ public:
   // The program, ROM data and RAM data totals (saturating), when wanted; with the
   // total_size option also the message object's total-size text.
   void calcTotalSize(bool wanted, bool totalSizeOption);
+  // The three totals alone, the messages untouched.
+  void recountTotals();
   // Sections matching the aligned_section names get alignment 16 (1100 for a name that
   // matches nothing, 1012 for a section two names match, 2111 for an absolute one, 1327
   // for one aligned to more already).

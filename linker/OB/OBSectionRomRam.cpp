@@ -7,9 +7,12 @@
 #include "CM/CMMessage.h"
 #include "CM/CMUtility.h"
 #include "OB/OBElfHeader.h"
+#include "OB/OBMemoryAreaMng.h"
 #include "OB/OBModel.h"
+#include "OB/OBStartList.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -164,6 +167,7 @@ int obApplyRomOption(const CDCommandTree &commands, uint16_t machine) {
 namespace {
 const int ramInitTableId = 100;
 const int splitSectionId = 96;
+const int strideDspId = 99;
 
 struct TableShape {
   uint32_t entrySize, alignment;
@@ -183,6 +187,67 @@ TableShape shapeOf(uint16_t machine) {
   }
 }
 
+// Entries a divided section may need: per ZM16 memory kind (3, 5, 7, 65, 66) the stride
+// ranges of its area plus the start groups beginning inside them; on the other families
+// the section entries of every start group.
+struct StrideCounts {
+  std::map<uint8_t, uint32_t> zm16;
+  uint32_t others = 0;
+};
+
+// A non-empty area is one stride range.
+StrideCounts strideCounts(uint16_t machine) {
+  StrideCounts counts;
+  const OBStartList &start = obModel().startList;
+  if (machine != 197) {
+    for (const auto &group : start.groups()) {
+      checkInterrupt();
+      counts.others += static_cast<uint32_t>(group->entries.size());
+    }
+    return counts;
+  }
+  OBMemoryAreaMngZM16 *areas = obMemoryAreaMngZM16();
+  if (!areas)
+    CM_INTERNAL_ERROR(7873, "Null Pointer", "(OBRamInitTable::createSection())");
+  for (uint8_t kind : {3, 5, 7, 65, 66}) {
+    checkInterrupt();
+    const OBRangeRecord &range = areas->getRangeInfo(kind);
+    uint32_t count = 0;
+    if (range.size) {
+      ++count;
+      for (const auto &group : start.groups()) {
+        checkInterrupt();
+        if (group->start > range.start && group->start <= range.last())
+          ++count;
+      }
+    }
+    counts.zm16[kind] = count;
+  }
+  return counts;
+}
+
+// The memory kind of a ZM16 section: 65 and 66 for the two DSP codes, else its memory-kind
+// byte (1, 2, 3 give 5, 7, 3).
+uint32_t zm16StrideEntries(const OBSection &s, const StrideCounts &counts) {
+  const auto *zm16 = dynamic_cast<const OBSectionZM16 *>(&s);
+  uint8_t code = zm16 ? zm16->sz_attributeKind : 0;
+  uint8_t memory = zm16 ? zm16->sz_related2 : 0;
+  uint8_t kind;
+  if (code == 18)
+    kind = 65;
+  else if (code == 19)
+    kind = 66;
+  else if (memory == 1)
+    kind = 5;
+  else if (memory == 2)
+    kind = 7;
+  else if (memory == 3)
+    kind = 3;
+  else
+    CM_INTERNAL_ERROR(7874, "Index out of range", "(OBRamInitTable::createSection())");
+  return counts.zm16.at(kind) + 1;
+}
+
 const char *tableName(const CDCommandTree &commands) {
   const char *v = commands[ramInitTableId].lastValue();
   return v && *v ? v : ".ram_init_table";
@@ -195,12 +260,24 @@ int OBRamInitTable::createSection(const CDCommandTree &commands, uint16_t machin
   OBModel &model = obModel();
   OBSectionList &sections = model.sections;
   bool split = commands[splitSectionId].isSpecified();
+  bool stride = commands[strideDspId].isSpecified();
+  StrideCounts counts;
+  if (stride)
+    counts = strideCounts(machine);
   rt_reserved = 0;
   for (CMPosition p = sections.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     const OBSection &s = *OBSectionList::at(p);
-    if (qualifiesForInitTable(s))
-      rt_reserved += split ? s.getCount() : 1;
+    if (!qualifiesForInitTable(s))
+      continue;
+    if (split)
+      rt_reserved += s.getCount();
+    else if (!stride)
+      rt_reserved += 1;
+    else if (machine == 197)
+      rt_reserved += zm16StrideEntries(s, counts);
+    else
+      rt_reserved += counts.others + 1;
   }
   TableShape shape = shapeOf(machine);
   const char *name = tableName(commands);
@@ -250,9 +327,20 @@ int OBRamInitTable::createSection(const CDCommandTree &commands, uint16_t machin
   OBSymbol *s = OBSymbolList::at(symbol);
   s->sy_shndx = 1;
   s->sy_sectionKind = 0;
+  if (auto *zm16 = dynamic_cast<OBSectionSubZM16 *>(piece)) {
+    zm16->sz_attributeKind = 6; // CONSTF, word 0x02010106
+    zm16->sz_related1 = 1;
+    zm16->sz_related2 = 1;
+    zm16->sz_related3 = 2;
+  }
   if (!section.appendSectionSub(piece)) {
     CMMessage::putMessage(3320);
     return 0;
+  }
+  if (auto *zm16 = dynamic_cast<OBSectionZM16 *>(&section)) {
+    zm16->sz_attributeKind = 6;
+    zm16->sz_related1 = 1;
+    zm16->sz_related2 = 1;
   }
   section.sc_emptyState = section.sc_emptyState == 1 ? 2 : 0;
   rt_piece = piecePos;

@@ -151,6 +151,32 @@ void OBSecureIdMng::checkFixedSectionPieces(const OBSection &section, uint32_t s
     CMMessage::putMessage(3123, section.getName());
 }
 
+int OBSecureIdMng::checkSectionSymbolKind(const OBSection &section, void (*missing)()) {
+  const OBSymbolList &symbols = obModel().symbols;
+  OBSymbolHash::Entry *e = symbols.findSymbol(OBSymbol::hashKindOf(STT_SECTION), section.getName());
+  const OBSymbol *symbol = nullptr;
+  for (; e && !symbol; e = e->nextSame) {
+    const OBSymbol *s = OBSymbolList::at(e->position);
+    if (s && s->getType() == STT_SECTION)
+      symbol = s;
+  }
+  if (!symbol) {
+    missing();
+    return 0;
+  }
+  if (symbol->sy_sectionKind == 0)
+    return 1;
+  CMString module;
+  CMMessage::putMessage(3125, section.getName(), moduleNameOf(symbol->sy_module, module));
+  return 0;
+}
+
+int OBSecureIdMng::checkSecureIdSectionSymbol(const OBSection &section) {
+  return checkSectionSymbolKind(section, [] {
+    CM_INTERNAL_ERROR(7210, "Null Pointer", "(OBSecureIdMng::checkSecureIdSectionSymbol())");
+  });
+}
+
 void OBSecureIdMng::setSecureIdValue() {
   CM_INTERNAL_ERROR(8230, "do not use", "OBSecureIdMng::setSecureIdValue()");
 }
@@ -177,6 +203,8 @@ int OBSecureIdMngZM16::start() {
     return 0;
   OBSection *section = OBSectionList::at(obModel().sections.findListNoAster(sid_name.c_str()));
   if (section) {
+    if (!checkSecureIdSectionSymbol(*section))
+      return 0;
     checkFixedSectionPieces(*section, sid_size);
     setSecureIdValue();
     remakeSecureIdSection(*section);

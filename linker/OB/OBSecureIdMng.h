@@ -23,6 +23,10 @@ public:
   // Pieces of a fixed section of the device (identifier, option bytes): PROGBITS, allocated,
   // alignment 1, and together at least size bytes (F0563121-F0563124).
   static void checkFixedSectionPieces(const OBSection &section, uint32_t size);
+  // The first section symbol named like the section must stand for a program piece (kind
+  // mark 0); else F0563125 with the name and its module. missing() reports an absent symbol.
+  static int checkSectionSymbolKind(const OBSection &section, void (*missing)());
+  static int checkSecureIdSectionSymbol(const OBSection &section);
 
 protected:
   virtual void setSecureIdValue();

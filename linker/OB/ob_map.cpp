@@ -119,6 +119,50 @@ void OBMapManage::createSectionList() {
   }
 }
 
+void OBMapManage::createSectionListBeforeSolveAddress() {
+  mm_sections.clear();
+  OBSectionList &sections = mm_frame.model().sections;
+  for (CMPosition sp = sections.getHeadPosition(); sp; sp = sp->next) {
+    checkInterrupt();
+    OBSection *section = OBSectionList::at(sp);
+    if (!section)
+      CM_INTERNAL_ERROR(7810, "Illegal pointer", "OBMapManage::createSectionListBeforeSolveAddress()");
+    uint64_t offset = 0;
+    uint32_t alignment = 0;
+    for (CMPosition pp = section->getHeadPosition(); pp; pp = pp->next) {
+      auto *piece = static_cast<OBSectionSub *>(pp->data);
+      if (!piece)
+        CM_INTERNAL_ERROR(7820, "Illegal pointer", "createSectionSubList()");
+      uint64_t align = piece->sb_alignment > 1 ? piece->sb_alignment : 1;
+      offset = (offset + align - 1) / align * align;
+      piece->sb_address = offset;
+      offset += piece->sb_size;
+      alignment = std::max(alignment, piece->sb_alignment);
+    }
+    section->sb_size = static_cast<uint32_t>(offset);
+    section->sb_alignment = alignment;
+    Section s{section, section->getName() ? section->getName() : "", 0, 0, section->sb_size,
+              section->sb_alignment, section->getAttributeName().str(), {}};
+    mm_sections.push_back(std::move(s));
+  }
+}
+
+std::string OBMapManage::errorListSections() {
+  checkCommand();
+  const OBSymbolList &symbols = mm_frame.model().symbols;
+  mm_beforeAddresses = !symbols.syl_absoluteValues && !symbols.syl_relocatableValues;
+  if (mm_beforeAddresses)
+    createSectionListBeforeSolveAddress();
+  else
+    createSectionList();
+  std::string text = mappingList();
+  if (mm_show & CDShowCommand::SHOW_TOTAL_SIZE) {
+    mm_frame.model().sections.recountTotals();
+    text.append(totalSize());
+  }
+  return text;
+}
+
 void OBMapManage::createSymbolList() {
   OBModel &model = mm_frame.model();
   int process = mm_frame.mf_process;
@@ -265,6 +309,7 @@ void OBMapManage::relateModuleSymbol() {
 }
 
 void OBMapManage::createRelocationList() {
+  mm_referencesBuilt = true;
   OBModel &model = mm_frame.model();
   for (Symbol *s : [this] {
          std::vector<Symbol *> all;
@@ -360,8 +405,10 @@ std::string OBMapManage::mappingList() const {
   for (const Section &s : mm_sections) {
     checkInterrupt();
     std::string align = formatString("%x", s.alignment).str();
-    text.append(s.name).append("\n").append(blanks(34)).append(address(s.start)).append(blanks(2));
-    text.append(address(s.end)).append(blanks(2)).append(formatString("%8x", s.size).str());
+    text.append(s.name).append("\n").append(blanks(34));
+    text.append(mm_beforeAddresses ? "--------" : address(s.start)).append(blanks(2));
+    text.append(mm_beforeAddresses ? "--------" : address(s.end)).append(blanks(2));
+    text.append(formatString("%8x", s.size).str());
     text.append(blanks(3)).append(align);
     if (attributes)
       text.append(align.size() < 6 ? blanks(6 - align.size()) : "").append(s.attribute);
@@ -789,6 +836,97 @@ int obWriteListFile(const char *name, const std::string &text, bool now) {
   return 0;
 }
 
+void OBMapManage::dumpSymbol(const Symbol &s) const {
+  const OTSymbolKept *kept = s.symbol ? otSymbolKept(*s.symbol) : nullptr;
+  uint8_t showinf = kept ? kept->showinf : 0;
+  bool deleted = (s.symbol && (s.symbol->sy_status & OB_SYM_OPT_DELETE)) || (showinf & 0x01);
+  int marks = 0;
+  if (showinf & 0x02)
+    marks |= 2;
+  else if (showinf & 0x04)
+    marks |= 4;
+  if (showinf & 0x90)
+    marks |= 8;
+  std::printf("            %s\n", s.name.c_str());
+  std::printf("            Address  =[%x] ", static_cast<uint32_t>(s.value));
+  std::printf(" Size     =[%x] ", s.size);
+  std::printf(" Type     =[%d] ", s.type);
+  std::printf(" Binding  =[%d]\n", s.binding);
+  std::printf("            Opt type =[%d] ", deleted ? 1 : 0);
+  std::printf(" Opt cnt  =[%d] ", static_cast<int>(s.count));
+  std::printf(" Opt inf  =[%d]\n", marks);
+  std::printf("            del size =[%d] ", deleted ? static_cast<int>(s.size) : 0);
+}
+
+void OBMapManage::dump() const {
+  std::printf("\n<<<<<Map Manage>>>>>\n");
+  if (mm_show == 0)
+    std::printf("  show[OFF],");
+  else if (mm_show == 1)
+    std::printf("  show[SYMBOL],");
+  else if (mm_show == 2)
+    std::printf("  show[REFERENCE],");
+  std::printf(mm_strip ? "strip[ON]," : "strip[OFF],");
+  std::printf(mm_optimize ? "optimize[ON]," : "optimize[OFF],");
+  std::printf(mm_relocatable ? "form[DIZ]\n" : "form[ABS]\n");
+  for (const Section &s : mm_sections) {
+    checkInterrupt();
+    std::printf("\n    <<<Section>>>\n");
+    std::printf("    %s\n", s.name.c_str());
+    std::printf("      Start =[%x] ", static_cast<uint32_t>(s.start));
+    std::printf(" End   =[%x] ", static_cast<uint32_t>(s.end));
+    std::printf(" Size  =[%x] ", s.size);
+    std::printf(" Align =[%x]\n", s.alignment);
+    for (const Piece &p : s.pieces) {
+      std::printf("\n        <<Section Sub>>\n");
+      std::printf("        %s\n", p.piece->getName() ? p.piece->getName() : "");
+      std::printf("        Start =[%x] ", static_cast<uint32_t>(p.start));
+      std::printf(" End   =[%x] ", static_cast<uint32_t>(p.end));
+      std::printf(" Size  =[%x] ", p.size);
+      std::printf(" Align =[%x]\n", p.piece->sb_alignment);
+      std::printf("        module   =[%s]\n\n", p.module.c_str());
+      std::printf("            <Symbol in SectionSub>\n");
+      for (const Symbol *symbol : p.symbols)
+        dumpSymbol(*symbol);
+    }
+  }
+  if (!mm_modules.empty()) {
+    std::printf("\n    absolute symbol value\n");
+    for (const Module &m : mm_modules) {
+      checkInterrupt();
+      std::printf("\n        module   =[%s]\n\n", m.name.c_str());
+      for (const Symbol *symbol : m.absolutes)
+        dumpSymbol(*symbol);
+    }
+  }
+  // Every listed symbol in symbol-list order, those the optimiser deleted among them.
+  std::vector<const Symbol *> all;
+  for (const auto &r : mm_symbols)
+    all.push_back(r.get());
+  for (const auto &r : mm_deletedSymbols)
+    all.push_back(r.get());
+  std::sort(all.begin(), all.end(),
+            [](const Symbol *a, const Symbol *b) { return a->arrival < b->arrival; });
+  std::printf("\n    Symbol List\n");
+  for (const Symbol *symbol : all) {
+    checkInterrupt();
+    dumpSymbol(*symbol);
+  }
+  if (!mm_referencesBuilt)
+    return;
+  std::printf("\n    OBMapRelocation List\n");
+  for (const Module &m : mm_modules) {
+    checkInterrupt();
+    std::printf("        module=[%s]\n", m.name.c_str());
+    for (const auto &run : m.runs)
+      for (const Symbol *symbol : run) {
+        std::printf("            %s\n", symbol->symbol ? symbol->symbol->getName() : "");
+        for (const Reference &r : symbol->references)
+          std::printf("                OB(m_offset)=%08x\n", static_cast<uint32_t>(r.location));
+      }
+  }
+}
+
 int OBMapManage::handleListPhase2() {
   const CDCommandTree &c = mm_frame.commands();
   if (!c[CD_LIST].isSpecified())
@@ -808,5 +946,11 @@ int OBMapManage::handleListPhase2() {
   bool written = file && put(obListHead(mm_frame));
   if (written && !mm_strip)
     listParts([&](const std::string &part) { written = written && put(part); });
-  return written && file->finish();
+  written = written && file->finish();
+  int process = mm_frame.mf_process;
+  bool converted = process == PROC_CONVERT_STYPE || process == PROC_CONVERT_HEX ||
+                   process == PROC_CONVERT_BINARY;
+  if (written && mm_frame.checkRegistrationItem("MAP", converted ? 2 : 1))
+    dump();
+  return written;
 }

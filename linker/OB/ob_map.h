@@ -52,6 +52,13 @@ public:
   void setFileName(const CMString &name) { mm_fileName = name; }
   // msg_unused: information 400 for every global symbol nothing refers to; 1.
   int reportUnusedSymbols();
+  // The sections of the error list after a layout error: the Mapping List (with "--------"
+  // for the addresses of a link stopped before they were resolved, its pieces then laid
+  // out from offset 0 in their records) and, with show total_size, the totals.
+  std::string errorListSections();
+  // The model on standard output (investigate MAP 1 after a link's list, MAP 2 after that of
+  // a converted file).
+  void dump() const;
 
 private:
   struct Reference {
@@ -104,6 +111,7 @@ private:
 
   void checkCommand();
   void createSectionList();
+  void createSectionListBeforeSolveAddress();
   void createSymbolList();
   void createModuleList();
   void relateSectionSymbol();
@@ -122,6 +130,7 @@ private:
   std::string cfiTable() const;
   void crossReference(const std::function<void(const std::string &)> &put) const;
   std::string symbolLines(const Symbol &s, bool over) const;
+  void dumpSymbol(const Symbol &s) const;
   // The cross-reference lines of one symbol with its references.
   std::string xrefSymbol(const Symbol &s,
                          const std::unordered_map<const OBSectionSub *, const Piece *> &pieces) const;
@@ -129,7 +138,8 @@ private:
   CMMainFrame &mm_frame;
   bool mm_modulesRelated = false;
   bool mm_built = false, mm_strip = false, mm_optimize = false, mm_relocatable = false;
-  bool mm_crcGiven = false, mm_crcGenerated = false;
+  bool mm_crcGiven = false, mm_crcGenerated = false, mm_referencesBuilt = false;
+  bool mm_beforeAddresses = false;
   std::vector<CrcCode> mm_crcCodes;
   CMString mm_fileName;
   uint16_t mm_show = 0;

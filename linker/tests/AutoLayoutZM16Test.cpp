@@ -15,6 +15,12 @@
 
 namespace {
 
+std::string formatHex(long long value, int width) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*llx", width, value);
+  return text;
+}
+
 struct AutoLayoutSection {
   std::string name;
   uint32_t type, flags, size;
@@ -271,6 +277,58 @@ TEST(AutoLayoutZM16, RomPairWithoutAttributesIsNotCheckedAgainstAnArea) {
     std::map<std::string, long long> at = sectionAddresses(dir + "/a.abs");
     EXPECT_EQ(at["R"], 0xFE000);
   }
+}
+
+// The RAM initialisation table of a ZM16 link is constant data in ROM (CONSTF). With
+// -stride_dsp_memory_area each section reserves room for its parts: the stride ranges of
+// its memory kind's area (the RAM, one range) and the start groups beginning inside them
+// (B/FE010), plus one.
+TEST(AutoLayoutZM16, RamInitTableReservesTheStridePartsOfEachSection) {
+  struct {
+    bool stride;
+    long long size;
+  } cases[] = {{false, 2 * 8}, {true, 4 * 8}};
+  for (auto &c : cases) {
+    std::string dir = makeTempFolder();
+    writeFile(dir + "/dev.dvf", autoLayoutDevice());
+    writeFile(dir + "/a.o", autoLayoutObject({{".text", 1, 6, 4}, {"B", 8, 3, 0x10, 9, 1}}));
+    std::vector<std::string> args{"-nologo", "-nooptimize", "-input=a.o", "-output=a.abs",
+                                  "-device=dev.dvf", "-ram_init_table_section",
+                                  "-start=.text,.ram_init_table/0,B/FE010", "-list=a.map",
+                                  "-show=section,relocation_attribute"};
+    if (c.stride)
+      args.push_back("-stride_dsp_memory_area");
+    LinkerRun r = runLinker(args, dir);
+    ASSERT_EQ(r.rc, 0) << c.stride << r.err;
+    std::string sections = shell("llvm-readelf-14 -S -W " + dir + "/a.abs");
+    EXPECT_NE(sections.find(".ram_init_table   PROGBITS        00000004 000098 " +
+                            formatHex(c.size, 6)),
+              std::string::npos)
+        << c.stride << sections;
+    std::string map = readFile(dir + "/a.map");
+    EXPECT_NE(map.find(".ram_init_table\n                                  00000004  " +
+                       formatHex(c.size + 3, 8) + "  " + std::string(8 - formatHex(c.size, 1).size(), ' ') +
+                       formatHex(c.size, 1) + "   2     CONSTF\n"),
+              std::string::npos)
+        << map;
+  }
+}
+
+// A section without a memory kind cannot be counted against an area.
+TEST(AutoLayoutZM16, RamInitTableWithStrideNeedsTheMemoryKindOfEachSection) {
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/dev.dvf", autoLayoutDevice());
+  writeFile(dir + "/a.o", autoLayoutObject({{".text", 1, 6, 4}, {"B", 8, 3, 0x10}}));
+  LinkerRun r = runLinker({"-nologo", "-nooptimize", "-input=a.o", "-output=a.abs",
+                           "-device=dev.dvf", "-ram_init_table_section", "-stride_dsp_memory_area",
+                           "-start=.text,.ram_init_table/0,B/FE010"},
+                          dir);
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("C0564000:Internal error : (7874) "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Index out of range\" / \"(OBRamInitTable::createSection())\"\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(exists(dir + "/a.abs"));
 }
 
 } // namespace

@@ -156,6 +156,44 @@ TEST(DeviceSectionsZM16, InputSectionsOfFixedPlacesAreChecked) {
   }
 }
 
+// The first section symbol named like the fixed section stands for a section the link
+// drops (".comment"), not for a program piece: the input section is refused.
+TEST(DeviceSectionsZM16, FixedSectionWhoseSectionSymbolIsNoProgramPieceIsRefused) {
+  const std::pair<const char *, size_t> sections[] = {
+      {".security_id", 10}, {".flash_security_id", 4}, {".option_byte", 4}};
+  for (const auto &[name, size] : sections) {
+    std::string dir = makeTempFolder();
+    writeFile(dir + "/dev.dvf", deviceWithOptionBytes(false).bytes());
+    ElfBuilder b;
+    b.machine = 197;
+    b.flags = 0x300;
+    b.text();
+    b.add(name, 1, 2, std::string(size, '\x01'), 1);
+    uint32_t comment = b.add(".comment", 1, 0, "x", 1);
+    b.addSectionSymbols();
+    ElfBuilder::Symbol misnamed;
+    misnamed.name = name;
+    misnamed.bind = 0;
+    misnamed.type = 3;
+    misnamed.shndx = static_cast<uint16_t>(comment);
+    b.symbols.insert(b.symbols.begin(), misnamed);
+    writeFile(dir + "/a.o", b.bytes());
+    DeviceLink link = deviceLink(dir, {"-device=dev.dvf", "-security_id=00", "-flash_security_id=00"});
+    EXPECT_EQ(link.run.rc, 1) << name;
+    EXPECT_NE(link.run.err.find(std::string("F0563125:Illegal kind of the section : \"") + name +
+                                "\" in \"a.o\"\n"),
+              std::string::npos)
+        << name << link.run.err;
+    EXPECT_FALSE(exists(dir + "/p.abs")) << name;
+
+    // The same section with its own section symbol only is taken.
+    b.symbols.erase(b.symbols.begin());
+    writeFile(dir + "/a.o", b.bytes());
+    link = deviceLink(dir, {"-device=dev.dvf"});
+    EXPECT_EQ(link.run.rc, 0) << name << link.run.err;
+  }
+}
+
 TEST(DeviceSectionsZM16, SecurityIdentifiersAtTheDeviceAddresses) {
   std::string dir = makeTempFolder();
   writeFile(dir + "/dev.dvf", deviceWithOptionBytes(false).bytes());

@@ -393,4 +393,92 @@ TEST(FrameErrorList, LayoutErrorListsTheSectionsWithoutAddresses) {
   EXPECT_EQ(readFile(dir + "/y.lst").find("Mapping List"), std::string::npos);
 }
 
+// A layout error found once the sections are placed lists them at their addresses; show
+// total_size adds the totals.
+TEST(FrameErrorList, LayoutErrorAfterPlacementListsTheAddressesAndTotals) {
+  std::string dir = makeTempFolder();
+  ElfBuilder b;
+  b.text(".text", 8);
+  b.add(".data", 1, 3, std::string(4, '\x01'), 4);
+  b.addSectionSymbols();
+  writeFile(dir + "/a.o", b.bytes());
+  LinkerRun r = runLinker({"-nologo", "-input=a.o", "-output=a.abs", "-list=x.lst",
+                           "-start=.text/1000,.data/1004", "-show=total_size"},
+                          dir);
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("E0562321:Section \".data\" overlaps section \".text\"\n"),
+            std::string::npos)
+      << r.err;
+  std::string list = readFile(dir + "/x.lst");
+  const std::string mapping = "\n*** Mapping List ***\n"
+                              "\nSECTION                            START      END         SIZE   ALIGN\n"
+                              ".text\n" +
+                              std::string(34, ' ') + "00001000  00001007         8   4\n"
+                              ".data\n" +
+                              std::string(34, ' ') + "00001004  00001007         4   4\n";
+  EXPECT_NE(list.find(mapping + "\n*** Total Section Size ***\n\n"
+                                "RAMDATA SECTION:  00000000 Byte(s)\n"
+                                "ROMDATA SECTION:  00000004 Byte(s)\n"
+                                "PROGRAM SECTION:  00000008 Byte(s)\n"),
+            std::string::npos)
+      << list;
+
+  // Without total_size the list ends with the sections.
+  r = runLinker({"-nologo", "-input=a.o", "-output=a.abs", "-list=y.lst",
+                 "-start=.text/1000,.data/1004"},
+                dir);
+  EXPECT_EQ(r.rc, 1);
+  list = readFile(dir + "/y.lst");
+  ASSERT_GE(list.size(), mapping.size());
+  EXPECT_EQ(list.substr(list.size() - mapping.size()), mapping) << list;
+  EXPECT_FALSE(exists(dir + "/a.abs"));
+}
+
+// investigate MAP=1 prints the list's model after the list is written.
+TEST(FrameErrorList, MapInvestigationDumpsTheListModel) {
+  std::string dir = makeTempFolder();
+  ElfBuilder b;
+  b.text(".text", 8);
+  b.addSectionSymbols();
+  b.sym("_f", 1, 2, 1, 4, 2);
+  b.sym("_k", 1, 0, 0xFFF1, 0x55);
+  writeFile(dir + "/a.o", b.bytes());
+  LinkerRun r = runLinker({"-nologo", "-input=a.o", "-output=a.abs", "-list=x.lst",
+                           "-start=.text/1000", "-show=symbol", "-investigate=MAP=1"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const char *expected[] = {
+      "\n<<<<<Map Manage>>>>>\n  show[SYMBOL],strip[OFF],optimize[ON],form[ABS]\n"
+      "\n    <<<Section>>>\n    .text\n"
+      "      Start =[1000]  End   =[1007]  Size  =[8]  Align =[4]\n"
+      "\n        <<Section Sub>>\n        .text\n"
+      "        Start =[1000]  End   =[1007]  Size  =[8]  Align =[4]\n"
+      "        module   =[a.o]\n\n"
+      "            <Symbol in SectionSub>\n"
+      "            _f\n"
+      "            Address  =[1004]  Size     =[2]  Type     =[2]  Binding  =[2]\n"
+      "            Opt type =[0]  Opt cnt  =[0]  Opt inf  =[0]\n"
+      "            del size =[0] \n    absolute symbol value\n"
+      "\n        module   =[a.o]\n\n"
+      "            _k\n"
+      "            Address  =[55]  Size     =[0]  Type     =[8]  Binding  =[2]\n",
+      "\n    Symbol List\n            _f\n",
+  };
+  for (const char *text : expected)
+    EXPECT_NE(r.out.find(text), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("OBMapRelocation List"), std::string::npos) << "no cross reference asked";
+
+  // Without the key nothing is printed; the cross reference adds the references.
+  r = runLinker({"-nologo", "-input=a.o", "-output=a.abs", "-list=x.lst", "-start=.text/1000",
+                 "-show=symbol"},
+                dir);
+  EXPECT_EQ(r.out.find("Map Manage"), std::string::npos) << r.out;
+  r = runLinker({"-nologo", "-input=a.o", "-output=a.abs", "-list=x.lst", "-start=.text/1000",
+                 "-show=xreference", "-investigate=MAP=1"},
+                dir);
+  EXPECT_NE(r.out.find("\n    OBMapRelocation List\n        module=[a.o]\n            _k\n            _f\n"),
+            std::string::npos)
+      << r.out;
+}
+
 } // namespace

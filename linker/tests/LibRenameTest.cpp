@@ -114,11 +114,22 @@ TEST_F(LibRename, ASectionRenameMovesOnlyThatMembersPieces) {
       << symbols("m.abs");
 }
 
-TEST_F(LibRename, MembersNamedByAnInputAndRelocatableOutputsKeepTheNewName) {
-  LinkerRun named = run({"-input=m.obj,x.lib(a,b)", "-output=n.abs", "-start=.text,.data/1000",
+// A member that an input names explicitly is loaded as it is; only the members that the
+// library search pulls in are renamed.
+TEST_F(LibRename, AMemberNamedByAnInputKeepsItsNames) {
+  writeFile(dir + "/n.s", "\t.section .text, text\n\t.public _main\n\t.extern _fa\n_main:\n"
+                          "\tjmp [lp]\n\t.section .data, data\n\t.dw _fa\n");
+  std::string cmd = "cd '" + dir + "' && '" + binFolder() + "/qkasm' n.s >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  LinkerRun named = run({"-input=n.obj,x.lib(a,b)", "-output=n.abs", "-start=.text,.data/1000",
                          "-lib_rename=x.lib(a)(_fa=_ga)"});
   ASSERT_EQ(named.rc, 0) << named.err;
-  EXPECT_NE(symbols("n.abs").find(" _ga\n"), std::string::npos) << symbols("n.abs");
+  EXPECT_EQ(named.err.find("E056"), std::string::npos) << named.err;
+  EXPECT_NE(symbols("n.abs").find(" _fa\n"), std::string::npos) << symbols("n.abs");
+  EXPECT_EQ(symbols("n.abs").find(" _ga\n"), std::string::npos) << symbols("n.abs");
+}
+
+TEST_F(LibRename, RelocatableOutputsKeepTheNewName) {
   LinkerRun partial = link({"-lib_rename=x.lib(a)(_fa=_ga)", "-form=relocate"}, "r.vod");
   ASSERT_EQ(partial.rc, 0) << partial.err;
   LinkerRun relinked = run({"-input=r.vod", "-output=r.abs", "-start=.text,.data/2000"});

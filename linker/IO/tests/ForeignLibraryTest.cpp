@@ -136,3 +136,40 @@ TEST(ForeignLibrary, RefusedArchives) {
     EXPECT_FALSE(exists(dir + "/p.abs")) << c.title;
   }
 }
+
+// The librarian reads an archive as the link does: as the library it converts to.
+TEST(ForeignLibrary, LibrarianReadsArchivesAsLibraries) {
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/z.a",
+            archive({{"z.o/", zm16Object("_z")}, {"/0", zm16Object("_f")}}, "f_module.o/\n"));
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> members;
+  } cases[] = {
+      {{"-library=z.a", "-output=all.lib"}, {"z.o", "f_module.o"}},
+      {{"-input=z.a(z.o)", "-output=one.lib"}, {"z.o"}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> args{"-nologo", "-form=library", "-list", "-show=symbol"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    LinkerRun r = runLinker(args, dir);
+    ASSERT_EQ(r.rc, 0) << c.words[0] << r.err;
+    std::string output = c.words[1].substr(8);
+    std::string library = readFile(dir + "/" + output);
+    EXPECT_EQ(library.substr(0, 4), "TLIB") << output;
+    EXPECT_EQ(word(library, 8), c.members.size()) << output;
+    std::string list = readFile(dir + "/" + output.substr(0, output.size() - 3) + "lbp");
+    for (const std::string &m : c.members)
+      EXPECT_NE(list.find(m), std::string::npos) << list;
+  }
+
+  // Low-memory mode reads files in place and cannot convert them.
+  LinkerRun r = runLinker({"-nologo", "-form=library", "-library=z.a", "-output=low.lib",
+                           "-memory=low"},
+                          dir);
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("F0563006:Option \"memory\" cannot be combined with library\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(exists(dir + "/low.lib"));
+}

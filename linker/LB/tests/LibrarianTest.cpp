@@ -228,6 +228,43 @@ TEST_F(Librarian, LibraryListFile) {
   EXPECT_EQ(extract.find("Library Information"), std::string::npos) << extract;
 }
 
+// investigate LB=1 prints every member after the run: names, CPU, the symbol string
+// table, the name block with each string's hash and the hash's buckets.
+TEST_F(Librarian, MemberDumpOfTheLibrarian) {
+  LinkerRun r = run({"-output=x.lib", "-form=library", "-investigate=LB=1"},
+                    "input=a.obj\ninput=b.obj\n");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  // The symbol string table as an independent reader sees it.
+  std::istringstream strtab(shell("llvm-readelf-14 -S -W '" + dir +
+                                  "/a.obj' | sed -n 's/.*\\] \\.strtab *STRTAB *[0-9a-f]* //p'"));
+  std::string offset, size;
+  strtab >> offset >> size;
+  ASSERT_EQ(offset.size(), 6u) << offset;
+  std::string expected =
+      "\nLBEditLibrary : LBMonoModule list count = 2\n ==========\n"
+      " LBMonoModule : Library Name = \"\" Object File Name = \"a.obj\" Module Name = \"a\"\n"
+      "   cpu kind = 0x0e\n"
+      "   string table offset = 0x00" + offset + " , size = 0x00" + size + "\n"
+      "   Module Type : Elf  string table -----\n"
+      "   0x0000 : hash value = 0x000000c2 \"a\"\n"
+      "   0x0002 : hash value = 0x000000be \"_fa\"\n"
+      "   0x0006 : hash value = 0x000000fe \"_va\"\n"
+      "  hash table -----\n"
+      "   hash value = 0x00be\n    string index = 0x00000002 : \"_fa\"\n"
+      "   hash value = 0x00fe\n    string index = 0x00000006 : \"_va\"\n"
+      " ==========\n LBMonoModule : Library Name = \"\" Object File Name = \"b.obj\" Module Name = \"b\"\n";
+  EXPECT_EQ(r.out.find(expected), 0u) << r.out;
+
+  // A library's members name the library; without the key nothing is printed.
+  r = run({"-form=library", "-output=y.lib", "-investigate=LB=1"}, "library=x.lib\n");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find(" LBMonoModule : Library Name = \"x.lib\" Object File Name = \"\" Module Name = \"b\"\n"),
+            std::string::npos)
+      << r.out;
+  r = run({"-form=library", "-output=y.lib"}, "library=x.lib\n");
+  EXPECT_EQ(r.out.find("LBMonoModule"), std::string::npos) << r.out;
+}
+
 TEST_F(Librarian, LinkPullsInOnlyNeededMembers) {
   ASSERT_EQ(run({"-output=x.lib", "-form=library"}, "input=a.obj\ninput=b.obj\ninput=c.obj\n").rc, 0);
   LinkerRun r = run({"-output=t.abs", "-start=.text,.data/1000"}, "input=m.obj\nlibrary=x.lib\n");

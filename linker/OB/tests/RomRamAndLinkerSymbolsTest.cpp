@@ -129,6 +129,19 @@ TEST_F(StartupSupport, RamInitialisationTable) {
                              36);
   EXPECT_EQ(bytes, expected);
 
+  // With -stride_dsp_memory_area each of the two sections reserves one entry more than the
+  // start option has section entries (five): 13 entries, the unused ones zero.
+  r = link({"-input=a.o", "-output=a.abs", "-rom=.data=R", "-ram_init_table_section",
+            "-stride_dsp_memory_area",
+            "-start=.data/1000,.text,.ram_init_table/2000,R/FE000000,.bss/FE001000"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  elf = readobj(dir + "/a.abs");
+  table = elf.named("Section", ".ram_init_table");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->number("Size"), 13 * 12);
+  bytes = readFile(dir + "/a.abs").substr(static_cast<size_t>(table->number("Offset")), 13 * 12);
+  EXPECT_EQ(bytes, expected + std::string(10 * 12, '\0'));
+
   // A named table without pairs or bss: one zero entry.
   ElfBuilder plain;
   plain.text();
