@@ -2,810 +2,12 @@
 // cached tokens, instances and their instantiation by replaying the cached definition (the
 // cache is read in place at every level, never copied).
 #include "templates.h"
-
-#include <algorithm>
-#include <cctype>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-#include <initializer_list>
-#include <memory>
-#include <functional>
-#include <map>
-#include <set>
-#include <string>
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
-
-#include "access_check.h"
-#include "class_decl.h"
-#include "constants.h"
-#include "corresp.h"
-#include "cpp_decls.h"
-#include "decl_parse.h"
-#include "decls.h"
-#include "error.h"
-#include "expr_nodes.h"
-#include "expr_parse.h"
-#include "fe_options.h"
-#include "folding.h"
-#include "host.h"
-#include "il_alloc.h"
-#include "il_copy.h"
-#include "il_scopes.h"
-#include "il_to_str.h"
-#include "lower_cpp.h"
-#include "keyword_tokens.h"
-#include "lexical.h"
-#include "lookup.h"
-#include "mem.h"
-#include "operand_conv.h"
-#include "overload.h"
-#include "pragma.h"
-#include "precompiled_header.h"
-#include "scope_stk.h"
-#include "srcpos.h"
-#include "diag_text.h"
-#include "stubs.h"
-#include "symbol_records.h"
-#include "symbol_tbl.h"
-#include "template_prototype.h"
-#include "target.h"
-#include "token_cache.h"
-#include "trans_unit.h"
-#include "trans_copy.h"
-#include "types.h"
+#include "templates_internal.h"
 
 namespace {
 
-// A new cached token with the code, position and extra information of t (what the extra
-// information points to is shared).
-a_cached_token *copy_of_cached_token(const a_cached_token *t) {
-  a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
-  copy->extra_kind = t->extra_kind;
-  copy->extra = t->extra;
-  return copy;
-}
-
-enum { tpk_type = 1, tpk_nontype = 2, tpk_template = 3 };
-
-struct a_template_param_info {
-  a_symbol_header *name = nullptr; // null for an unnamed parameter
-  a_source_position position{};
-  a_byte kind = tpk_type;
-  a_type_ptr type = nullptr;       // of a non-type parameter
-  // A non-type parameter whose type names an earlier parameter ("class T, T v"): its type
-  // is read again with the earlier arguments bound.
-  a_boolean dependent_type = false;
-  a_token_cache type_tokens{};
-  a_boolean has_default = false;
-  a_token_cache default_tokens{};  // reusable, ends with an end-of-source token
-  // The default names something undeclared, reported where it was written: its uses take
-  // the error result quietly.
-  a_boolean default_reported = false;
-  std::vector<a_symbol_header *> inner_names; // a template template parameter's own
-  // and the kinds and types (of non-type ones) of its own parameters
-  std::vector<a_byte> inner_kinds;
-  std::vector<a_type_ptr> inner_types;
-  // Its own parameters themselves, whose template template parameters have lists of their
-  // own ("template <template <class> class> class TTT").
-  std::vector<std::shared_ptr<a_template_param_info>> inner_params;
-};
-
-struct a_template_arg_value {
-  // A whole word: copies of an argument carry no padding bytes from the stack into the
-  // precompiled header's heap, whose words must be values or pointers into its blocks.
-  unsigned long kind = tpk_type;
-  a_type_ptr type = nullptr;
-  a_constant_ptr constant = nullptr;
-  a_symbol *templ = nullptr; // a class template
-  // An explicit argument naming a const integer object ("f<limit>"): the integer above, and
-  // the object's address that a reference parameter takes instead.
-  a_constant_ptr object_address = nullptr;
-  // An explicit non-type argument of a function template: the type written, which an
-  // enumeration parameter checks.
-  a_type_ptr written_type = nullptr;
-};
-
-struct a_class_template_info;
-struct a_member_definition;
-struct a_member_template_definition;
-struct a_member_class_definition;
 void parse_template_param_list(a_class_template_info *info);
 void check_template_param_defaults(const a_class_template_info &info);
-a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
-                                                const a_class_template_info &params,
-                                                a_symbol_header *own_name);
-a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
-                                                  const a_class_template_info &params,
-                                                  const a_class_template_info *inner = nullptr,
-                                                  const a_symbol_header *own = nullptr);
-
-// Where an instance whose bodies are read after the unit's last declaration came from: its
-// template, and the body being read when it was made (none for the unit's own
-// declarations). A chain that passes through one template "pending_instantiations" times
-// is a recursion without end.
-struct an_instance_origin {
-  const void *templ = nullptr;
-  const an_instance_origin *parent = nullptr;
-};
-// The origin of the instance whose body is being read after the last declaration.
-const an_instance_origin *reading_origin = nullptr;
-
-// The instantiations being read, outermost first: a diagnostic given meanwhile is followed
-// by a line for each, innermost first ("instantiation of ... at line 4").
-std::vector<an_instantiation_context_line> reading_contexts;
-std::vector<an_instantiation_context_line> shown_contexts;
-// Where each routine was first called or had its address taken: the point a member of a
-// class instance read after the unit's last declaration was needed.
-std::unordered_map<a_routine_ptr, a_source_position> first_routine_use;
-// Set while a prototype is read (its instances are made there only): its readings name no
-// instantiation.
-a_boolean reading_prototype = false;
-// Set while the class body of a class template's prototype is read (not its members' bodies
-// or definitions outside the class).
-a_boolean reading_class_prototype_body = false;
-// Empty between declarations: a unit using a precompiled header starts them anew.
-const a_pch_rebuilt_variables reading_context_state = {PCH_REBUILT(reading_contexts),
-                                                       PCH_REBUILT(shown_contexts)};
-
-int template_context_lines(const an_instantiation_context_line **lines) {
-  shown_contexts.assign(reading_contexts.rbegin(), reading_contexts.rend());
-  *lines = shown_contexts.data();
-  return static_cast<int>(shown_contexts.size());
-}
-
-// One instantiation being read, for the object's lifetime; while any is read a diagnostic
-// already given at the same position is not repeated.
-class a_reading_context {
-public:
-  a_reading_context(a_symbol *instance, const a_source_position &needed_at)
-      : shown(!reading_prototype && instance != nullptr) {
-    if (!shown)
-      return;
-    reading_contexts.push_back({454, instance, needed_at});
-    ++instantiation_context_depth;
-  }
-  ~a_reading_context() {
-    if (!shown)
-      return;
-    reading_contexts.pop_back();
-    --instantiation_context_depth;
-  }
-  a_reading_context(const a_reading_context &) = delete;
-  a_reading_context &operator=(const a_reading_context &) = delete;
-
-private:
-  a_boolean shown;
-};
-
-a_source_position first_use_of(a_routine_ptr routine) {
-  auto found = first_routine_use.find(routine);
-  return found != first_routine_use.end() ? found->second : null_source_position;
-}
-
-struct a_class_instance {
-  a_class_template_info *templ = nullptr;
-  an_instance_origin origin;
-  a_source_position needed_at = null_source_position; // where a complete type was needed
-  std::vector<a_template_arg_value> args;
-  a_type_ptr type = nullptr;
-  a_symbol *symbol = nullptr;
-  a_boolean being_instantiated = false;
-  a_boolean failed = false;
-  a_boolean explicit_specialization = false; // its own class, never from the template
-  std::vector<a_type_ptr> held_member_classes; // member classes whose bodies are held, in order
-  a_boolean explicitly_instantiated = false;
-  // By a directive ("template class A<int>;"): its inline members are emitted too.
-  a_boolean inline_members_emitted = false;
-  a_source_position first_explicit_position = null_source_position;
-  a_template_arg_ptr il_args = nullptr; // the arguments as an IL list, made on first need
-  // The definition it was made from (the template or a partial specialization) and the
-  // arguments of that definition's parameters.
-  a_class_template_info *source = nullptr;
-  std::vector<a_template_arg_value> source_args;
-  // Its members' default arguments are read where calls use them (not the prototype's).
-  a_boolean holds_default_arguments = false;
-};
-
-struct a_class_template_info {
-  a_symbol *symbol = nullptr;
-  a_type_kind class_kind = tk_struct;
-  std::vector<std::unique_ptr<a_template_param_info>> params;
-  a_boolean defined = false;
-  // A member class template of an instance that took an explicit specialization's body.
-  a_boolean specialized_for_instance = false;
-  a_token_cache body{}; // ":" or "{" up to the closing "}", then end of source
-  std::vector<a_class_instance *> instances;
-  // The instances by `instance_key` of their arguments.
-  std::unordered_multimap<size_t, a_class_instance *> instances_by_key;
-  int instantiation_depth = 0;
-  // A partial specialization: its primary template, the stand-ins of its own parameters
-  // and its argument list written with them; a primary lists its partial specializations.
-  a_class_template_info *primary = nullptr;
-  std::vector<a_template_arg_value> holders;
-  std::vector<a_template_arg_value> pattern;
-  a_symbol *spec_symbol = nullptr; // names it in messages ("A<T *>")
-  std::vector<a_class_template_info *> partial_specs;
-  // A member template: the text that qualifies its instances' names ("Outer::"), and the
-  // instance whose replayed body declared it (whose parameters its body sees).
-  std::string scope_prefix;
-  a_class_instance *enclosing_instance = nullptr;
-  // A member class template of an instance: the partial specializations defined outside the
-  // class template have been made for it.
-  a_boolean outside_partial_specs_taken = false;
-  // Its members defined outside the class, and its member function templates defined
-  // there ("template <class T> template <class U> void A<T>::f(U) {...}").
-  std::vector<std::unique_ptr<a_member_definition>> member_definitions;
-  std::vector<std::unique_ptr<a_member_template_definition>> member_template_definitions;
-  std::vector<std::unique_ptr<a_member_class_definition>> member_class_definitions;
-  int instantiate_all_count = 0; // members defined only because of mode "all"
-  // The declarations its instances see outside themselves: those made up to its definition.
-  unsigned long definition_sequence = ~0UL;
-  // Its definition used a name that is not declared where it is defined (reported there):
-  // its instances are not read again.
-  a_boolean definition_errors = false;
-  // Its definition was read without the bodies of its members (without
-  // "parse_templates"): after errors there those are still read for the instances.
-  a_boolean member_bodies_unchecked = false;
-  // Declared "export": its members may be defined in another source. Set once the members
-  // that other sources define have been looked for.
-  a_boolean exported = false;
-  a_boolean exported_members_looked_for = false;
-  a_boolean exported_members_found = false; // another source defines some of them
-  // The stand-in of a template template parameter (never defined).
-  a_boolean stands_for_param = false;
-  // A stand-in for a member template named through a type parameter ("T::template B" in
-  // "X<T::template B, T>"): the parameter's type and the member's name.
-  a_type_ptr member_of_param = nullptr;
-  a_symbol_header *member_name = nullptr;
-};
-
-// A member of a class template defined outside its class ("template <class T> int
-// A<T>::f() {...}", "template <class T> int A<T>::n = 0;"): the whole declaration, read
-// again for each instance that needs the member, with the definition's own parameters
-// bound to the instance's arguments.
-struct a_member_definition {
-  a_class_template_info params;
-  a_token_cache tokens{};
-  a_cached_token *member_name = nullptr; // the name after "A<...>::" ("operator" for one)
-  // For a member of a member class ("A<T>::In::f"), the member classes' names in between.
-  std::vector<a_symbol_header *> member_class_path;
-  // For a member of a member class template ("template <class T> template <class U> int
-  // A<T>::Tm<U>::f() {...}"), that template's name and parameters.
-  a_symbol_header *member_template = nullptr;
-  // For a member class's member class template ("A<T>::In::Tm<U>::f"), the member classes'
-  // names between "A<...>::" and the template's.
-  std::vector<a_symbol_header *> template_path;
-  a_class_template_info inner;
-  a_byte special = 0;                    // 1 constructor, 2 destructor, 4 operator
-  a_boolean is_function = false;
-  std::vector<a_class_instance *> defined_for;
-  // A member of an exported class template: its external name as a member of the template's
-  // own instance, and that instance's class qualifier ("12Q__tm__4_Z1Z").
-  std::string mangled_name;
-  std::string exported_class;
-  size_t param_count = 0;
-  // Read from another source's definition (its tokens copied into this unit), and the folder
-  // that source was compiled in.
-  a_boolean from_other_unit = false;
-  std::string folder;
-  // A member of the template's partial specialization of this place, -1 for the template's own.
-  long partial_spec = -1;
-};
-
-// A member function template of a class template defined outside the class: the class
-// template's parameters and the member's as that definition names them, and the
-// definition without the class qualifier ("void f(U u) {...}"), read for each instance of
-// the member template that an instance of the class uses.
-struct a_member_template_definition {
-  a_class_template_info outer;
-  a_class_template_info inner;
-  // Of a member class template ("template <class T> template <class U> template <class V>
-  // int A<T>::Tm<U>::f(V) {...}"): that template's name and its parameters as named here.
-  a_symbol_header *member_class_template = nullptr;
-  a_class_template_info middle;
-  // The member classes' names between "A<...>::" and that template's ("A<T>::In::Tm<U>::f").
-  std::vector<a_symbol_header *> template_path;
-  // Of a member class of the template ("template <class T> template <class U> int
-  // A<T>::In::f(U)"): the classes' names between "A<...>::" and the member's.
-  std::vector<a_symbol_header *> member_class_path;
-  a_token_cache tokens{};
-  a_cached_token *member_name = nullptr;
-  size_t param_count = 0;
-  a_boolean has_body = false;
-  // Its prototype reported errors: it is not read again for the instances.
-  a_boolean definition_errors = false;
-  // An explicit specialization ("template <> template <class U> int A<int>::f(U) {...}"):
-  // the one instance whose member template takes it, in place of the class template's.
-  a_class_instance *only_for = nullptr;
-  // Of an exported class template, as for a_member_definition.
-  std::string mangled_name;
-  std::string exported_class;
-  a_boolean from_other_unit = false;
-  std::string folder;
-  // A conversion function template ("A<T>::operator U *()"): the type as its name encodes it.
-  std::string conversion_encoding;
-};
-
-// A member class or member class template of a class template defined outside the class
-// ("template <class T> struct A<T>::In : B<T> {...};", "template <class T> template <class
-// U> struct A<T>::Tm {...};"): the names after "A<...>::" and the base clause and body,
-// written with the class template's own parameter names. An instance's member class is
-// read from it when a complete type is needed; a member class template takes it as its
-// definition.
-struct a_member_class_definition {
-  std::vector<a_symbol_header *> path;
-  a_type_kind class_kind = tk_struct;
-  a_token_cache body{};
-  unsigned long definition_sequence = 0;
-  // A member class template: its own parameters as the definition names them, renamed in
-  // the body to those of its declaration in the class once that is known.
-  a_boolean is_template = false;
-  a_class_template_info inner;
-  a_boolean inner_renamed = false;
-  // An explicit specialization ("template <> template <class U> struct A<int>::Tm {...};"):
-  // the one instance whose member class template takes it.
-  a_class_instance *only_for = nullptr;
-  // Its prototype reported errors: the instances' member class templates are read quietly.
-  a_boolean definition_errors = false;
-  // A member class template's partial specialization ("template <class T> template <class
-  // U> struct A<T>::M<U *> {...};"): its argument list from "<" to ">", then end of source.
-  a_token_cache spec_args{};
-  // Of an exported class template: its external name, the template's class qualifier, and
-  // whether it was read from another source's definition (its tokens copied into this unit).
-  std::string mangled_name;
-  std::string exported_class;
-  a_boolean from_other_unit = false;
-};
-
-// A function template: its declaration up to the body, ending with ";" (declares an
-// instance), the whole declaration (defines one), and the cached parameter types that
-// deduction reads.
-struct a_function_instance {
-  std::vector<a_template_arg_value> args;
-  an_instance_origin origin;
-  a_symbol *symbol = nullptr;
-  a_boolean defined = false;
-  a_boolean explicitly_instantiated = false; // defined here whether called or not
-  a_boolean not_here = false;                // defined elsewhere ("extern template")
-  a_source_position first_explicit_position = null_source_position;
-  a_source_position explicit_position = null_source_position; // of the latest request
-  a_source_position needed_at = null_source_position;         // where it was made
-  a_boolean cannot_instantiate_reported = false;              // 489 given
-  a_boolean specialized = false; // "template <>": its own definition, no instance
-};
-
-struct a_function_template_info {
-  a_class_template_info params; // the parameters (and the bindings' template record)
-  a_cached_token *name_token = nullptr;        // the name in the whole declaration
-  a_cached_token *header_name_token = nullptr; // and in the declaration up to the body
-  a_token_cache header{};
-  a_token_cache definition{};
-  a_boolean has_body = false;
-  std::vector<std::unique_ptr<a_token_cache>> param_types;
-  std::vector<a_boolean> param_has_default; // a call may leave these parameters out
-  std::vector<a_source_position> default_positions; // of each default's "="
-  a_boolean has_ellipsis = false;             // "(...)", "(int, ...)": a call may pass more
-  // The parameters whose defaults the definition itself writes (the others come from a
-  // separate declaration); empty while the template has no definition.
-  std::vector<a_boolean> defaults_in_definition;
-  std::vector<std::unique_ptr<a_function_instance>> instances;
-  a_function_template_info *next_overload = nullptr;
-  // Stand-ins for the parameters, and the parameter types read with them (once).
-  std::vector<a_template_arg_value> holders;
-  std::vector<a_type_ptr> pattern_types;
-  a_boolean patterns_read = false;
-  a_type_ptr return_pattern = nullptr; // the return type read with the stand-ins
-  a_boolean return_pattern_read = false;
-  // A member template: its class, and the access its instances get; the definition
-  // outside the class that a member template of a class template instance takes.
-  a_type_ptr member_of = nullptr;
-  a_byte member_access = 0;
-  a_member_template_definition *outside = nullptr;
-  // A conversion function template ("template <class U> operator U *() const"): the
-  // tokens of its conversion type, and that type read with the stand-ins.
-  a_token_cache conversion_tokens{};
-  a_type_ptr conversion_pattern = nullptr;
-  // Declared "export": its definition is listed for the compilations that use it; its
-  // external name, made at the end of the unit.
-  a_boolean exported = false;
-  std::string mangled_name;
-  // A constructor template: its instances are constructors of member_of.
-  a_boolean is_constructor = false;
-  // A friend function template defined in a class ("template <class O> friend bool
-  // ahead(const C &, const O &) {...}"): that class, which befriends each instance. The
-  // template belongs to the namespace around the class, found only through the class's
-  // friends by argument-dependent lookup; its instances are named apart by friend_number.
-  a_type_ptr friend_of = nullptr;
-  unsigned long friend_number = 0;
-  a_boolean read_for_prototype = false; // declared while a template's prototype was read
-  unsigned long declaration_sequence = 0; // its own declaration sequence number, from its first declaration
-  a_boolean differs_by_instance = false; // a friend naming what its class's instances vary
-  // The "throw (...)" list after the parameters: each type's spelling, template parameters
-  // by their number (comparable between declarations), and as written (for messages).
-  a_boolean has_exception_spec = false;
-  a_boolean exception_spec_comparable = true; // every type one that its spelling identifies
-  std::vector<std::string> exception_type_keys;
-  std::vector<std::string> exception_type_texts;
-  // Whether its instances' external names carry the template's marker: 0 not yet decided,
-  // 1 no, 2 yes (see instances_carry_template_marker).
-  a_byte marker_state = 0;
-};
-
-// The conversion function templates of each class.
-std::unordered_map<a_type_ptr, std::vector<a_function_template_info *>> conversion_templates;
-
-// A template that a class declares its friend: the one of that name that the innermost
-// namespace enclosing the class declares (found there at the friend declaration, or
-// declared there later).
-struct a_friend_template {
-  a_type_ptr befriending = nullptr;
-  a_symbol_header *name = nullptr;
-  a_namespace_ptr ns = nullptr; // null: the global namespace
-  a_symbol *found = nullptr;    // the template found at the friend declaration
-};
-// Function templates that classes declare friends ("template <class U> friend U peek(const
-// A<U> &);"): each instance of the template is a friend.
-std::vector<a_friend_template> friend_templates;
-// Class templates that classes declare friends ("template <class U> friend class Opener;"):
-// each instance of the template, made before or after, is a friend.
-std::vector<a_friend_template> friend_class_templates;
-// A friend declaration that names one instance of a function template ("friend int
-// f<int>(int);", "friend int peek<>(const Box<T> &);"): the instance of the template found
-// there whose parameter types are those written.
-struct an_explicit_template_use;
-struct a_friend_instance {
-  a_type_ptr befriending = nullptr;
-  a_symbol *templ = nullptr;
-  // The template arguments written ("f<int>"; "f<>" none), null when none are written.
-  const an_explicit_template_use *explicit_use = nullptr;
-  std::vector<a_type_ptr> param_types;
-  a_source_position position{};
-};
-std::vector<a_friend_instance> friend_instances;
-// The friend function templates each class defines in its body.
-std::unordered_map<a_type_ptr, std::vector<a_symbol *>> friend_function_templates;
-// A member function template of another class that a class befriends ("template <class U>
-// friend void S<T>::f(U);", or of every instance of a class template: "template <class U>
-// template <class V> friend void S<U>::f(V);"): each instance of it with that number of
-// parameters is a friend.
-struct a_friend_member_template {
-  a_type_ptr befriending = nullptr;
-  a_type_ptr owner = nullptr;               // the class whose member it is
-  a_class_template_info *owner_template = nullptr; // or the class template of every such class
-  a_symbol_header *name = nullptr;
-  size_t param_count = 0;
-  a_source_position position{};
-};
-std::vector<a_friend_member_template> friend_member_templates;
-
-// A function template named with explicit arguments ("f<int>"): a symbol of its own, not
-// entered in any scope, that stands for the template's overloads with those arguments.
-struct an_explicit_template_use {
-  std::vector<a_template_arg_value> args;
-};
-std::unordered_map<a_symbol *, std::unique_ptr<an_explicit_template_use>> explicit_template_uses;
-
-std::vector<std::unique_ptr<a_function_template_info>> unit_function_templates;
-// The exported function templates and members of exported class templates that the unit
-// defines, in the order of their definitions.
-struct an_exported_definition {
-  a_function_template_info *function;
-  a_member_definition *member;
-  a_member_template_definition *member_template;
-  a_member_class_definition *member_class = nullptr;
-  a_boolean operator==(const an_exported_definition &other) const {
-    return function == other.function && member == other.member &&
-           member_template == other.member_template && member_class == other.member_class;
-  }
-};
-std::vector<an_exported_definition> exported_definitions;
-// A declaration that a unit compiled for exported definitions reads from its own source (not
-// from a header): its tokens, the namespaces around it, what it declares, and whether the
-// using unit may read it again when an exported definition needs it (1: a class, enumeration
-// or typedef; 2: an inline function or a template).
-struct an_export_unit_declaration {
-  a_token_cache tokens{};
-  std::vector<a_namespace_ptr> namespaces; // outermost first
-  std::vector<a_type_ptr> types;
-  std::vector<a_routine_ptr> routines;
-  std::vector<a_symbol *> templates;
-  std::set<std::string> declared;
-  a_byte replay_kind = 0;
-  a_boolean chosen = false;
-  // A member function defined outside its class ("int A::f() {...}"): the class's name.
-  std::string member_of;
-};
-std::vector<std::unique_ptr<an_export_unit_declaration>> export_unit_declarations;
-// The types of such declarations that the using unit declared again, by the other unit's type.
-std::unordered_map<a_type_ptr, a_type_ptr> export_unit_types_declared_again;
-// While the using unit reads one again: the types it declares.
-std::vector<a_type_ptr> *types_declared_again = nullptr;
-// Set while the declaration after "export template <...>" is read.
-a_boolean declaring_exported_template;
-std::vector<std::pair<a_function_template_info *, a_function_instance *>> pending_function_bodies;
-// The declarations of explicit specializations of function templates, read twice.
-std::vector<std::unique_ptr<a_token_cache>> specialization_tokens;
-
-// Members of class instances that an explicit specialization defines ("template <> int
-// A<int>::get() const {...}"): the template's definition is not used for them.
-std::set<std::pair<a_type_ptr, a_symbol_header *>> specialized_members;
-
-// The member bodies of class instances, one each, read from the class body and kept until
-// the member is needed (null once read or dropped).
-struct a_held_member_body {
-  a_class_instance *inst;
-  a_deferred_member *body;
-  // The declarations it sees outside the instance: those made up to this sequence number
-  // (0: up to its template's definition).
-  unsigned long visible_until = 0;
-};
-std::vector<a_held_member_body> held_member_bodies;
-struct a_deferred_default_argument_release {
-  void operator()(a_deferred_default_argument *d) const { free_deferred_default_argument(d); }
-};
-// The default arguments of the members of class instances, each read when a call first
-// uses it, with its instance's arguments bound again.
-struct a_held_default_argument {
-  a_class_instance *inst;
-  // Owned: one that no call uses is freed with the map, at the end of the unit or the run.
-  std::unique_ptr<a_deferred_default_argument, a_deferred_default_argument_release> arg;
-  a_type_ptr enclosing;
-  unsigned long visible_until;
-};
-std::unordered_map<a_param_type_ptr, a_held_default_argument> held_default_arguments;
-// The instance whose class body (or member class body) is being read: its members'
-// default arguments are held, to be read with the same bindings.
-a_class_instance *holding_default_arguments_of = nullptr;
-a_type_ptr holding_enclosing = nullptr;
-unsigned long holding_visible_until = 0;
-// Classes nested in instances whose definitions outside their class templates were read or
-// are being read, or stopped at the recursion limit: never read again.
-std::unordered_set<a_type_ptr> member_classes_read;
-// Member classes of instances that an explicit specialization defines ("template <> struct
-// A<int>::In {...};"), by their enclosing class and name: the instance's body does not
-// define them.
-std::set<std::pair<a_type_ptr, a_symbol_header *>> specialized_member_classes;
-// Those of them whose specialization's body was read.
-std::unordered_set<a_type_ptr> specialized_member_class_bodies;
-// Members whose held bodies an explicit specialization after the instance replaced.
-std::unordered_set<a_routine_ptr> specialized_member_routines;
-// The static data members of classes that expressions named.
-std::unordered_set<a_variable_ptr> named_static_members;
-// Members of class instances named by an explicit instantiation directive.
-std::unordered_set<const void *> explicitly_instantiated_members;
-// The member functions and static data members named one by one to be defined here, with
-// their directive's position: one that nothing defines by the end of the unit is 489.
-struct a_single_member_request {
-  a_routine_ptr routine;
-  a_variable_ptr variable;
-  a_symbol *symbol;
-  a_source_position position;
-  a_class_instance *inst;
-};
-std::vector<a_single_member_request> single_member_requests;
-
-// Every function instance declared, in that order.
-std::vector<std::pair<a_function_template_info *, a_function_instance *>> function_instances_in_order;
-// The template each function instance's symbol came from.
-std::unordered_map<a_symbol *, a_function_template_info *> instance_templates;
-// The template arguments of each function instance by its name ("f<int>"), as IL lists:
-// the routine of the instance's definition is not always the one its declaration made.
-std::unordered_map<std::string, a_template_arg_ptr> instance_template_arg_lists;
-// The names that unbound types of function templates' parameter types were written as.
-std::unordered_map<a_type_ptr, std::vector<a_dependent_name_level>> dependent_names;
-// Constructor instances, which all take their class's name, by their routine.
-std::unordered_map<a_routine_ptr, a_template_arg_ptr> constructor_instance_arg_lists;
-// The operands of "sizeof" in partial specializations' argument lists that name their
-// parameters: the partial specialization and the operand's tokens, by the sizeof node.
-struct a_measured_operand {
-  const a_class_template_info *spec;
-  a_token_cache tokens;
-};
-std::unordered_map<an_expr_node_ptr, a_measured_operand> measured_operands;
-// The unbound types that stand for partial specializations' type arguments written with
-// "typename" and their parameters, with the node under which their tokens are kept.
-std::unordered_map<a_type_ptr, an_expr_node_ptr> kept_type_arguments;
-// The function instances (by name) and constructor instances (by routine) whose external
-// names carry their template's marker.
-std::unordered_set<std::string> marked_instance_names;
-std::unordered_set<a_routine_ptr> marked_constructor_instances;
-
-// The IL record that names a class template in the argument lists of external names: its
-// name and parent (made once per template).
-std::unordered_map<a_symbol *, a_template_ptr> il_template_records;
-
-// The direct bases of class instances that their templates name with parameters.
-std::unordered_set<a_base_class_ptr> dependent_bases;
-
-a_template_ptr il_template_record(a_symbol *templ) {
-  a_template_ptr &record = il_template_records[templ];
-  if (record == nullptr) {
-    record = alloc_template();
-    record->source_corresp.name = templ->header->name;
-    record->source_corresp.parent = templ->parent;
-    record->source_corresp.is_class_member = (templ->flags1 & SF1_IS_CLASS_MEMBER) != 0;
-  }
-  return record;
-}
-
-// An argument list as the IL list that external names encode.
-a_template_arg_ptr il_template_arg_list(const std::vector<a_template_arg_value> &args) {
-  a_region_number saved = 0;
-  switch_to_file_scope_region(&saved);
-  a_template_arg_ptr first = nullptr, *tail = &first;
-  for (const a_template_arg_value &a : args) {
-    a_template_arg_ptr arg = alloc_template_arg(a.kind == tpk_type ? 0 : a.kind == tpk_nontype ? 1 : 2);
-    if (a.kind == tpk_type)
-      arg->variant.type = a.type;
-    else if (a.kind == tpk_nontype)
-      arg->variant.constant = a.constant;
-    else
-      arg->variant.templ = il_template_record(a.templ);
-    *tail = arg;
-    tail = &arg->next;
-  }
-  restore_region(saved);
-  return first;
-}
-
-// A function instance keeps its template arguments for its external name.
-void record_instance_template_args(a_symbol *symbol, const std::vector<a_template_arg_value> &args) {
-  instance_template_arg_lists[std::string(symbol->header->name, symbol->header->length)] =
-      il_template_arg_list(args);
-}
-
-// The unit's templates and instances; released with the unit.
-std::vector<std::unique_ptr<a_class_template_info>> unit_templates;
-// Partial specializations dropped after their argument lists were read (a message, or a
-// definition that took its declaration's place): the operands kept from those lists, and
-// instances made while they were read, still name them until the unit ends.
-std::vector<std::unique_ptr<a_class_template_info>> dropped_partial_specializations;
-// The templates that stand for template template parameters while patterns are read.
-std::vector<std::unique_ptr<a_class_template_info>> param_stand_in_templates;
-std::vector<std::unique_ptr<a_class_instance>> unit_instances;
-std::unordered_map<a_type_ptr, a_class_instance *> instance_of_type;
-// The instances being instantiated, innermost last.
-std::vector<a_class_instance *> instantiation_stack;
-// The member classes that an instance's body defines, their bodies held until a complete
-// type is needed: until then an explicit specialization may still take their place.
-struct a_held_member_class {
-  a_class_instance *inst;
-  a_type_kind kind;
-  a_token_cache body;
-};
-std::unordered_map<a_type_ptr, std::unique_ptr<a_held_member_class>> held_member_classes;
-// Nonzero while the declaration after "template <>" of a member of a class instance is read.
-int reading_member_specialization = 0;
-
-a_class_template_info *template_info_of(a_symbol *symbol) {
-  if (symbol == nullptr || symbol->kind != sk_class_template ||
-      symbol->kind_data.template_supplement == nullptr)
-    return nullptr;
-  return static_cast<a_class_template_info *>(symbol->kind_data.template_supplement->template_info);
-}
-
-// The namespace scopes reopened by each push of bindings, innermost last.
-std::vector<int> reopened_namespace_counts;
-// The expression nesting of the code that asked for each instance being read: an instance
-// nests its own expressions from level 0.
-std::vector<int> saved_expression_nestings;
-
-// Classes that a "can_instantiate" pragma named: instantiated at the end of the unit.
-std::vector<a_class_instance *> can_instantiate_classes;
-// The instantiation pragmas met, by position, and their requests in order.
-std::set<unsigned long> instantiation_pragmas_done;
-struct an_instantiation_pragma {
-  int kind;
-  a_source_position position;
-  a_token_cache tokens;
-};
-std::vector<std::unique_ptr<an_instantiation_pragma>> instantiation_pragmas;
-
-// The cached tokens go with the token caches at the end of the run. What is cleared here is
-// a unit's state: UNIT_TEMPLATE_STATE below lists it too.
-void release_unit_templates() {
-  held_member_bodies.clear();
-  first_routine_use.clear();
-  held_default_arguments.clear();
-  holding_default_arguments_of = nullptr;
-  holding_enclosing = nullptr;
-  holding_visible_until = 0;
-  member_classes_read.clear();
-  held_member_classes.clear();
-  specialized_member_routines.clear();
-  named_static_members.clear();
-  explicitly_instantiated_members.clear();
-  single_member_requests.clear();
-  unit_templates.clear();
-  dropped_partial_specializations.clear();
-  param_stand_in_templates.clear();
-  unit_function_templates.clear();
-  exported_definitions.clear();
-  declaring_exported_template = false;
-  export_unit_declarations.clear();
-  pending_function_bodies.clear();
-  function_instances_in_order.clear();
-  specialization_tokens.clear();
-  specialized_members.clear();
-  explicit_template_uses.clear();
-  instance_templates.clear();
-  instance_template_arg_lists.clear();
-  dependent_names.clear();
-  measured_operands.clear();
-  kept_type_arguments.clear();
-  constructor_instance_arg_lists.clear();
-  marked_instance_names.clear();
-  marked_constructor_instances.clear();
-  conversion_templates.clear();
-  friend_templates.clear();
-  friend_class_templates.clear();
-  friend_instances.clear();
-  friend_function_templates.clear();
-  friend_member_templates.clear();
-  specialized_member_classes.clear();
-  specialized_member_class_bodies.clear();
-  il_template_records.clear();
-  unit_instances.clear();
-  instance_of_type.clear();
-  instantiation_stack.clear();
-  reopened_namespace_counts.clear();
-  saved_expression_nestings.clear();
-  can_instantiate_classes.clear();
-  instantiation_pragmas_done.clear();
-  instantiation_pragmas.clear();
-}
-
-// The template state of one unit, set aside while the source of an exported definition is
-// compiled as a further unit.
-#define UNIT_TEMPLATE_STATE(X)                                                                     \
-  X(held_member_bodies) X(specialized_member_routines) X(named_static_members) X(explicitly_instantiated_members) X(single_member_requests) X(unit_templates) X(dropped_partial_specializations)   \
-  X(param_stand_in_templates)                                                                      \
-  X(unit_function_templates) X(exported_definitions) X(declaring_exported_template)                \
-  X(export_unit_declarations)                                                                      \
-  X(pending_function_bodies) X(function_instances_in_order) X(specialization_tokens)              \
-  X(specialized_members) X(explicit_template_uses) X(instance_templates)                          \
-  X(instance_template_arg_lists) X(constructor_instance_arg_lists) X(conversion_templates)         \
-  X(marked_instance_names) X(marked_constructor_instances) X(dependent_names) X(measured_operands) X(kept_type_arguments) \
-  X(friend_templates) X(il_template_records) X(unit_instances) X(instance_of_type)                \
-  X(instantiation_stack) X(reopened_namespace_counts) X(saved_expression_nestings)              \
-  X(can_instantiate_classes)                                                                       \
-  X(instantiation_pragmas_done) X(instantiation_pragmas) X(dependent_bases)                       \
-  X(specialized_member_classes) X(specialized_member_class_bodies) X(friend_class_templates) X(friend_instances)                   \
-  X(friend_function_templates) X(friend_member_templates) X(held_member_classes) X(held_default_arguments) \
-  X(holding_default_arguments_of) X(holding_enclosing) X(holding_visible_until)                \
-  X(first_routine_use)
-struct a_unit_template_state {
-#define DECLARE_STATE(name) decltype(name) saved_##name;
-  UNIT_TEMPLATE_STATE(DECLARE_STATE)
-#undef DECLARE_STATE
-};
-
-void swap_unit_template_state(a_unit_template_state &other) {
-#define SWAP_STATE(name) std::swap(name, other.saved_##name);
-  UNIT_TEMPLATE_STATE(SWAP_STATE)
-#undef SWAP_STATE
-}
-
-// The exported function templates that units compiled for their definitions define, by
-// external name; each unit's template state stays with them for the run.
-std::unordered_map<std::string, a_function_template_info *> exported_definitions_of_units;
-std::vector<std::unique_ptr<a_unit_template_state>> export_unit_template_states;
-// The members of exported class templates that those units define outside the class, by
-// the class qualifier of the template's own instance; a template of this unit takes them.
-std::unordered_map<std::string, std::vector<std::unique_ptr<a_member_definition>>> exported_members_of_units;
-std::unordered_map<std::string, std::vector<std::unique_ptr<a_member_template_definition>>>
-    exported_member_templates_of_units;
-std::unordered_map<std::string, std::vector<std::unique_ptr<a_member_class_definition>>>
-    exported_member_classes_of_units;
-// The explicit specializations that units compiled for exported definitions declare, by
-// the external name of their template.
-std::unordered_map<std::string, std::vector<a_function_instance *>> export_unit_specializations;
-
-// The primary unit's template state while a further unit is compiled.
-a_unit_template_state *primary_template_state = nullptr;
 
 // Caches the tokens at the current one up to a "," or ">" outside parentheses, brackets
 // and braces (and, for a type, outside nested argument lists), then an end-of-source token.
@@ -838,6 +40,7 @@ void cache_template_param_tokens(a_token_cache *cache, a_boolean angles_nest) {
   }
   add_end_of_source_token_to_cache(cache);
 }
+} // namespace
 
 // Replays a cached type or constant and reads it.
 void end_cached_replay() {
@@ -852,6 +55,8 @@ void end_cached_replay() {
 // The parameter lists around the one of a template template parameter being read
 // ("class T, template <T> class TT"): their earlier type parameters name types in it.
 std::vector<const std::vector<std::unique_ptr<a_template_param_info>> *> enclosing_param_lists;
+
+namespace {
 
 // Whether the identifier is an earlier type parameter of the list or of a list around it.
 a_boolean names_earlier_type_param(const a_cached_token *t,
@@ -1077,17 +282,6 @@ void check_outside_member_defaults(const a_class_template_info &class_header) {
       diag_at_pos(microsoft && microsoft_version < 1201 ? es_warning : es_error, 953, &param->position);
 }
 
-// One parameter list after "<", up to and including ">".
-// Whether a class template's parameter list is that of a template template parameter.
-a_boolean fits_template_template_param(const a_class_template_info &templ,
-                                       const a_template_param_info &param,
-                                       a_class_template_info *outer = nullptr,
-                                       const std::vector<a_template_arg_value> *earlier = nullptr);
-a_symbol *template_param_symbol(const a_template_param_info &param);
-a_symbol *scan_template_template_arg(const a_template_param_info *param,
-                                     a_class_template_info *outer = nullptr,
-                                     const std::vector<a_template_arg_value> *earlier = nullptr);
-
 // A template template parameter's default at namespace scope, a template's name alone: it
 // must name a class template declared here (20, 730) whose parameters fit (999). A default
 // refused is dropped.
@@ -1253,481 +447,6 @@ void rename_template_params(a_token_cache *tokens, const a_class_template_info &
                             const a_class_template_info &to);
 void name_unnamed_template_params(a_class_template_info *templ, const a_class_template_info &written);
 
-std::vector<a_boolean> base_specifiers_naming(a_cached_token *colon,
-                                              const std::vector<a_symbol_header *> &names,
-                                              const std::vector<a_type_ptr> &enclosing = {});
-
-// Templates bound where they are defined ("parse_templates"): the names that a template's
-// definition uses unqualified, and not as the callee of a call with arguments (which the
-// arguments' classes may still find), must be declared before it. A name counts as
-// declared by the definition itself where it stands as a declarator, a parameter, a label
-// or an enumerator would; anything that might be one is passed over.
-a_boolean is_keyword_token(a_token_kind code) {
-  return code >= kw_auto && code < tok_error && code != tok_colon_colon && code != tok_dot_star &&
-         code != tok_arrow_star;
-}
-
-a_boolean ends_declarator_name(a_token_kind code) {
-  switch (code) {
-  case tok_semicolon: case tok_assign: case tok_comma: case tok_rparen: case tok_lbracket:
-  case tok_lparen: case tok_colon: case tok_lbrace: case tok_rbrace: case tok_gt:
-    return true;
-  default:
-    return false;
-  }
-}
-
-a_boolean starts_expression_keyword(a_token_kind code) {
-  switch (code) {
-  case kw_return: case kw_case: case kw_throw: case kw_sizeof: case kw_new: case kw_delete:
-  case kw_else: case kw_do: case kw_goto: case kw_typeid:
-    return true;
-  default:
-    return false;
-  }
-}
-
-a_boolean is_basic_type_keyword(a_token_kind code) {
-  switch (code) {
-  case kw_char: case kw_short: case kw_int: case kw_long: case kw_float: case kw_double:
-  case kw_signed: case kw_unsigned: case kw_void: case kw_const: case kw_volatile: case kw_bool:
-  case kw_wchar_t:
-    return true;
-  default:
-    return false;
-  }
-}
-
-a_boolean names_declared_entity(a_token_kind before, a_token_kind after) {
-  if (before == kw_class || before == kw_struct || before == kw_union || before == kw_enum ||
-      before == kw_typename || before == kw_namespace)
-    return true;
-  if (after == tok_colon && (before == tok_semicolon || before == tok_lbrace || before == tok_rbrace))
-    return true; // a label
-  if (before == tok_colon_colon)
-    return after == tok_semicolon; // a using-declaration
-  if (before == tok_comma || before == tok_lbrace)
-    return after == tok_semicolon || after == tok_assign || after == tok_comma ||
-           after == tok_rbrace || after == tok_lbracket || after == tok_lparen;
-  if (!ends_declarator_name(after))
-    return false;
-  return before == tok_identifier || before == tok_star || before == tok_and || before == tok_gt ||
-         before == tok_shift_right || before == tok_tilde ||
-         (is_keyword_token(before) && !starts_expression_keyword(before));
-}
-
-a_boolean passes_over_use(a_token_kind before) {
-  switch (before) {
-  case tok_dot: case tok_arrow: case tok_colon_colon: case tok_tilde: case tok_dot_star:
-  case tok_arrow_star: case kw_template: case kw_typename: case kw_class: case kw_struct:
-  case kw_union: case kw_enum: case kw_namespace: case kw_goto: case kw_operator:
-    return true;
-  default:
-    return false;
-  }
-}
-
-a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
-                                                const a_class_template_info &params,
-                                                a_symbol_header *own_name) {
-  std::unordered_set<a_symbol_header *> declared;
-  declared.insert(own_name);
-  for (const auto &p : params.params) {
-    declared.insert(p->name);
-  }
-  a_token_kind before = tok_end_of_source, before_that = tok_end_of_source;
-  // Per open "{": whether it opens a class body; whether the last "}" closed one.
-  std::vector<a_boolean> braces;
-  a_boolean after_class_body = false;
-  a_boolean class_head = false;
-  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-    // "int (x);": a parenthesised declarator after a type keyword; "struct S { ... } s;": a
-    // declarator after a class body.
-    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->next != nullptr &&
-        (names_declared_entity(before, t->next->code) ||
-         (before == tok_lparen && is_basic_type_keyword(before_that) && t->next->code == tok_rparen) ||
-         (before == tok_rbrace && after_class_body &&
-          (t->next->code == tok_semicolon || t->next->code == tok_comma ||
-           t->next->code == tok_assign || t->next->code == tok_lbracket))))
-      declared.insert(t->extra.locator.header);
-    // A class key starts a class head unless it names a template parameter ("<class T>",
-    // "<class T = int, class U>"); the head ends at its body's "{" or where it cannot go on.
-    if (t->code == kw_class || t->code == kw_struct || t->code == kw_union || t->code == kw_enum)
-      class_head = before != tok_lt && before != tok_comma;
-    else if (t->code == tok_semicolon || t->code == tok_lparen || t->code == tok_rparen ||
-             t->code == tok_assign || t->code == tok_rbrace)
-      class_head = false;
-    if (t->code == tok_lbrace) {
-      braces.push_back(class_head);
-      class_head = false;
-    } else if (t->code == tok_rbrace) {
-      after_class_body = !braces.empty() && braces.back();
-      if (!braces.empty())
-        braces.pop_back();
-    }
-    before_that = before;
-    before = t->code;
-  }
-  a_boolean reported = false;
-  before = tok_end_of_source;
-  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-    a_token_kind prior = before;
-    before = t->code;
-    a_boolean reserved_name = t->code == tok_identifier && t->extra_kind == ctk_locator &&
-                              t->extra.locator.header != nullptr &&
-                              std::strncmp(t->extra.locator.header->name, "__", 2) == 0;
-    if ((t->code == kw_declspec || t->code == kw_asm || t->code == kw_asm2 || reserved_name) &&
-        t->next != nullptr && t->next->code == tok_lparen) {
-      // Modifier, attribute, built-in and assembler operands are passed over.
-      int depth = 0;
-      for (t = t->next; t->code != tok_end_of_source; t = t->next) {
-        if (t->code == tok_lparen)
-          ++depth;
-        else if (t->code == tok_rparen && --depth == 0)
-          break;
-      }
-      if (t->code == tok_end_of_source)
-        break;
-      before = t->code;
-      continue;
-    }
-    if (t->code != tok_identifier || t->extra_kind != ctk_locator || t->next == nullptr)
-      continue;
-    a_symbol_header *header = t->extra.locator.header;
-    a_token_kind after = t->next->code;
-    if (header == nullptr || declared.count(header) != 0 || passes_over_use(prior) ||
-        after == tok_colon_colon || (t->extra.locator.qual_flags & LQ_QUALIFIED) ||
-        std::strncmp(header->name, "__", 2) == 0)
-      continue;
-    if (after == tok_lparen && t->next->next != nullptr && t->next->next->code != tok_rparen)
-      continue;
-    a_locator locator = t->extra.locator;
-    locator.symbol = nullptr;
-    if (id_lookup(&locator, 0) != nullptr)
-      continue;
-    error_at_pos_with_str(20, &t->position, header->name);
-    reported = true;
-  }
-  return reported;
-}
-
-// Whether a member or namespace-scope declaration starts after these tokens: at the start,
-// after ";", "{", "}", an access label, or a specifier keyword.
-a_boolean starts_member_declaration(a_token_kind prior, a_token_kind prior_prior) {
-  switch (prior) {
-  case tok_end_of_source: case tok_semicolon: case tok_lbrace: case tok_rbrace:
-  case kw_static: case kw_const: case kw_volatile: case kw_mutable: case kw_typedef:
-  case kw_friend: case kw_virtual: case kw_extern: case kw_inline:
-    return true;
-  case tok_colon:
-    return prior_prior == kw_public || prior_prior == kw_private || prior_prior == kw_protected;
-  default:
-    return false;
-  }
-}
-
-// The token after the closing ">" of the template argument list that opens at t (a "<"),
-// or null when it does not close; whether a name of names appears in it is stored.
-const a_cached_token *after_template_args(const a_cached_token *t,
-                                          const std::unordered_set<a_symbol_header *> &names,
-                                          a_boolean *names_one) {
-  int angles = 0, parens = 0;
-  for (; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-    if (t->code == tok_lparen || t->code == tok_lbracket)
-      ++parens;
-    else if ((t->code == tok_rparen || t->code == tok_rbracket) && parens > 0)
-      --parens;
-    else if (parens == 0 && t->code == tok_lt)
-      ++angles;
-    else if (parens == 0 && t->code == tok_gt && --angles == 0)
-      return t->next;
-    else if (t->code == tok_semicolon || t->code == tok_lbrace || t->code == tok_rbrace)
-      return nullptr;
-    if (t->code == tok_identifier && t->extra_kind == ctk_locator &&
-        names.count(t->extra.locator.header) != 0)
-      *names_one = true;
-  }
-  return nullptr;
-}
-
-// Whether "(" after these two tokens opens a declarator's parameter list: a name that
-// follows a type ("void f(", "A<T> *g(", "int h("), not a call or an initializer.
-a_boolean opens_parameter_list(a_token_kind prior, a_token_kind prior_prior) {
-  if (prior != tok_identifier)
-    return false;
-  switch (prior_prior) {
-  case tok_identifier: case tok_gt: case tok_star: case tok_and: case kw_const: case kw_volatile:
-  case kw_void: case kw_char: case kw_short: case kw_int: case kw_long: case kw_float:
-  case kw_double: case kw_signed: case kw_unsigned: case kw_bool: case kw_wchar_t:
-    return true;
-  default:
-    return false;
-  }
-}
-
-// The parameter names of a template header in cached tokens, from its "<": each name
-// with whether "class" or "typename" declares it. The closing ">" is returned (null or the
-// end of source when it is missing).
-template <class F> a_cached_token *header_parameter_names(a_cached_token *lt, F each) {
-  auto ends_parameter = [](const a_cached_token *t) {
-    return t != nullptr && (t->code == tok_comma || t->code == tok_gt || t->code == tok_assign);
-  };
-  int angles = 0;
-  a_cached_token *u = lt, *before = nullptr;
-  for (; u != nullptr && u->code != tok_end_of_source; before = u, u = u->next) {
-    if (u->code == tok_lt)
-      ++angles;
-    else if (u->code == tok_gt && --angles == 0)
-      break;
-    if (angles == 1 && u->code == tok_identifier && u->extra_kind == ctk_locator &&
-        ends_parameter(u->next))
-      each(u->extra.locator.header,
-           before != nullptr && (before->code == kw_class || before->code == kw_typename));
-  }
-  return u;
-}
-
-// Without "implicit_typename" a qualified name in a scope that depends on the template's
-// parameters ("T::x", "T::A::x", "T::template B<U>::x", "A<T>::x", "A<N + 1>::x"; the
-// parameters of member templates written in the tokens count too; the class template's own
-// name, own, names the class itself) is no type unless "typename" precedes it. Read as a
-// value, a declaration that uses it as a type is a syntax error whatever the arguments:
-// a name right after it ("T::x y;") is 18 inside parentheses (a parameter list), 65
-// elsewhere; a "*" or "&" after it where a member or a namespace-scope declaration starts
-// ("T::x *p;" in a class) is 65 there. Reported once where the template is defined; true
-// when reported.
-a_boolean report_dependent_types_without_typename(const a_token_cache &tokens,
-                                                  const a_class_template_info &params,
-                                                  const a_class_template_info *inner,
-                                                  const a_symbol_header *own) {
-  if (implicit_typename || !instantiation_stack.empty() || reading_prototype)
-    return false;
-  std::unordered_set<a_symbol_header *> type_params, all_params;
-  for (const a_class_template_info *list : {&params, inner})
-    for (size_t i = 0; list != nullptr && i < list->params.size(); ++i) {
-      if (list->params[i]->name == nullptr)
-        continue;
-      all_params.insert(list->params[i]->name);
-      if (list->params[i]->kind == tpk_type)
-        type_params.insert(list->params[i]->name);
-    }
-  // "template <class U, typename V = int, int N>" in the tokens: a member template's
-  // parameters.
-  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next)
-    if (t->code == kw_template && t->next != nullptr && t->next->code == tok_lt)
-      header_parameter_names(t->next, [&](a_symbol_header *name, a_boolean is_type) {
-        all_params.insert(name);
-        if (is_type)
-          type_params.insert(name);
-      });
-  if (all_params.empty())
-    return false;
-  // The current instantiations: a template's own name with its own parameters in order
-  // ("A<T>" in A's body, "M<U>" in a member template M's, "A<T>" of "int A<T>::f() {...}")
-  // names the class being defined, whose members are known; with other arguments it is
-  // an instance like any other ("A<T *>::x", "A<U>::x" in M). In a partial specialization
-  // the template's own name is left alone whatever its arguments.
-  std::vector<std::pair<const a_symbol_header *, std::vector<a_symbol_header *>>> current;
-  if (own != nullptr && params.primary == nullptr) {
-    std::vector<a_symbol_header *> names;
-    for (const auto &p : params.params)
-      names.push_back(p->name);
-    current.emplace_back(own, names);
-  }
-  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-    // "template <class U, int N> struct M": M with U and N.
-    if (t->code == kw_template && t->next != nullptr && t->next->code == tok_lt) {
-      std::vector<a_symbol_header *> names;
-      a_cached_token *u = header_parameter_names(
-          t->next, [&](a_symbol_header *name, a_boolean) { names.push_back(name); });
-      if (u != nullptr && u->next != nullptr &&
-          (u->next->code == kw_class || u->next->code == kw_struct || u->next->code == kw_union) &&
-          u->next->next != nullptr && u->next->next->code == tok_identifier &&
-          u->next->next->extra_kind == ctk_locator)
-        current.emplace_back(u->next->next->extra.locator.header, names);
-    }
-    // "X<T>::f(" or "X<T>::~X(" outside parentheses: the class of a member defined outside.
-    if (own == nullptr && t->code == tok_identifier && t->extra_kind == ctk_locator &&
-        t->next != nullptr && t->next->code == tok_lt) {
-      std::vector<a_symbol_header *> names;
-      a_cached_token *u = t->next->next;
-      for (; u != nullptr && u->code == tok_identifier && u->extra_kind == ctk_locator &&
-             all_params.count(u->extra.locator.header) != 0 && u->next != nullptr;
-           u = u->next->next) {
-        names.push_back(u->extra.locator.header);
-        if (u->next->code != tok_comma)
-          break;
-      }
-      if (u != nullptr && u->next != nullptr && u->next->code == tok_gt && !names.empty()) {
-        a_cached_token *v = u->next->next;
-        if (v != nullptr && v->code == tok_colon_colon && v->next != nullptr &&
-            v->next->code == tok_tilde)
-          v = v->next;
-        if (v != nullptr && v->next != nullptr &&
-            (v->next->code == tok_identifier || v->next->code == kw_operator) &&
-            v->next->next != nullptr &&
-            (v->next->next->code == tok_lparen || v->next->code == kw_operator))
-          current.emplace_back(t->extra.locator.header, names);
-      }
-    }
-  }
-  // Whether the template-id at t (its name, then "<") is one of the current instantiations.
-  auto names_current_instantiation = [&](const a_cached_token *t) {
-    for (const auto &c : current) {
-      if (c.first != t->extra.locator.header)
-        continue;
-      const a_cached_token *u = t->next->next;
-      size_t i = 0;
-      for (; i < c.second.size() && u != nullptr; ++i, u = u->next->next)
-        if (u->code != tok_identifier || u->extra_kind != ctk_locator ||
-            u->extra.locator.header != c.second[i] || u->next == nullptr ||
-            u->next->code != (i + 1 == c.second.size() ? tok_gt : tok_comma))
-          break;
-      if (i == c.second.size() && i != 0)
-        return true;
-    }
-    return false;
-  };
-  a_boolean reported = false;
-  int parens = 0;
-  // Braces that open a function body: statements, where "T::x * p" multiplies.
-  std::vector<a_boolean> body_braces;
-  size_t function_bodies = 0;
-  // For each open parenthesis: whether it follows a declarator's name ("void f(").
-  std::vector<a_boolean> parameter_lists;
-  a_token_kind before = tok_end_of_source, before_that = tok_end_of_source;
-  // The tokens before the first name of a qualified name ("N::A<T>::x", "::A<T>::x").
-  a_token_kind chain_prior = tok_end_of_source, chain_prior_prior = tok_end_of_source;
-  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-    a_token_kind prior = before, prior_prior = before_that;
-    before_that = before;
-    before = t->code;
-    if ((t->code == tok_identifier && prior != tok_colon_colon) ||
-        (t->code == tok_colon_colon && prior != tok_identifier && prior != tok_gt)) {
-      chain_prior = prior;
-      chain_prior_prior = prior_prior;
-    }
-    if (t->code == tok_lparen) {
-      ++parens;
-      parameter_lists.push_back(opens_parameter_list(prior, prior_prior));
-    } else if (t->code == tok_rparen && parens > 0) {
-      --parens;
-      parameter_lists.pop_back();
-    } else if (t->code == tok_lbrace) {
-      a_boolean body = prior == tok_rparen || prior == kw_const || prior == kw_volatile ||
-                       function_bodies != 0;
-      body_braces.push_back(body);
-      function_bodies += body;
-    } else if (t->code == tok_rbrace && !body_braces.empty()) {
-      function_bodies -= body_braces.back();
-      body_braces.pop_back();
-    }
-    if (t->code != tok_identifier || t->extra_kind != ctk_locator || t->next == nullptr)
-      continue;
-    a_symbol_header *header = t->extra.locator.header;
-    // The qualifier: a type parameter, or a template-id whose arguments name a parameter.
-    a_cached_token *scope_end = t;
-    if (type_params.count(header) != 0) {
-      if (t->next->code != tok_colon_colon)
-        continue;
-    } else if (t->next->code == tok_lt && all_params.count(header) == 0 &&
-               !names_current_instantiation(t) &&
-               !(header == own && params.primary != nullptr)) {
-      // Inside a namespace's name: the whole name's first token decides.
-      if (prior == tok_colon_colon) {
-        prior = chain_prior;
-        prior_prior = chain_prior_prior;
-      }
-      a_boolean dependent = false;
-      const a_cached_token *end = after_template_args(t->next, all_params, &dependent);
-      if (!dependent || end == nullptr || end->code != tok_colon_colon)
-        continue;
-      for (scope_end = t->next; scope_end->next != end; scope_end = scope_end->next) {
-      }
-    } else {
-      continue;
-    }
-    switch (prior) {
-    case kw_typename: case tok_colon_colon: case tok_dot: case tok_arrow: case kw_class:
-    case kw_struct: case kw_union: case kw_enum: case kw_template: case kw_operator: case tok_tilde:
-      continue;
-    default:
-      break;
-    }
-    // The whole name: "::" name, "::template" name "<...>", name "<...>" "::" ...
-    a_cached_token *last = scope_end;
-    while (last->next != nullptr && last->next->code == tok_colon_colon) {
-      a_cached_token *u = last->next->next;
-      if (u != nullptr && u->code == kw_template)
-        u = u->next;
-      if (u == nullptr || u->code != tok_identifier)
-        break;
-      last = u;
-      if (u->next != nullptr && u->next->code == tok_lt) {
-        a_boolean ignored = false;
-        const a_cached_token *end = after_template_args(u->next, all_params, &ignored);
-        if (end == nullptr)
-          break;
-        a_cached_token *v = u->next;
-        while (v->next != end)
-          v = v->next;
-        last = v;
-      }
-    }
-    a_cached_token *after = last->next;
-    if (last == scope_end || after == nullptr)
-      continue;
-    int message = 0;
-    if (after->code == tok_identifier) {
-      message = parens > 0 ? 18 : 65;
-    } else if ((after->code == tok_rparen || after->code == tok_comma) && parens > 0 &&
-               function_bodies == 0 && parameter_lists.back() &&
-               (prior == tok_lparen || prior == tok_comma)) {
-      // An unnamed parameter of a member or namespace-scope declaration ("void f(A<T>::x);").
-      message = 18;
-    } else if ((after->code == tok_star || after->code == tok_and) && parens == 0 &&
-               function_bodies == 0 && starts_member_declaration(prior, prior_prior)) {
-      message = 65;
-    }
-    if (message == 0)
-      continue;
-    error_at_pos(message, &after->position);
-    reported = true;
-    // A ")" or "," after the name is read next: it closes or continues the list.
-    t = after->code == tok_identifier ? after : last;
-    before = t->code;
-  }
-  return reported;
-}
-
-// Whether a template defined here is read where it is defined: one at namespace scope,
-// outside every instance. A class template's own definition is read so always; a function
-// template's, and the bodies of members, with "parse_templates".
-a_boolean defined_outside_instances() {
-  return instantiation_stack.empty() && decl_scope_is_namespace_level() &&
-         scope_entry(scope_stk_top)->kind != ssk_class;
-}
-
-// Whether the bases of a definition (when it has any) all name its parameters: only then
-// are its unqualified names looked up where it is defined.
-a_boolean bases_name_params(const a_class_template_info &params, const a_token_cache &body) {
-  if (body.first == nullptr || body.first->code != tok_colon)
-    return true;
-  std::vector<a_symbol_header *> names;
-  for (const auto &p : params.params)
-    names.push_back(p->name);
-  for (a_boolean dependent : base_specifiers_naming(body.first, names))
-    if (!dependent)
-      return false;
-  return true;
-}
-
-// Whether the definition-point check applies to a template defined here: one at namespace
-// scope, outside every instance, whose bases (when it has any) all name its parameters.
-a_boolean checked_at_definition(const a_class_template_info &params, const a_token_cache &body) {
-  return parse_templates && defined_outside_instances() && bases_name_params(params, body);
-}
-
 void check_class_template_prototype(a_class_template_info *templ);
 
 void skip_class_body();
@@ -1862,6 +581,7 @@ void plain_member_class_template_definition(std::unique_ptr<a_class_template_inf
   else
     error_at_curr_pos(65);
 }
+} // namespace
 
 // A redeclaration of a class template: a default that an earlier declaration gave is the
 // redeclaration's too, and one the redeclaration gives is the template's from now on (its
@@ -1874,6 +594,8 @@ a_symbol *template_param_symbol(const a_template_param_info &param) {
   symbol->flags1 |= SF1_TEMPLATE_PARAMETER;
   return symbol;
 }
+
+namespace {
 
 // Whether a redeclaration's parameter list matches the template's: the same kinds in the
 // same order, non-type parameters of the same type, template template parameters with
@@ -2021,287 +743,11 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
     error_at_curr_pos(65);
 }
 
-// The qualified source name of an entity: "N::C::x".
-std::string qualified_entity_name(const a_source_correspondence &corresp) {
-  const char *own = corresp.source_name != nullptr ? corresp.source_name : corresp.name;
-  std::string text = own != nullptr ? own : "";
-  if (corresp.parent == nullptr)
-    return text;
-  if (corresp.is_class_member) {
-    std::string type_text;
-    form_type(static_cast<a_type_ptr>(corresp.parent), &type_text);
-    return type_text + "::" + text;
-  }
-  const a_namespace *ns = static_cast<const a_namespace *>(corresp.parent);
-  return qualified_entity_name(ns->source_corresp) + "::" + text;
-}
-
-// An address argument as written: "&gpio", "gpio" (a reference), "&C::m".
-std::string address_argument_text(const a_constant &c) {
-  if (c.kind == ck_ptr_to_member && c.variant.ptr_to_member.member != nullptr) {
-    const a_source_correspondence &corresp =
-        (c.variant.ptr_to_member.flags & 0x2)
-            ? static_cast<a_routine_ptr>(c.variant.ptr_to_member.member)->source_corresp
-            : static_cast<a_field_ptr>(c.variant.ptr_to_member.member)->source_corresp;
-    return "&" + qualified_entity_name(corresp);
-  }
-  if (c.kind != ck_address || c.variant.address.entity.ptr == nullptr)
-    return "";
-  std::string prefix = c.type != nullptr && is_reference_type(c.type) ? "" : "&";
-  if (c.variant.address.kind == abk_variable)
-    return prefix + qualified_entity_name(c.variant.address.entity.variable->source_corresp);
-  if (c.variant.address.kind == abk_routine)
-    return prefix + qualified_entity_name(c.variant.address.entity.routine->source_corresp);
-  return "";
-}
-
-a_class_instance *class_instance_of(a_type_ptr type);
-
-// Text of an argument list: "<int, 3>". An expression of template parameters is written only
-// for messages (`expressions`): the names of instances leave it out.
-std::string argument_list_text(const std::vector<a_template_arg_value> &args, a_boolean expressions = false) {
-  std::string text = "<";
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (i != 0)
-      text += ", ";
-    if (args[i].kind == tpk_type) {
-      // Typedefs spelled out: the text names the instance, and two typedefs of one name
-      // ("iterator" of two classes) may stand for different types.
-      std::string type_text;
-      form_type_without_typedefs(args[i].type, &type_text);
-      // An instance whose own arguments are expressions ("B<N * 2>"): written with them.
-      a_class_instance *inst =
-          expressions ? class_instance_of(f_skip_typerefs(args[i].type)) : nullptr;
-      if (inst != nullptr) {
-        std::string plain = argument_list_text(inst->args),
-                    written = argument_list_text(inst->args, true);
-        if (plain != written && type_text.size() >= plain.size() &&
-            type_text.compare(type_text.size() - plain.size(), plain.size(), plain) == 0)
-          type_text.replace(type_text.size() - plain.size(), plain.size(), written);
-      }
-      text += type_text;
-    } else if (args[i].kind == tpk_template) {
-      if (args[i].templ != nullptr)
-        text += args[i].templ->header->name;
-    } else if (args[i].constant != nullptr && args[i].constant->kind == ck_integer) {
-      text += std::to_string(integer_constant_value(args[i].constant));
-    } else if (args[i].constant != nullptr && args[i].constant->kind == ck_template_param &&
-               args[i].constant->variant.templ_param.words[0] == args[i].constant &&
-               args[i].constant->source_corresp.name != nullptr) {
-      text += args[i].constant->source_corresp.name; // a partial specialization's parameter
-    } else if (expressions && args[i].constant != nullptr && args[i].constant->kind == ck_template_param &&
-               args[i].constant->variant.templ_param.kind == template_param_expression) {
-      auto node = static_cast<an_expr_node_ptr>(args[i].constant->variant.templ_param.words[0]);
-      if (node != nullptr && node->kind == enk_error && measured_operands.count(node) != 0)
-        text += "<expression>"; // kept as its tokens ("A<T>::value")
-      else
-        form_constant(args[i].constant, &text); // "N * 2"
-    } else if (args[i].constant != nullptr) {
-      text += address_argument_text(*args[i].constant);
-    }
-  }
-  if (text.back() == '>')
-    text += " ";
-  return text + ">";
-}
-
-static a_boolean same_stand_in_constants(a_constant_ptr a, a_constant_ptr b);
-
-// Two arguments kept as their tokens ("A<T>::value", "A<U>::value") written alike: the same
-// tokens, a parameter of one where the other has a parameter that params_match(i, j) takes
-// (i of the first's template, j of the second's), or a name that param_named(i, name) takes.
-a_boolean kept_tokens_alike(
-    an_expr_node_ptr a, an_expr_node_ptr b,
-    const std::function<a_boolean(size_t, size_t)> &params_match,
-    const std::function<a_boolean(size_t, const a_cached_token *)> &param_named = nullptr) {
-  auto x = measured_operands.find(a), y = measured_operands.find(b);
-  if (x == measured_operands.end() || y == measured_operands.end() || x->second.spec == nullptr ||
-      y->second.spec == nullptr)
-    return false;
-  auto param_index = [](const a_class_template_info *spec, const a_cached_token *t) {
-    for (size_t i = 0; t->code == tok_identifier && t->extra_kind == ctk_locator && i < spec->params.size(); ++i)
-      if (spec->params[i]->name != nullptr && spec->params[i]->name == t->extra.locator.header)
-        return static_cast<long>(i);
-    return -1L;
-  };
-  // The tokens without parentheses around the whole argument ("(T::value)" is "T::value").
-  auto unparenthesized = [](const a_token_cache &tokens) {
-    std::vector<const a_cached_token *> list;
-    for (const a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source;
-         t = t->next)
-      list.push_back(t);
-    size_t first = 0, last = list.size();
-    while (last - first >= 2 && list[first]->code == tok_lparen &&
-           list[last - 1]->code == tok_rparen) {
-      int depth = 0;
-      size_t i = first;
-      for (; i < last; ++i) {
-        depth += list[i]->code == tok_lparen ? 1 : list[i]->code == tok_rparen ? -1 : 0;
-        if (depth == 0)
-          break;
-      }
-      if (i != last - 1)
-        break;
-      ++first;
-      --last;
-    }
-    return std::vector<const a_cached_token *>(list.begin() + first, list.begin() + last);
-  };
-  // Parentheses that hold one operand alone, a qualified name or a constant, are left out
-  // too ("(A<T>::value)+(1)" is "A<T>::value+1"); those of a call, of "sizeof" and of a single
-  // name (which may be a cast's type) are kept.
-  auto without_operand_parentheses = [](std::vector<const a_cached_token *> list) {
-    for (size_t i = 0; i < list.size();) {
-      if (list[i]->code != tok_lparen ||
-          (i > 0 && (list[i - 1]->code == tok_identifier || list[i - 1]->code == tok_gt ||
-                     list[i - 1]->code == tok_rparen || list[i - 1]->code == tok_rbracket ||
-                     list[i - 1]->extra_kind == ctk_constant || list[i - 1]->code == kw_sizeof))) {
-        ++i;
-        continue;
-      }
-      size_t j = i + 1;
-      a_boolean qualified = false;
-      while (j < list.size()) {
-        const a_cached_token *t = list[j];
-        if (t->code == tok_identifier || t->extra_kind == ctk_constant) {
-          ++j;
-        } else if (t->code == tok_colon_colon) {
-          qualified = true;
-          ++j;
-        } else if (t->code == tok_lt && j > i + 1 && list[j - 1]->code == tok_identifier) {
-          // A name's argument list, through its ">".
-          int angles = 0, parens = 0;
-          for (; j < list.size(); ++j) {
-            a_token_kind code = list[j]->code;
-            parens += code == tok_lparen ? 1 : code == tok_rparen ? -1 : 0;
-            if (parens == 0 && code == tok_lt)
-              ++angles;
-            else if (parens == 0 && code == tok_gt && --angles == 0)
-              break;
-          }
-          if (j < list.size())
-            ++j;
-        } else {
-          break;
-        }
-      }
-      a_boolean operand = j > i + 1 && j < list.size() && list[j]->code == tok_rparen &&
-                          (qualified || (j == i + 2 && list[i + 1]->extra_kind == ctk_constant));
-      if (!operand) {
-        ++i;
-        continue;
-      }
-      // The operand stays where it is: "((A<T>::value))" loses both pairs.
-      list.erase(list.begin() + static_cast<long>(j));
-      list.erase(list.begin() + static_cast<long>(i));
-      if (i > 0)
-        --i;
-    }
-    return list;
-  };
-  std::vector<const a_cached_token *> xs = without_operand_parentheses(unparenthesized(x->second.tokens)),
-                                      ys = without_operand_parentheses(unparenthesized(y->second.tokens));
-  if (xs.size() != ys.size())
-    return false;
-  for (size_t k = 0; k < xs.size(); ++k) {
-    const a_cached_token *s = xs[k], *t = ys[k];
-    if (s->code != t->code || s->extra_kind != t->extra_kind)
-      return false;
-    long i = param_index(x->second.spec, s), j = param_index(y->second.spec, t);
-    if (i >= 0 && j < 0 && param_named && param_named(static_cast<size_t>(i), t))
-      continue;
-    if ((i < 0) != (j < 0) || (i >= 0 && !params_match(static_cast<size_t>(i), static_cast<size_t>(j))))
-      return false;
-    if (i < 0 && s->extra_kind == ctk_locator && s->extra.locator.header != t->extra.locator.header)
-      return false;
-    if (s->extra_kind == ctk_constant && !compare_constants_exact(s->extra.constant, t->extra.constant))
-      return false;
-  }
-  return true;
-}
-
-// Two expressions over stand-ins written alike ("N - 1" in a class template and in its
-// member's definition outside it): the same operators on the same stand-ins and values.
-static a_boolean same_stand_in_expressions(an_expr_node_ptr a, an_expr_node_ptr b) {
-  if (a == b)
-    return true;
-  if (a == nullptr || b == nullptr || a->kind != b->kind || !f_identical_types(a->type, b->type, 0))
-    return false;
-  if (a->kind == enk_error)
-    return kept_tokens_alike(a, b, [](size_t i, size_t j) { return i == j; });
-  if (a->kind == enk_constant)
-    return same_stand_in_constants(a->variant.constant, b->variant.constant);
-  if (a->kind == enk_sizeof)
-    return f_identical_types(a->variant.sizeof_info.operand.type, b->variant.sizeof_info.operand.type, 0);
-  if (a->kind != enk_operation || a->variant.operation.kind != b->variant.operation.kind)
-    return false;
-  an_expr_node_ptr x = a->variant.operation.operands, y = b->variant.operation.operands;
-  for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
-    if (!same_stand_in_expressions(x, y))
-      return false;
-  return x == nullptr && y == nullptr;
-}
-
-// A parameter's stand-in is itself only; an expression over stand-ins equals one written
-// alike; other constants by value.
-static a_boolean same_stand_in_constants(a_constant_ptr a, a_constant_ptr b) {
-  if (a == b)
-    return true;
-  if (a == nullptr || b == nullptr || a->kind != b->kind)
-    return false;
-  if (a->kind == ck_integer)
-    return integer_constant_value(a) == integer_constant_value(b);
-  if (a->kind != ck_template_param || a->variant.templ_param.kind != b->variant.templ_param.kind)
-    return false;
-  if (a->variant.templ_param.kind == template_param_nontype_reference)
-    return a->variant.templ_param.words[0] != nullptr &&
-           a->variant.templ_param.words[0] == b->variant.templ_param.words[0];
-  if (a->variant.templ_param.kind != template_param_expression)
-    return false;
-  return same_stand_in_expressions(static_cast<an_expr_node_ptr>(a->variant.templ_param.words[0]),
-                                   static_cast<an_expr_node_ptr>(b->variant.templ_param.words[0]));
-}
-
-a_boolean same_args(const std::vector<a_template_arg_value> &a,
-                    const std::vector<a_template_arg_value> &b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].kind != b[i].kind)
-      return false;
-    if (a[i].kind == tpk_type) {
-      // Arguments written with "typename" and the parameters: alike when written alike.
-      auto x = kept_type_arguments.find(f_skip_typerefs(a[i].type));
-      auto y = kept_type_arguments.find(f_skip_typerefs(b[i].type));
-      if (x != kept_type_arguments.end() || y != kept_type_arguments.end()) {
-        if (x == kept_type_arguments.end() || y == kept_type_arguments.end() ||
-            !kept_tokens_alike(x->second, y->second, [](size_t i, size_t j) { return i == j; }))
-          return false;
-      } else if (!f_identical_types(a[i].type, b[i].type, 0)) {
-        return false;
-      }
-    } else if (a[i].kind == tpk_template) {
-      if (a[i].templ != b[i].templ)
-        return false;
-    } else if ((a[i].constant->kind == ck_address || a[i].constant->kind == ck_ptr_to_member) &&
-               a[i].constant->kind == b[i].constant->kind) {
-      // Addresses of one entity, members of one class.
-      if (!compare_constants_exact(a[i].constant, b[i].constant))
-        return false;
-    } else if (a[i].constant->kind != ck_integer || b[i].constant->kind != ck_integer) {
-      if (!same_stand_in_constants(a[i].constant, b[i].constant))
-        return false;
-    } else if (integer_constant_value(a[i].constant) != integer_constant_value(b[i].constant)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // Binds the parameters to the arguments in a template instantiation scope whose lookups
 // continue at file scope: types as typedefs, constants as named constants.
 std::vector<a_symbol *> enter_template_param_bindings(a_class_template_info *templ,
                                                       const std::vector<a_template_arg_value> &args);
+} // namespace
 
 // The namespace a template was declared in (null at file scope and in a class).
 a_namespace_ptr template_namespace(const a_class_template_info *templ) {
@@ -2310,6 +756,8 @@ a_namespace_ptr template_namespace(const a_class_template_info *templ) {
     return nullptr;
   return static_cast<a_namespace_ptr>(symbol->parent);
 }
+
+namespace {
 
 // The plain class a member class template is declared in (its instances see that class's
 // members and the scopes around it), or null.
@@ -2320,8 +768,6 @@ a_type_ptr plain_class_enclosing(const a_class_template_info *templ) {
     return nullptr;
   return static_cast<a_type_ptr>(symbol->parent);
 }
-
-a_namespace_ptr namespace_enclosing_class(a_type_ptr cls);
 
 // The class that declares a member class template, a plain class, a class instance or a
 // member class of an instance ("A<int>::B" for "A<T>::B::C"): its instances see that
@@ -2352,10 +798,11 @@ int reactivate_member_class_scopes(a_type_ptr cls, a_boolean even_if_open = fals
   int count = reactivate_namespace_scopes(namespace_enclosing_class(cls), even_if_open);
   return count + reactivate_class_scopes(cls);
 }
+} // namespace
 
 void push_template_param_bindings(a_class_template_info *templ,
-                                  const std::vector<a_template_arg_value> &args, a_type_ptr member_class = nullptr,
-                                  unsigned long visible_until = 0) {
+                                  const std::vector<a_template_arg_value> &args, a_type_ptr member_class,
+                                  unsigned long visible_until) {
   push_scope_full(ssk_instantiation_boundary, -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
                   nullptr, nullptr, 0);
   // Lookups pass from the instance to the template's namespaces (and a member template's
@@ -2383,6 +830,8 @@ void push_template_param_bindings(a_class_template_info *templ,
   }
   enter_template_param_bindings(templ, args);
 }
+
+namespace {
 
 // The bindings entered in the innermost scope.
 std::vector<a_symbol *> enter_template_param_bindings(a_class_template_info *templ,
@@ -2416,6 +865,7 @@ std::vector<a_symbol *> enter_template_param_bindings(a_class_template_info *tem
   }
   return entered;
 }
+} // namespace
 
 void pop_template_param_bindings() {
   pop_scope();
@@ -2426,975 +876,11 @@ void pop_template_param_bindings() {
   saved_expression_nestings.pop_back();
 }
 
-// Whether an address constant names an entity with external linkage.
-a_boolean address_names_external_entity(const a_constant &c) {
-  if (c.kind == ck_ptr_to_member)
-    return c.variant.ptr_to_member.member != nullptr;
-  if (c.kind != ck_address || c.variant.address.entity.ptr == nullptr)
-    return false;
-  if (c.variant.address.kind == abk_variable) {
-    a_variable_ptr v = c.variant.address.entity.variable;
-    if (v->block_local || v->storage_class == sc_static || v->storage_class == sc_auto ||
-        v->storage_class == sc_register || v->source_corresp.name_linkage == nlk_internal)
-      return false;
-    // A const object at namespace scope not declared "extern" has internal linkage.
-    return v->declared_extern || v->source_corresp.is_class_member ||
-           (get_type_qualifiers(v->type, false) & TQ_CONST) == 0;
-  }
-  if (c.variant.address.kind == abk_routine) {
-    a_routine_ptr r = c.variant.address.entity.routine;
-    return r->storage_class != sc_static && r->source_corresp.name_linkage != nlk_internal;
-  }
-  return false;
-}
-
-// The expression of a non-type argument: a conditional expression, which a "," or a ">"
-// outside parentheses ends.
-void scan_template_arg_expr(an_operand *operand) {
-  a_boolean saved = greater_than_ends_expression;
-  greater_than_ends_expression = true;
-  scan_expr_full(operand, nullptr, prec_conditional, 0);
-  greater_than_ends_expression = saved;
-}
-
-// A non-type argument of a pointer, reference or pointer-to-member parameter: the address
-// of an object or function with external linkage ("&gpio", an array, a function), an
-// lvalue naming one for a reference, "&C::m" for a pointer to member. Without a parameter
-// type (explicit arguments of a function template) an lvalue is kept as a reference
-// constant and anything else as its own value. The error constant after a message.
-// The constant of a stand-in operand: the parameter's own stand-in, or a copy holding an
-// expression over stand-ins.
-static a_constant_ptr stand_in_constant(a_constant_ptr c) {
-  if (c->variant.templ_param.kind == template_param_nontype_reference)
-    return static_cast<a_constant_ptr>(c->variant.templ_param.words[0]);
-  a_region_number saved = 0;
-  switch_to_file_scope_region(&saved);
-  a_constant_ptr copy = duplicate_constant(c);
-  restore_region(saved);
-  return copy;
-}
-
-// `overload_target`, when there is no parameter type: the type that an overloaded
-// function's name is resolved against (the parameter's, shared by the function templates).
-a_constant_ptr scan_address_template_arg(a_type_ptr param_type, a_type_ptr overload_target = nullptr) {
-  an_expr_stack_entry entry;
-  push_expr_stack(eck_general_constant, &entry, false, false);
-  an_operand operand;
-  operand.flags_c = 0;
-  a_source_position position = curr_token_pos;
-  scan_template_arg_expr(&operand);
-  if (param_type == nullptr && overload_target != nullptr && operand.kind == opk_overloaded_function)
-    resolve_overloaded_function_operand(&operand, overload_target);
-  if (operand.kind == opk_constant && operand.value.constant.kind == ck_template_param &&
-      operand.value.constant.variant.templ_param.words[0] != nullptr) {
-    // A parameter's stand-in while a function template's parameter types are read, or an
-    // expression over stand-ins.
-    pop_expr_stack();
-    return stand_in_constant(&operand.value.constant);
-  }
-  a_constant_ptr value = alloc_file_scope_constant(ck_error);
-  value->type = error_type();
-  a_type_ptr plain = param_type != nullptr ? f_skip_typerefs(param_type) : nullptr;
-  a_boolean reference = plain != nullptr ? is_reference_type(plain)
-                                         : operand.value_category == vcat_lvalue ||
-                                               operand.value_category == vcat_function;
-  if (operand.kind == opk_error) {
-    pop_expr_stack();
-    return value;
-  }
-  if (reference) {
-    // The operand itself is the object: its address is the argument.
-    a_boolean ok = operand.kind == opk_constant && operand.value.constant.kind == ck_address &&
-                   operand.value.constant.variant.address.offset == 0 &&
-                   (operand.value_category == vcat_lvalue || operand.value_category == vcat_function);
-    if (ok && plain != nullptr) {
-      // The same type; qualifiers may be added ("const int &" takes an int), not dropped.
-      a_type_qualifier_set wanted_q = get_type_qualifiers(type_pointed_to(plain), false);
-      a_type_qualifier_set have_q = get_type_qualifiers(operand.type, false);
-      ok = (have_q & ~wanted_q) == 0 &&
-           f_identical_types(f_skip_typerefs(unqualified_type(type_pointed_to(plain))),
-                             f_skip_typerefs(unqualified_type(operand.type)), 0);
-    }
-    if (!ok) {
-      error_at_pos(28, &position);
-      pop_expr_stack();
-      return value;
-    }
-    copy_constant(&operand.value.constant, value);
-    value->type = plain != nullptr ? param_type : make_reference_type(operand.type);
-  } else {
-    if (plain != nullptr)
-      prep_initializer_operand(&operand, param_type, CVF_COPY_INIT, false, false, true, ocm_initializer);
-    else
-      do_operand_default_conversions(&operand);
-    if (operand.kind == opk_error) {
-      pop_expr_stack();
-      return value;
-    }
-    a_boolean ok = operand.kind == opk_constant &&
-                   ((operand.value.constant.kind == ck_address &&
-                     operand.value.constant.variant.address.offset == 0 &&
-                     (operand.value.constant.variant.address.kind == abk_variable ||
-                      operand.value.constant.variant.address.kind == abk_routine)) ||
-                    operand.value.constant.kind == ck_ptr_to_member ||
-                    (plain == nullptr && operand.value.constant.kind == ck_integer));
-    if (!ok) {
-      error_at_pos(28, &position);
-      pop_expr_stack();
-      return value;
-    }
-    copy_constant(&operand.value.constant, value);
-    if (value->kind == ck_address) {
-      // A plain address of the entity, typed as the parameter (an array's first element).
-      a_type_ptr type = value->type;
-      if (value->variant.address.kind == abk_variable)
-        make_variable_address_constant(value->variant.address.entity.variable, value, true);
-      else
-        make_routine_address_constant(value->variant.address.entity.routine, value, true);
-      value->type = type;
-    }
-    if (plain != nullptr)
-      value->type = param_type;
-  }
-  pop_expr_stack();
-  if (value->kind != ck_integer && !address_names_external_entity(*value)) {
-    error_at_pos(475, &position);
-    set_error_constant(value);
-  }
-  return value;
-}
-
-// Whether a parameter of the type takes an address as its argument.
-a_boolean is_address_param_type(a_type_ptr type) {
-  a_type_ptr plain = type != nullptr ? f_skip_typerefs(type) : nullptr;
-  return plain != nullptr && (plain->kind == tk_pointer || plain->kind == tk_ptr_to_member);
-}
-
-// A non-type argument: a conditional expression that ends at "," or at a ">" outside
-// parentheses ("N < 16 ? N : 16", "(N > 3)"). With written_type, also the type written,
-// before any conversion.
-a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type, a_type_ptr *written_type = nullptr) {
-  if (is_address_param_type(param_type))
-    return scan_address_template_arg(param_type);
-  an_expr_stack_entry entry;
-  push_expr_stack(eck_integral_constant, &entry, false, false);
-  an_operand operand;
-  operand.flags_c = 0;
-  a_source_position position = curr_token_pos;
-  scan_template_arg_expr(&operand);
-  do_operand_default_conversions(&operand);
-  a_constant_ptr value = alloc_file_scope_constant(ck_integer);
-  a_boolean ok = operand.kind == opk_constant && operand.value.constant.kind == ck_integer;
-  if (written_type != nullptr)
-    *written_type = operand.kind != opk_error ? operand.type : nullptr;
-  a_constant found;
-  if (operand.kind == opk_constant && operand.value.constant.kind == ck_template_param &&
-      operand.value.constant.variant.templ_param.words[0] != nullptr) {
-    // A parameter's stand-in while a function template's parameter types are read, or an
-    // expression over stand-ins.
-    pop_expr_stack();
-    return stand_in_constant(&operand.value.constant);
-  }
-  if (ok)
-    extract_constant_from_operand(&operand, &found);
-  pop_expr_stack();
-  a_type_ptr plain = f_skip_typerefs(param_type);
-  if (!ok) {
-    if (operand.kind != opk_error)
-      error_at_pos(28, &position);
-    set_error_constant(value);
-    return value;
-  }
-  // A parameter of enumeration type takes a value of that enumeration only: no integer
-  // converts to it.
-  if (plain->kind == tk_integer && plain->variant.integer.is_enum && operand.type != nullptr &&
-      !is_error_type(operand.type) && f_skip_typerefs(operand.type) != plain &&
-      !is_template_param_type(operand.type)) {
-    error_at_pos_with_types(458, &position, operand.type, param_type);
-    set_error_constant(value);
-    return value;
-  }
-  an_integer_kind kind = ik_int;
-  if (plain->kind == tk_integer)
-    kind = plain->variant.integer.int_kind;
-  a_type_ptr found_type = found.type != nullptr ? f_skip_typerefs(found.type) : nullptr;
-  if (plain->kind == tk_integer && found_type != nullptr && found_type->kind == tk_integer &&
-      found_type != plain) {
-    // The value converts to the parameter's type: "S<300>" for an unsigned char parameter is
-    // S<44>, a bool parameter takes 0 or 1.
-    make_integer_constant(value, integer_constant_value(&found), found_type->variant.integer.int_kind);
-    a_boolean not_folded = false;
-    type_change_constant(value, plain, true, true, true, false, false, &not_folded, &position);
-    if (!not_folded && value->kind == ck_integer)
-      make_integer_constant(value, integer_constant_value(value), kind);
-    else
-      make_integer_constant(value, integer_constant_value(&found), kind);
-  } else {
-    make_integer_constant(value, integer_constant_value(&found), kind);
-  }
-  value->type = param_type;
-  return value;
-}
-
-// The argument of a template template parameter: a class template's name (a parameter
-// that stands for one gives that template). Null after a message.
-// Whether a class template's parameter list is that of a template template parameter:
-// as many parameters, of the same kinds, non-type ones of the same types.
-// A template template parameter of the template and the parameter's own at the same place
-// have lists of the same kinds, down to every nested list.
-a_boolean inner_lists_match(const a_template_param_info &a, const a_template_param_info &b) {
-  if (a.inner_kinds != b.inner_kinds)
-    return false;
-  for (size_t i = 0; i < a.inner_kinds.size(); ++i)
-    if (a.inner_kinds[i] == tpk_template && i < a.inner_params.size() && i < b.inner_params.size() &&
-        !inner_lists_match(*a.inner_params[i], *b.inner_params[i]))
-      return false;
-  return true;
-}
-
-// The type of a template template parameter's own non-type parameter written with an
-// earlier parameter of the list ("class T, template <T> class TT"), read with the earlier
-// arguments of the list bound.
-a_type_ptr inner_nontype_param_type(a_class_template_info *outer,
-                                    const std::vector<a_template_arg_value> &earlier,
-                                    a_template_param_info *inner) {
-  push_template_param_bindings(outer, earlier);
-  rescan_reusable_token_cache(&inner->type_tokens);
-  a_type_ptr type = error_type();
-  scan_type_name(&type, nullptr, nullptr);
-  end_cached_replay();
-  pop_template_param_bindings();
-  adjust_parameter_type(&type);
-  return type;
-}
-
-// With the list the parameter belongs to and its earlier arguments, a non-type parameter
-// of the parameter's own typed by them is compared as those arguments make it; without,
-// its type is not compared.
-a_boolean fits_template_template_param(const a_class_template_info &templ,
-                                       const a_template_param_info &param,
-                                       a_class_template_info *outer,
-                                       const std::vector<a_template_arg_value> *earlier) {
-  if (templ.params.size() != param.inner_kinds.size())
-    return false;
-  for (size_t i = 0; i < templ.params.size(); ++i) {
-    const a_template_param_info &p = *templ.params[i];
-    if (p.kind != param.inner_kinds[i])
-      return false;
-    if (p.kind == tpk_template && i < param.inner_params.size() &&
-        !inner_lists_match(p, *param.inner_params[i]))
-      return false;
-    a_type_ptr expected = i < param.inner_types.size() ? param.inner_types[i] : nullptr;
-    if (p.kind == tpk_nontype && i < param.inner_params.size() && param.inner_params[i]->dependent_type)
-      expected = outer != nullptr && earlier != nullptr
-                     ? inner_nontype_param_type(outer, *earlier, param.inner_params[i].get())
-                     : nullptr;
-    if (p.kind == tpk_nontype && !p.dependent_type && p.type != nullptr && expected != nullptr &&
-        !is_error_type(p.type) && !is_error_type(expected) && !f_identical_types(p.type, expected, 0))
-      return false;
-  }
-  return true;
-}
-
-// The class template named as the argument of a template template parameter (when known):
-// one whose parameter list does not fit the parameter's is 999.
-a_symbol *dependent_member_template(a_type_ptr param_type, a_symbol_header *name,
-                                    const a_source_position *position);
-
-a_symbol *scan_template_template_arg(const a_template_param_info *param,
-                                     a_class_template_info *outer,
-                                     const std::vector<a_template_arg_value> *earlier) {
-  a_symbol *symbol = nullptr;
-  a_boolean reported = false;
-  // A qualified name ("N::Tpl", "::N::Tpl", "A::M"): each namespace or class names the next.
-  a_boolean global = curr_token == tok_colon_colon && peek_next_token(nullptr) == tok_identifier;
-  if (global)
-    get_token();
-  if (curr_token == tok_identifier) {
-    a_locator locator = curr_token_locator;
-    locator.symbol = nullptr;
-    // A qualified name read as one ("N::Tpl" in a function template's argument list).
-    symbol = global                                ? namespace_member_id_lookup(&locator, nullptr, 0)
-             : (locator.qual_flags & LQ_QUALIFIED) ? qualified_id_lookup(&locator, 0)
-                                                   : id_lookup(&locator, 0);
-    for (;;) {
-      while (symbol != nullptr && symbol->kind == sk_namespace_projection)
-        symbol = symbol->kind_data.projected;
-      if (symbol != nullptr && symbol->kind == sk_type && symbol->kind_data.type != nullptr &&
-          f_skip_typerefs(symbol->kind_data.type)->kind == tk_template_param &&
-          peek_next_token(nullptr) == tok_colon_colon) {
-        // "T::template B": the member template of whatever T is.
-        a_type_ptr param_type = symbol->kind_data.type;
-        symbol = nullptr;
-        get_token(); // the parameter's name
-        get_token(); // "::"
-        if (curr_token == kw_template)
-          get_token();
-        if (curr_token == tok_identifier)
-          symbol = dependent_member_template(param_type, curr_token_locator.header, &curr_token_pos);
-        break;
-      }
-      if (template_info_of(symbol) != nullptr && peek_next_token(nullptr) == tok_lt) {
-        // "B<T>::template M": a member template of an instance. An instance alone is a
-        // type: 464.
-        a_source_position position = curr_token_pos;
-        a_type_ptr instance = scan_class_template_instance(symbol);
-        symbol = nullptr;
-        reported = true;
-        if (is_error_type(instance))
-          break;
-        if (curr_token != tok_colon_colon) {
-          error_at_pos_with_type(464, &position, instance);
-          break;
-        }
-        reported = false;
-        get_token(); // "::"
-        if (curr_token == kw_template)
-          get_token();
-        if (curr_token != tok_identifier)
-          break;
-        f_instantiate_template_class(instance);
-        a_locator member = curr_token_locator;
-        member.symbol = nullptr;
-        symbol = class_member_id_lookup(&member, instance, 0);
-        if (symbol == nullptr) {
-          error_at_curr_pos_with_str(864, member.header->name);
-          reported = true;
-          break;
-        }
-        continue;
-      }
-      a_boolean scope_named = symbol != nullptr &&
-                              (symbol->kind == sk_namespace ||
-                               (symbol->kind == sk_type && symbol->kind_data.type != nullptr &&
-                                is_class_struct_union_type(f_skip_typerefs(symbol->kind_data.type))) ||
-                               symbol->kind == sk_class_or_struct_tag || symbol->kind == sk_union_tag);
-      if (!scope_named || template_info_of(symbol) != nullptr || peek_next_token(nullptr) != tok_colon_colon)
-        break;
-      get_token(); // the scope's name
-      get_token(); // "::"
-      if (curr_token == kw_template)
-        get_token();
-      if (curr_token != tok_identifier) {
-        symbol = nullptr;
-        break;
-      }
-      a_locator member = curr_token_locator;
-      member.symbol = nullptr;
-      if (symbol->kind == sk_namespace) {
-        symbol = namespace_member_id_lookup(&member, symbol->kind_data.name_space, 0);
-      } else {
-        symbol = class_member_id_lookup(&member, f_skip_typerefs(symbol->kind_data.type), 0);
-      }
-      if (symbol == nullptr) {
-        error_at_curr_pos_with_str(864, member.header->name);
-        symbol = nullptr;
-        a_token_nesting nesting;
-        while (curr_token != tok_end_of_source && curr_token != tok_semicolon &&
-               !(nesting.at_top() && (curr_token == tok_comma || curr_token == tok_gt))) {
-          nesting.note(curr_token);
-          get_token();
-        }
-        return nullptr;
-      }
-    }
-  }
-  a_symbol *found = nullptr;
-  if (symbol != nullptr && template_info_of(symbol) != nullptr) {
-    found = template_info_of(symbol)->symbol;
-    if (param != nullptr && template_info_of(symbol)->member_of_param == nullptr &&
-        !fits_template_template_param(*template_info_of(symbol), *param, outer, earlier)) {
-      error_at_pos_with_syms(999, &curr_token_pos, found, template_param_symbol(*param));
-      found = nullptr;
-    }
-  } else if (symbol != nullptr)
-    error_at_curr_pos_with_sym(730, symbol);
-  else if (reported)
-    ; // told already
-  else if (curr_token == tok_identifier)
-    error_at_curr_pos_with_str(864, curr_token_locator.header->name);
-  else if (token_can_start_type(false)) {
-    a_source_position position = curr_token_pos;
-    a_type_ptr type = error_type();
-    scan_type_name(&type, nullptr, nullptr);
-    if (!is_error_type(type))
-      error_at_pos_with_type(464, &position, type);
-  } else {
-    std::string word;
-    for (const char *c = curr_token_start; c != nullptr && (std::isalnum(*c) || *c == '_'); ++c)
-      word += *c;
-    error_at_curr_pos_with_str(864, word.empty() ? "argument" : word.c_str());
-  }
-  a_token_nesting nesting;
-  while (curr_token != tok_end_of_source && curr_token != tok_semicolon &&
-         !(nesting.at_top() && (curr_token == tok_comma || curr_token == tok_gt))) {
-    nesting.note(curr_token);
-    get_token();
-  }
-  return found;
-}
-
-// The type of a non-type parameter, with the earlier arguments bound when it names them.
-a_type_ptr nontype_param_type(a_class_template_info *templ, size_t index,
-                              const std::vector<a_template_arg_value> &earlier) {
-  a_template_param_info &param = *templ->params[index];
-  if (!param.dependent_type)
-    return param.type;
-  push_template_param_bindings(templ, earlier);
-  rescan_reusable_token_cache(&param.type_tokens);
-  a_type_ptr type = error_type();
-  scan_type_name(&type, nullptr, nullptr);
-  end_cached_replay();
-  pop_template_param_bindings();
-  adjust_parameter_type(&type);
-  a_type_ptr plain = f_skip_typerefs(type);
-  if (is_void_type(plain) || is_class_struct_union_type(plain)) {
-    error_at_pos(is_void_type(plain) ? 598 : 952, &param.position);
-    type = error_type();
-  }
-  return type;
-}
-
-// Defaults being read, nested (a default that names its own template reads it again):
-// one count for type defaults, one for non-type and template defaults.
-int type_default_nesting = 0;
-int other_default_nesting = 0;
-
-// The default of a parameter, read from its cached tokens with the earlier arguments bound.
-// At the nesting limit: 1020 and the error result.
-a_template_arg_value default_template_arg(a_class_template_info *templ, size_t index,
-                                          const std::vector<a_template_arg_value> &earlier) {
-  a_template_param_info &param = *templ->params[index];
-  a_template_arg_value arg;
-  arg.kind = param.kind;
-  int &nesting = param.kind == tpk_type ? type_default_nesting : other_default_nesting;
-  a_boolean too_deep = pending_instantiations > 0 && nesting >= pending_instantiations;
-  if (too_deep || param.default_reported) {
-    if (too_deep)
-      error_at_curr_pos(1020);
-    if (param.kind == tpk_type)
-      arg.type = error_type();
-    else if (param.kind == tpk_nontype)
-      arg.constant = alloc_error_constant();
-    return arg;
-  }
-  ++nesting;
-  a_type_ptr nontype = param.kind == tpk_nontype ? nontype_param_type(templ, index, earlier) : nullptr;
-  push_template_param_bindings(templ, earlier);
-  rescan_reusable_token_cache(&param.default_tokens);
-  if (param.kind == tpk_type) {
-    arg.type = error_type();
-    scan_type_name(&arg.type, nullptr, nullptr);
-  } else if (param.kind == tpk_template) {
-    arg.templ = scan_template_template_arg(&param);
-  } else {
-    arg.constant = scan_nontype_template_arg(nontype);
-  }
-  end_cached_replay();
-  pop_template_param_bindings();
-  --nesting;
-  return arg;
-}
-
-void skip_past_semicolon();
-void skip_declaration();
-
-// The class befriends the class instance.
-void add_friend_class_instance(a_type_ptr cls, a_type_ptr instance, const a_source_position *position) {
-  a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
-  if (extra == nullptr || cls == instance)
-    return;
-  auto entry = static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
-  entry->class_type = instance;
-  entry->routine = nullptr;
-  entry->position = *position;
-  entry->next = extra->friends;
-  extra->friends = entry;
-}
-
-a_function_template_info *function_template_info_of(a_symbol *symbol);
-a_cached_token *after_template_args(a_cached_token *lt);
-a_class_instance *class_instance_of(a_type_ptr type);
-
-// The class befriends the routine.
-void add_friend_routine(a_type_ptr cls, a_routine_ptr routine, const a_source_position *position) {
-  a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
-  if (extra == nullptr)
-    return;
-  auto entry = static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
-  entry->class_type = nullptr;
-  entry->routine = routine;
-  entry->position = *position;
-  entry->next = extra->friends;
-  extra->friends = entry;
-}
-
-a_boolean template_of_symbol_is(a_symbol *found, a_symbol *templ) {
-  if (found == templ)
-    return true;
-  if (found != nullptr && found->kind == sk_overloaded_function)
-    for (a_symbol *o = found->kind_data.overload_first; o != nullptr; o = o->next)
-      if (o == templ)
-        return true;
-  return false;
-}
-
-a_boolean deduce_from_parameter_types(a_function_template_info *info,
-                                      const an_explicit_template_use *explicit_use,
-                                      const std::vector<a_type_ptr> &declared,
-                                      std::vector<a_template_arg_value> *result,
-                                      a_type_ptr declared_return = nullptr);
-
-// The instance becomes the class's friend when the friend declaration names it.
-void befriend_if_named(const a_friend_instance &f, a_function_template_info *info,
-                       a_function_instance *inst) {
-  if (inst->symbol == nullptr || inst->symbol->kind_data.routine == nullptr ||
-      !template_of_symbol_is(f.templ, info->params.symbol))
-    return;
-  // The instance that the template arguments written and those deduced from the parameter
-  // types make.
-  std::vector<a_template_arg_value> args;
-  if (f.explicit_use != nullptr &&
-      (!deduce_from_parameter_types(info, f.explicit_use, f.param_types, &args) ||
-       !same_args(args, inst->args)))
-    return;
-  a_type_ptr type = f_skip_typerefs(inst->symbol->kind_data.routine->type);
-  if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
-    return;
-  a_param_type_ptr p = type->variant.routine.extra_info->param_type_list;
-  for (a_type_ptr declared : f.param_types) {
-    if (p == nullptr || !f_identical_types(p->type, declared, 0))
-      return;
-    p = p->next;
-  }
-  if (p == nullptr)
-    add_friend_routine(f.befriending, inst->symbol->kind_data.routine, &f.position);
-}
-
-// The innermost namespace that encloses the class (null: the global one).
-a_namespace_ptr namespace_enclosing_class(a_type_ptr cls) {
-  for (a_type_ptr t = cls; t != nullptr;) {
-    if (a_class_instance *inst = class_instance_of(t)) {
-      if (inst->templ->enclosing_instance != nullptr) {
-        t = inst->templ->enclosing_instance->type;
-        continue;
-      }
-      return template_namespace(inst->templ);
-    }
-    if (!t->source_corresp.is_class_member)
-      return static_cast<a_namespace_ptr>(t->source_corresp.parent);
-    t = t->source_corresp.parent != nullptr
-            ? f_skip_typerefs(static_cast<a_type_ptr>(t->source_corresp.parent))
-            : nullptr;
-  }
-  return nullptr;
-}
-
-// "template <...> friend class X;" or "template <...> friend R f(...);" in the class: the
-// template it names, looked up in the innermost enclosing namespace.
-a_friend_template friend_template_named(a_type_ptr cls, a_symbol_header *name,
-                                        const a_source_position *position) {
-  a_friend_template f;
-  f.befriending = cls;
-  f.name = name;
-  f.ns = namespace_enclosing_class(cls);
-  a_locator locator = empty_locator;
-  locator.header = name;
-  locator.position = *position;
-  f.found = namespace_member_id_lookup(&locator, f.ns, 0);
-  return f;
-}
-
-// Whether the friend names the template of this symbol, declared in this namespace.
-a_boolean friend_names_template(const a_friend_template &f, a_symbol *templ, a_namespace_ptr ns) {
-  if (templ == nullptr || templ->header != f.name || ns != f.ns)
-    return false;
-  if (f.found == nullptr || f.found == templ)
-    return true;
-  if (f.found->kind == sk_overloaded_function)
-    for (a_symbol *o = f.found->kind_data.overload_first; o != nullptr; o = o->next)
-      if (o == templ)
-        return true;
-  return f.found->kind == templ->kind && f.found->kind_data.template_supplement != nullptr &&
-         f.found->kind_data.template_supplement == templ->kind_data.template_supplement;
-}
-
-} // namespace
-
 namespace {
+
+void skip_declaration();
 a_function_instance *scan_declared_function_instance(const a_source_position *position,
                                                      a_boolean specialization);
-} // namespace
-
-namespace {
-
-// At "(": the types of the parameters a declaration writes (adjusted; names skipped), up to
-// the ")" (not consumed). False at a "(" missing or a type in error.
-a_boolean scan_written_parameter_types(std::vector<a_type_ptr> *types) {
-  if (curr_token != tok_lparen)
-    return false;
-  get_token();
-  if (curr_token == kw_void && peek_next_token(nullptr) == tok_rparen)
-    get_token();
-  a_boolean ok = true;
-  while (ok && curr_token != tok_rparen) {
-    a_type_ptr type = error_type();
-    scan_type_name(&type, nullptr, nullptr);
-    if (curr_token == tok_identifier)
-      get_token(); // the parameter's name
-    adjust_parameter_type(&type);
-    ok = !is_error_type(type);
-    types->push_back(type);
-    if (curr_token == tok_comma)
-      get_token();
-    else if (curr_token != tok_rparen)
-      ok = false;
-  }
-  return ok;
-}
-
-} // namespace
-
-namespace {
-
-a_function_instance *function_instance(a_function_template_info *info,
-                                       std::vector<a_template_arg_value> args,
-                                       a_boolean candidate_of_call);
-a_boolean instance_has_parameter_types(const a_function_instance *inst,
-                                       const std::vector<a_type_ptr> &declared);
-
-// Whether a template the friend declaration names gives an instance with the parameter
-// types it writes ("friend int f<>(char, const D<T> &);" beside "f(typename A<T>::value,
-// const D<T> &)" names none). Types that still depend on parameters are not judged.
-a_boolean friend_names_some_instance(const a_friend_instance &f) {
-  for (a_type_ptr type : f.param_types)
-    if (is_dependent_type(type))
-      return true;
-  a_boolean templates = false;
-  for (a_function_template_info *info = function_template_info_of(f.templ); info != nullptr;
-       info = info->next_overload) {
-    templates = true;
-    std::vector<a_template_arg_value> args;
-    if (!deduce_from_parameter_types(info, f.explicit_use, f.param_types, &args))
-      continue;
-    for (const a_template_arg_value &arg : args)
-      if (arg.kind == tpk_type && is_dependent_type(arg.type))
-        return true;
-    // An instance made here is first needed by the friend declaration.
-    a_source_position saved = current_diag_position;
-    current_diag_position = f.position;
-    a_function_instance *inst = function_instance(info, std::move(args), false);
-    current_diag_position = saved;
-    if (instance_has_parameter_types(inst, f.param_types))
-      return true;
-  }
-  return !templates;
-}
-
-// Caches the tokens from the current one up to the ";" or "{" that ends the declaration.
-void cache_to_declaration_end(a_token_cache *ahead) {
-  init_token_cache(ahead, 0);
-  a_token_nesting nesting;
-  while (curr_token != tok_end_of_source &&
-         !(nesting.at_top() && (curr_token == tok_semicolon || curr_token == tok_lbrace))) {
-    nesting.note(curr_token);
-    cache_curr_token(ahead);
-    get_token();
-  }
-}
-
-} // namespace
-
-a_boolean friend_function_template_instance() {
-  if (curr_token != kw_friend || scope_stk_top < 0 || scope_entry(scope_stk_top)->kind != ssk_class)
-    return false;
-  a_token_cache ahead;
-  cache_to_declaration_end(&ahead);
-  a_symbol_header *name = nullptr;
-  // An operator function template's instance ("operator+<>(...)"): its name is read
-  // when the declaration is scanned again.
-  a_boolean operator_name = false;
-  if (curr_token == tok_semicolon)
-    for (a_cached_token *t = ahead.first; t != nullptr && !operator_name; t = t->next) {
-      if (t->code != kw_operator || t->next == nullptr)
-        continue;
-      a_cached_token *after = t->next;
-      if ((after->code == tok_lparen || after->code == tok_lbracket) && after->next != nullptr)
-        after = after->next;
-      else if (operator_kind_of_token(after->code) == 0)
-        continue;
-      after = after->next;
-      if (after == nullptr || after->code != tok_lt)
-        continue;
-      after = after_template_args(after);
-      operator_name = after != nullptr && after->code == tok_lparen;
-    }
-  // A member function template of another class, or a namespace's template: the class or
-  // namespace named before it ("A::f<int>", "N::f<int>").
-  a_type_ptr in_class = nullptr;
-  a_namespace_ptr in_namespace = nullptr;
-  auto lookup = [&](a_locator *locator) {
-    locator->symbol = nullptr;
-    return in_class != nullptr ? class_member_id_lookup(locator, in_class, 0)
-           : in_namespace != nullptr ? lookup_in_namespace(in_namespace, locator, 0)
-                                     : id_lookup(locator, 0);
-  };
-  if (curr_token == tok_semicolon && !operator_name) {
-    for (a_cached_token *t = ahead.first; t != nullptr && name == nullptr; t = t->next) {
-      if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon &&
-          t->extra_kind == ctk_locator) {
-        a_locator locator = t->extra.locator;
-        a_symbol *qualifier = lookup(&locator);
-        a_type_ptr cls = class_type_of_symbol(qualifier);
-        in_class = cls != nullptr ? f_skip_typerefs(cls) : nullptr;
-        in_namespace = qualifier != nullptr && qualifier->kind == sk_namespace ? qualifier->kind_data.name_space
-                                                                               : nullptr;
-        continue;
-      }
-      if (t->code != tok_identifier || t->next == nullptr || t->next->code != tok_lt) {
-        if (t->code != tok_colon_colon)
-          in_class = nullptr, in_namespace = nullptr;
-        continue;
-      }
-      a_cached_token *after = after_template_args(t->next);
-      if (after == nullptr || after->code != tok_lparen)
-        continue;
-      a_locator locator = t->extra.locator;
-      a_symbol *found = lookup(&locator);
-      a_boolean is_template = function_template_info_of(found) != nullptr;
-      if (found != nullptr && found->kind == sk_overloaded_function)
-        for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
-          is_template = is_template || f->kind == sk_function_template;
-      if (is_template)
-        name = t->extra.locator.header;
-    }
-  }
-  rescan_token_cache(&ahead);
-  if (name == nullptr && !operator_name)
-    return false;
-  // The one instance whose parameter types the declaration writes is the friend.
-  a_friend_instance f;
-  f.befriending = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
-  f.position = curr_token_pos;
-  while (curr_token != tok_semicolon && curr_token != tok_end_of_source &&
-         !(curr_token == tok_identifier && curr_token_locator.header == name) &&
-         !(operator_name && curr_token == kw_operator))
-    get_token();
-  if (operator_name && curr_token == kw_operator && !coalesce_operator_name()) {
-    skip_past_semicolon();
-    return true;
-  }
-  a_locator locator = curr_token_locator;
-  f.templ = operator_name ? (locator.symbol = nullptr, id_lookup(&locator, 0)) : lookup(&locator);
-  get_token(); // the name
-  a_symbol *first_template = f.templ;
-  if (first_template != nullptr && first_template->kind == sk_overloaded_function)
-    for (a_symbol *o = first_template->kind_data.overload_first; o != nullptr; o = o->next)
-      if (o->kind == sk_function_template) {
-        first_template = o;
-        break;
-      }
-  if (curr_token == tok_lt && first_template != nullptr && first_template->kind == sk_function_template) {
-    a_symbol *named = scan_function_template_arguments(first_template);
-    if (named == nullptr) {
-      skip_past_semicolon();
-      return true;
-    }
-    f.explicit_use = explicit_template_uses[named].get();
-    if (curr_token == tok_gt)
-      get_token();
-  }
-  a_token_nesting angles;
-  while (curr_token != tok_end_of_source && !(angles.at_top() && curr_token == tok_lparen)) {
-    angles.note(curr_token);
-    get_token();
-  }
-  a_boolean ok = scan_written_parameter_types(&f.param_types);
-  skip_past_semicolon();
-  if (!ok || f.templ == nullptr)
-    return true;
-  if (!friend_names_some_instance(f))
-    error_at_pos_with_sym(493, &f.position, f.templ);
-  friend_instances.push_back(f);
-  for (const auto &made : function_instances_in_order)
-    befriend_if_named(friend_instances.back(), made.first, made.second);
-  return true;
-}
-
-namespace {
-
-a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *name);
-
-// The instance of a member function template becomes the class's friend when the friend
-// declaration names its template.
-void befriend_member_template_instance(const a_friend_member_template &f, a_function_template_info *info,
-                                       a_function_instance *inst) {
-  if (inst->symbol == nullptr || inst->symbol->kind_data.routine == nullptr || info->member_of == nullptr ||
-      info->params.symbol == nullptr || info->params.symbol->header != f.name ||
-      info->param_types.size() != f.param_count)
-    return;
-  a_type_ptr cls = f_skip_typerefs(info->member_of);
-  a_class_instance *of = class_instance_of(cls);
-  if (cls != f.owner && (f.owner_template == nullptr || of == nullptr || of->templ != f.owner_template))
-    return;
-  add_friend_routine(f.befriending, inst->symbol->kind_data.routine, &f.position);
-}
-
-// The parameters a declarator's list at "(" writes: "()" none.
-size_t written_parameter_count(const a_cached_token *lparen) {
-  size_t count = 0;
-  a_boolean in_parameter = false;
-  a_token_nesting nesting;
-  for (const a_cached_token *t = lparen->next; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-    if (nesting.at_top() && t->code == tok_rparen)
-      break;
-    if (nesting.at_top() && t->code == tok_comma) {
-      in_parameter = false;
-    } else if (!in_parameter) {
-      in_parameter = true;
-      ++count;
-    }
-    nesting.note(t->code);
-  }
-  return count;
-}
-
-// "template <class U> friend void S<T>::f(U);" (a member template of one class) or
-// "template <class U> template <class V> friend void S<U>::f(V);" (of every instance of S)
-// in a class body, after the first clause: every instance of that member template with as
-// many parameters is a friend of the class. False, with the tokens put back, for any other
-// declaration.
-a_boolean friend_member_template_declaration(const a_class_template_info &params) {
-  if (scope_stk_top < 0 || scope_entry(scope_stk_top)->kind != ssk_class)
-    return false;
-  a_token_cache ahead;
-  cache_to_declaration_end(&ahead);
-  a_boolean declaration_only = curr_token == tok_semicolon;
-  // The clauses after the first.
-  int clauses = 1;
-  a_cached_token *t = ahead.first;
-  while (t != nullptr && t->code == kw_template && t->next != nullptr && t->next->code == tok_lt) {
-    t = after_template_args(t->next);
-    ++clauses;
-  }
-  // The qualified name of the member: "S<...>::f(", "N::S<...>::f(" or "A::f(".
-  a_cached_token *start = nullptr, *qualifier = nullptr, *colons = nullptr, *name = nullptr;
-  a_boolean after_args = false;
-  if (t != nullptr && t->code == kw_friend)
-    for (a_cached_token *u = t->next; u != nullptr && u->code != tok_lparen; u = u->next) {
-      if (u->code == tok_identifier && u->extra_kind == ctk_locator && u->next != nullptr) {
-        a_cached_token *after = u->next->code == tok_lt ? after_template_args(u->next) : u->next;
-        if (after != nullptr && after->code == tok_colon_colon && after->next != nullptr &&
-            after->next->code == tok_identifier && after->next->next != nullptr &&
-            after->next->next->code == tok_lparen) {
-          qualifier = u;
-          colons = after;
-          name = after->next;
-          if (start == nullptr)
-            start = u;
-          break;
-        }
-      }
-      a_boolean qualifying = u->code == tok_colon_colon ||
-                             (u->code == tok_identifier && u->next != nullptr && u->next->code == tok_colon_colon);
-      if (!qualifying)
-        start = nullptr;
-      else if (start == nullptr && !after_args)
-        start = u;
-      after_args = u->code == tok_gt;
-    }
-  a_symbol *named = qualifier != nullptr ? symbol_named_by(ahead.first, qualifier) : nullptr;
-  a_class_template_info *templ = named != nullptr && named->kind == sk_class_template ? template_info_of(named)
-                                                                                     : nullptr;
-  // Of every instance: the arguments are the first clause's parameters, in order.
-  a_boolean every_instance = false;
-  if (templ != nullptr && qualifier->next->code == tok_lt && clauses == 2) {
-    every_instance = true;
-    size_t index = 0;
-    for (a_cached_token *u = qualifier->next->next; u != nullptr && u != colons; u = u->next) {
-      a_boolean last = u->next != nullptr && u->next == colons;
-      if (last && u->code == tok_gt)
-        break;
-      if (index >= params.params.size() || u->code != tok_identifier || u->extra_kind != ctk_locator ||
-          u->extra.locator.header != params.params[index]->name || u->next == nullptr ||
-          (u->next->code != tok_comma && u->next->code != tok_gt)) {
-        every_instance = false;
-        break;
-      }
-      ++index;
-      u = u->next; // the "," or ">"
-      if (u->code == tok_gt)
-        break;
-    }
-    every_instance = every_instance && index == params.params.size() && templ->primary == nullptr;
-  }
-  if (name == nullptr || !declaration_only || start == nullptr || (!every_instance && clauses != 1) ||
-      (every_instance && clauses != 2) || (class_type_of_symbol(named) == nullptr && templ == nullptr)) {
-    rescan_token_cache(&ahead);
-    return false;
-  }
-  a_friend_member_template f;
-  f.befriending = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
-  f.name = name->extra.locator.header;
-  f.param_count = written_parameter_count(name->next);
-  f.position = name->position;
-  if (every_instance) {
-    f.owner_template = templ;
-  } else {
-    // The class as the qualifier names it here (with the enclosing instance's arguments).
-    a_token_cache tokens;
-    init_token_cache(&tokens, 1);
-    for (a_cached_token *u = start; u != colons; u = u->next)
-      append_cached_token(&tokens, copy_of_cached_token(u));
-    add_end_of_source_token_to_cache(&tokens);
-    rescan_reusable_token_cache(&tokens);
-    a_type_ptr type = error_type();
-    scan_type_name(&type, nullptr, nullptr);
-    end_cached_replay();
-    for (a_cached_token *u = tokens.first; u != nullptr; u = u->next)
-      if (u->extra_kind == ctk_constant)
-        u->extra_kind = ctk_none; // the declaration's tokens own them
-    free_cached_token_list(tokens.first);
-    f.owner = is_error_type(type) ? nullptr : f_skip_typerefs(type);
-  }
-  rescan_token_cache(&ahead);
-  skip_past_semicolon();
-  if (f.owner == nullptr && f.owner_template == nullptr)
-    return true;
-  friend_member_templates.push_back(f);
-  for (const auto &made : function_instances_in_order)
-    befriend_member_template_instance(f, made.first, made.second);
-  return true;
-}
-
-// "template <...> friend class X;" in a class body: every instance of a class template
-// named X, made before or after, is a friend of the class.
-void friend_class_template_declaration() {
-  a_source_position position = curr_token_pos;
-  get_token(); // "friend"
-  get_token(); // the class key
-  if (curr_token != tok_identifier) {
-    error_at_curr_pos(40);
-    skip_past_semicolon();
-    return;
-  }
-  a_symbol_header *name = curr_token_locator.header;
-  a_type_ptr cls = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
-  get_token();
-  if (curr_token == tok_semicolon)
-    get_token();
-  else
-    error_at_curr_pos(65);
-  if (cls == nullptr || !is_class_struct_union_type(cls))
-    return;
-  a_friend_template f = friend_template_named(cls, name, &position);
-  friend_class_templates.push_back(f);
-  for (const auto &templ : unit_templates)
-    if (templ->primary == nullptr && templ->scope_prefix.empty() &&
-        friend_names_template(f, templ->symbol, template_namespace(templ.get())))
-      for (a_class_instance *inst : templ->instances)
-        add_friend_class_instance(cls, inst->type, &position);
-}
 
 // A key that argument lists `same_args` calls equal share: their length and the values of
 // their integer constants (other arguments add only their kind).
@@ -3497,6 +983,7 @@ a_boolean uses_local_type(a_type_ptr type) {
   return type != nullptr && !is_error_type(type) && !is_dependent_type(type) &&
          traverse_type_tree(type, ttt_is_local_class, 0x5F);
 }
+} // namespace
 
 void check_template_type_arg(a_type_ptr *type, const a_source_position *position) {
   a_boolean unnamed = false, local = false;
@@ -3512,215 +999,6 @@ void check_template_type_arg(a_type_ptr *type, const a_source_position *position
 }
 
 namespace {
-// The partial specialization whose argument list is being read, and the instantiations
-// under way when its reading began.
-const a_class_template_info *pattern_being_read = nullptr;
-size_t pattern_instantiation_level = 0;
-// The parameters of the function template whose parameter types are read for deduction.
-const a_class_template_info *deduction_pattern_params = nullptr;
-
-// Reads the argument list of `pattern` as a partial specialization's while it lives.
-class PatternReading {
-public:
-  explicit PatternReading(const a_class_template_info *pattern)
-      : pr_reading(reading_partial_specialization_pattern), pr_pattern(pattern_being_read),
-        pr_level(pattern_instantiation_level) {
-    reading_partial_specialization_pattern = true;
-    pattern_being_read = pattern;
-    pattern_instantiation_level = instantiation_stack.size();
-  }
-  ~PatternReading() {
-    reading_partial_specialization_pattern = pr_reading;
-    pattern_being_read = pr_pattern;
-    pattern_instantiation_level = pr_level;
-  }
-  PatternReading(const PatternReading &) = delete;
-  PatternReading &operator=(const PatternReading &) = delete;
-
-private:
-  a_boolean pr_reading;
-  const a_class_template_info *pr_pattern;
-  size_t pr_level;
-};
-} // namespace
-
-// Tokens of a value in a partial specialization's argument list (of `owner`), read again
-// once its arguments are deduced: the operand of "sizeof" (measured_operand) or a whole
-// argument.
-void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand,
-                               const a_class_template_info *owner);
-
-// In a partial specialization's own argument list, a non-type argument that names a member
-// through a qualifier written with its parameters ("T::value", "A<T>::value", also within
-// an expression, "1 + T::value"): its tokens, read once the parameters are deduced, and the
-// expression constant that stands for them. In a function template's parameter type read
-// for deduction, such an integral argument ("S<T, T::value>") deduces nothing: the
-// instance's declaration gives its value. Null, with the tokens read again in place, for
-// any other argument.
-// Caches the tokens of one template argument at the current one, up to its "," or ">";
-// whether they name a member through a qualifier written with the parameters of `owner`
-// (an argument that stops anywhere else is not).
-a_boolean cache_member_argument(a_token_cache *tokens, const a_class_template_info *owner) {
-  auto names_param = [owner](const a_cached_token *t) {
-    if (t->code != tok_identifier || t->extra_kind != ctk_locator)
-      return false;
-    for (const auto &param : owner->params)
-      if (param->name != nullptr && param->name == t->extra.locator.header)
-        return true;
-    return false;
-  };
-  a_token_nesting nesting;
-  int angles = 0;
-  a_boolean qualified = false, parameter = false;
-  a_token_kind before = tok_end_of_source;
-  while (curr_token != tok_end_of_source) {
-    if (nesting.at_top() && angles == 0 && (curr_token == tok_comma || curr_token == tok_gt))
-      break;
-    // No argument goes on past these: what follows is given back as it was.
-    if (curr_token == tok_semicolon || curr_token == tok_lbrace || curr_token == tok_rbrace)
-      break;
-    if (nesting.at_top() && curr_token == tok_lt && before == tok_identifier)
-      ++angles;
-    else if (nesting.at_top() && curr_token == tok_gt && angles > 0)
-      --angles;
-    else
-      nesting.note(curr_token);
-    qualified = qualified || curr_token == tok_colon_colon;
-    before = curr_token;
-    cache_curr_token(tokens);
-    parameter = parameter || names_param(tokens->last);
-    get_token();
-  }
-  return qualified && parameter && nesting.at_top() && angles == 0 &&
-         (curr_token == tok_comma || curr_token == tok_gt);
-}
-
-a_constant_ptr scan_pattern_member_value(a_type_ptr type) {
-  const a_class_template_info *owner =
-      reading_own_partial_specialization_pattern() ? pattern_being_read
-      : reading_own_deduction_pattern() && f_skip_typerefs(type)->kind == tk_integer ? deduction_pattern_params
-                                                                                     : nullptr;
-  if (owner == nullptr || curr_token == tok_gt || curr_token == tok_comma)
-    return nullptr;
-  a_token_cache tokens;
-  init_token_cache(&tokens, 0);
-  if (!cache_member_argument(&tokens, owner)) {
-    // Read in place as any argument is.
-    cache_curr_token(&tokens);
-    rescan_tokens_in_front(&tokens);
-    return nullptr;
-  }
-  an_expr_node_ptr node = alloc_expr_node(enk_error);
-  node->type = type;
-  add_end_of_source_token_to_cache(&tokens);
-  keep_pattern_value_tokens(node, tokens, false, owner);
-  free_cached_token_list(tokens.first);
-  a_constant dependent;
-  clear_constant(&dependent, ck_template_param);
-  dependent.type = type;
-  dependent.variant.templ_param.kind = template_param_expression;
-  dependent.variant.templ_param.words[0] = node;
-  return stand_in_constant(&dependent);
-}
-
-// In a partial specialization's own argument list, a type argument written "typename" with
-// a qualifier that names its parameters ("typename En<IsInt<T>::value>::type") deduces
-// nothing: its tokens are read once the parameters are deduced, and the type they name must
-// be the argument's. The unbound type that stands for it, or null, with the tokens read
-// again in place, for any other argument.
-a_type_ptr scan_pattern_member_type() {
-  if (!reading_own_partial_specialization_pattern() || curr_token != kw_typename)
-    return nullptr;
-  a_token_cache tokens;
-  init_token_cache(&tokens, 0);
-  if (!cache_member_argument(&tokens, pattern_being_read)) {
-    cache_curr_token(&tokens);
-    rescan_tokens_in_front(&tokens);
-    return nullptr;
-  }
-  // Kept as the operand of a "sizeof", which is how the kept tokens are read as a type.
-  a_token_cache operand;
-  init_token_cache(&operand, 0);
-  append_cached_token(&operand, make_cached_token(tok_lparen, tokens.first->tsn, &tokens.first->position));
-  for (const a_cached_token *t = tokens.first; t != nullptr; t = t->next)
-    append_cached_token(&operand, copy_of_cached_token_and_extra(t));
-  append_cached_token(&operand, make_cached_token(tok_rparen, tokens.last->tsn, &tokens.last->position));
-  add_end_of_source_token_to_cache(&operand);
-  free_cached_token_list(tokens.first);
-  an_expr_node_ptr node = alloc_expr_node(enk_error);
-  keep_pattern_value_tokens(node, operand, true, pattern_being_read);
-  free_cached_token_list(operand.first);
-  a_type_ptr type = make_unbound_dependent_type();
-  node->type = type;
-  kept_type_arguments[type] = node;
-  return type;
-}
-
-// At "<": a template's argument list through its ">", completed with the defaults.
-// False after a message.
-a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
-                                 const a_source_position *position,
-                                 std::vector<a_template_arg_value> *result) {
-  get_token(); // "<"
-  std::vector<a_template_arg_value> args;
-  a_boolean failed = false;
-  while (curr_token != tok_gt) {
-    if (args.size() >= templ->params.size()) {
-      error_at_curr_pos_with_sym(443, symbol);
-      failed = true;
-      break;
-    }
-    const a_template_param_info &param = *templ->params[args.size()];
-    a_template_arg_value arg;
-    arg.kind = param.kind;
-    if (param.kind == tpk_type) {
-      arg.type = scan_pattern_member_type();
-      if (arg.type == nullptr) {
-        arg.type = error_type();
-        a_source_position arg_position = curr_token_pos;
-        scan_type_name(&arg.type, nullptr, nullptr);
-        failed = failed || is_error_type(arg.type);
-        check_template_type_arg(&arg.type, &arg_position);
-      }
-    } else if (param.kind == tpk_template) {
-      arg.templ = scan_template_template_arg(&param, templ, &args);
-      failed = failed || arg.templ == nullptr;
-    } else {
-      a_type_ptr type = nontype_param_type(templ, args.size(), args);
-      arg.constant = is_error_type(type) ? alloc_error_constant() : scan_pattern_member_value(type);
-      if (arg.constant == nullptr)
-        arg.constant = scan_nontype_template_arg(type);
-      failed = failed || arg.constant->kind == ck_error;
-    }
-    args.push_back(arg);
-    if (curr_token != tok_comma)
-      break;
-    get_token();
-  }
-  if (curr_token != tok_gt) {
-    if (!failed)
-      error_at_curr_pos(706);
-    skip_to_curr_stop_token();
-    return false;
-  }
-  get_token(); // ">"
-  if (failed)
-    return false;
-  while (args.size() < templ->params.size()) {
-    if (!templ->params[args.size()]->has_default) {
-      error_at_pos_with_sym(442, position, symbol);
-      return false;
-    }
-    a_template_arg_value arg = default_template_arg(templ, args.size(), args);
-    if (arg.kind == tpk_type ? is_error_type(arg.type)
-        : arg.kind == tpk_template ? arg.templ == nullptr
-                                   : arg.constant->kind == ck_error)
-      return false;
-    args.push_back(arg);
-  }
-  *result = std::move(args);
-  return true;
-}
 
 // "template <>" followed by a class key and a template's instance: the instance's own
 // definition (or declaration), which must come before the instance is instantiated.
@@ -4045,6 +1323,7 @@ a_type_ptr constructor_template_class(const a_symbol_header *name) {
     return cls;
   return nullptr;
 }
+} // namespace
 
 a_function_template_info *function_template_info_of(a_symbol *symbol) {
   if (symbol == nullptr || symbol->kind != sk_function_template ||
@@ -4120,6 +1399,8 @@ a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *nam
   locator.symbol = nullptr;
   return look_up(&locator);
 }
+
+namespace {
 
 a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token **member_name,
                                     a_cached_token **member_template = nullptr) {
@@ -4219,8 +1500,6 @@ void rename_template_params(a_token_cache *tokens, const a_class_template_info &
         break;
       }
 }
-
-a_class_instance *class_instance_of(a_type_ptr type);
 
 // The class that the qualifier in front of a name token names ("C::" or "N::C::"), those
 // tokens taken out of the cache; null when the name has none or it names no class.
@@ -4534,6 +1813,7 @@ a_function_template_info *friend_definition_of(const a_function_template_info *i
   a_symbol *found = friend_template_defined_alike(*info, template_namespace(&info->params));
   return found != nullptr ? function_template_info_of(found) : nullptr;
 }
+} // namespace
 
 // Whether the namespace of a friend template defined in a class declares that template
 // itself ("template <class T> void f(T);"): lookup finds that one, which the friend defines.
@@ -4555,6 +1835,8 @@ a_boolean friend_defines_namespace_template(a_symbol *friend_template) {
       return true;
   return false;
 }
+
+namespace {
 
 // A friend template defined again, in a class or in ns itself: 247.
 void check_friend_template_redefinition(const a_function_template_info &info, a_namespace_ptr ns) {
@@ -4582,17 +1864,22 @@ void check_friend_template_redefinition(const a_function_template_info &info, a_
 a_boolean friend_defined_in_class(const a_function_template_info &info) {
   return info.friend_of != nullptr && info.member_of == nullptr && info.has_body;
 }
+} // namespace
 
 // The function template whose instance's declaration is being substituted or read: a
 // class that befriends the template lets it name its private members there ("template
 // <class U> friend typename A<U>::value get(const A<U> &);"), before the instance is the
 // class's friend.
 const a_function_template_info *declaring_instance_of = nullptr;
+
+namespace {
+
 struct a_declaring_instance {
   const a_function_template_info *saved = declaring_instance_of;
   explicit a_declaring_instance(const a_function_template_info *info) { declaring_instance_of = info; }
   ~a_declaring_instance() { declaring_instance_of = saved; }
 };
+} // namespace
 
 a_boolean instance_declaration_befriended(a_type_ptr owner) {
   const a_function_template_info *info = declaring_instance_of;
@@ -4611,6 +1898,8 @@ a_boolean instance_declaration_befriended(a_type_ptr owner) {
 // The friend function templates declared in the unit so far (their instances are named
 // apart by the number).
 unsigned long friend_templates_made = 0;
+
+namespace {
 
 void declare_friend_function_template(std::unique_ptr<a_function_template_info> info) {
   a_type_ptr cls = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
@@ -4713,8 +2002,6 @@ void check_function_template_defaults(const a_class_template_info &params) {
       break;
     }
 }
-
-namespace {
 
 // The "throw (...)" list that follows the parameter list closed by close.
 void read_exception_spec_tokens(a_cached_token *close, a_function_template_info *info) {
@@ -4830,8 +2117,6 @@ void compare_template_exception_specs(const a_function_template_info &before,
   report_differing_exception_lists(severity, position, templ, only_in(now, before),
                                    only_in(before, now));
 }
-
-} // namespace
 
 // The position of a name among a template's parameters, -1 for none.
 int template_param_index(const a_class_template_info &params, const a_symbol_header *name) {
@@ -5692,6 +2977,7 @@ a_symbol *make_template_param_stand_in(const a_template_param_info &param) {
   param_stand_in_templates.push_back(std::move(info));
   return symbol;
 }
+} // namespace
 
 // "T::template B" with T a type parameter: one stand-in for each parameter and name, which
 // a partial specialization's pattern matches once T is deduced and names B.
@@ -5710,6 +2996,8 @@ a_symbol *dependent_member_template(a_type_ptr param_type, a_symbol_header *name
   info->member_name = name;
   return symbol;
 }
+
+namespace {
 
 // Stand-ins for a function template's parameters while its parameter types are read: a
 // template-parameter type for each type parameter, a template-parameter constant (which an
@@ -5795,14 +3083,11 @@ void read_function_template_prototype(void *data) {
   rescan_reusable_token_cache(&info->definition);
   parse_declaration(true, false, true, nullptr, nullptr);
 }
-
-namespace {
 a_boolean prototype_reported_errors(void (*read)(void *data), void *data,
                                     a_class_template_info *templ, const a_token_cache &tokens,
                                     std::initializer_list<const a_class_template_info *> params,
                                     const a_cached_token *declared_name = nullptr,
                                     a_boolean only_declaration = false);
-} // namespace
 
 // Reports the errors of a function template's definition that no instance may need (its
 // syntax errors, and errors in statements that name nothing depending on the parameters):
@@ -5814,6 +3099,7 @@ void check_function_template_prototype(a_function_template_info *info) {
                                 {&info->params}))
     info->params.definition_errors = true;
 }
+} // namespace
 
 // Whether the token of a function template's declaration at the position is a name qualified
 // by classes named without its parameters or argument lists ("typename B::value").
@@ -5859,49 +3145,7 @@ a_boolean names_independent_member_at(const a_function_template_info &info,
 
 // The positions whose message 265 a substitution trial has let through.
 std::set<std::pair<unsigned long, unsigned long>> independent_member_messages;
-
-// A substitution trial: while it lasts, errors (not those of class instances it
-// instantiates) are dropped and noted. A call's candidate whose declared types do not
-// substitute is removed without a message.
-struct a_substitution_trial {
-  static a_substitution_trial *active;
-  a_boolean (*outer)(an_error_code, a_diag_severity, const a_source_position *) = diag_kept_in_prototype;
-  a_substitution_trial *enclosing = active;
-  size_t instantiation_level = instantiation_stack.size();
-  a_boolean failed = false;
-
-  a_substitution_trial() {
-    active = this;
-    diag_kept_in_prototype = keep;
-  }
-  ~a_substitution_trial() {
-    active = enclosing;
-    diag_kept_in_prototype = outer;
-  }
-  // The function template whose declaration is substituted, when one is.
-  const a_function_template_info *info = nullptr;
-  static a_boolean keep(an_error_code number, a_diag_severity sev, const a_source_position *pos) {
-    a_substitution_trial *t = active;
-    if (number == 265 && t->info != nullptr && pos != nullptr &&
-        names_independent_member_at(*t->info, pos)) {
-      // A member of a class that depends on no parameter, inaccessible where the template is
-      // declared: an error of the declaration itself, whatever the arguments (once).
-      if (!independent_member_messages
-               .insert({static_cast<unsigned long>(pos->seq), static_cast<unsigned long>(pos->column)})
-               .second)
-        return false;
-      return t->outer == nullptr || t->outer(number, sev, pos);
-    }
-    if (sev >= es_discretionary_error && sev <= es_error && instantiation_stack.size() <= t->instantiation_level) {
-      t->failed = true;
-      return false;
-    }
-    return t->outer == nullptr || t->outer(number, sev, pos);
-  }
-};
 a_substitution_trial *a_substitution_trial::active = nullptr;
-
-} // namespace
 
 a_boolean reading_deduction_patterns = false;
 a_boolean reading_partial_specialization_pattern = false;
@@ -5921,8 +3165,6 @@ a_boolean reading_own_partial_specialization_pattern() {
 void keep_measured_operand(an_expr_node_ptr node, const a_token_cache &operand) {
   keep_pattern_value_tokens(node, operand, true, pattern_being_read);
 }
-
-namespace {
 void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand,
                                const a_class_template_info *owner) {
   if (operand.first == nullptr)
@@ -5937,7 +3179,6 @@ void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &opera
     append_cached_token(&measured.tokens, copy_of_cached_token_and_extra(t));
   measured_operands[node] = measured;
 }
-} // namespace
 
 void note_dependent_name(a_type_ptr type, std::vector<a_dependent_name_level> levels) {
   dependent_names[type] = std::move(levels);
@@ -6017,6 +3258,7 @@ struct a_member_template_instance_scope {
   }
   ~a_member_template_instance_scope() { restore(); }
 };
+} // namespace
 
 // The template's parameter types, read once with the parameters bound to their stand-ins.
 const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
@@ -6059,6 +3301,8 @@ const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
   }
   return info->pattern_types;
 }
+
+namespace {
 
 // Deduction of one template's arguments: its stand-ins and the arguments found so far.
 struct a_deduction {
@@ -6136,11 +3380,14 @@ a_boolean open_constant_holder(const a_deduction &d, const void *constant, a_boo
   int index = holder_index_of_constant(d, constant);
   return index >= 0 && !(only_open && index < static_cast<int>(d.given.size()) && d.given[index]);
 }
+} // namespace
 
 a_class_instance *class_instance_of(a_type_ptr type) {
   auto found = instance_of_type.find(type);
   return found == instance_of_type.end() ? nullptr : found->second;
 }
+
+namespace {
 
 // Whether the type is written with one of the deduction's stand-ins (with only_open, one
 // whose argument was not given explicitly).
@@ -6696,10 +3943,7 @@ a_boolean explicit_arg_fits(a_class_template_info *templ, size_t index,
   slot->kind = arg.kind;
   return true;
 }
-
-a_function_instance *function_instance(a_function_template_info *info,
-                                       std::vector<a_template_arg_value> args,
-                                       a_boolean candidate_of_call = false);
+} // namespace
 
 // Whether the instance was declared with these parameter types: the arguments deduced
 // from the others must also give those written as "typename A<T>::value".
@@ -6719,6 +3963,8 @@ a_boolean instance_has_parameter_types(const a_function_instance *inst,
   return p == nullptr;
 }
 
+namespace {
+
 // Whether the pattern is (or points to, or is an array of) a name that the parameters'
 // stand-ins could not give: "typename A<T>::value" read for deduction.
 a_boolean names_nondeduced_type(a_type_ptr type, const a_deduction &d) {
@@ -6732,6 +3978,7 @@ a_boolean names_nondeduced_type(a_type_ptr type, const a_deduction &d) {
   }
   return type->kind == tk_template_param && holder_index_of_type(d, type) < 0;
 }
+} // namespace
 
 // The arguments of one template whose parameter types are the given types (explicit
 // arguments first), or false.
@@ -6825,6 +4072,8 @@ a_boolean deduce_from_parameter_types(a_function_template_info *info,
   return true;
 }
 
+namespace {
+
 // The one function a name designates: a plain function, or a template with explicit
 // arguments for all its parameters ("f<int>"); null for a set.
 // The template a namespace declared when "N::" (or "A::B::") stands before the name of a
@@ -6884,7 +4133,6 @@ a_symbol *namespace_qualified_template(a_function_template_info *info, a_locator
     drop_qualifier(&info->header, info->header_name_token);
   return declared;
 }
-
 } // namespace
 
 a_symbol *single_named_function(a_symbol *symbol, a_boolean members_too) {
@@ -7489,7 +4737,11 @@ a_boolean instances_carry_template_marker(a_function_template_info *info) {
 // messages of those checks are reported from here; a type read through a qualifier or a
 // template-id is left to the instances.
 const an_error_code parameter_check_messages[] = {526, 615, 616, 989, 1349, 3090, 3110};
+} // namespace
 a_boolean (*outer_diag_keep)(an_error_code, a_diag_severity, const a_source_position *) = nullptr;
+
+namespace {
+
 a_boolean keep_parameter_check_message(an_error_code number, a_diag_severity sev,
                                        const a_source_position *pos) {
   for (an_error_code kept : parameter_check_messages)
@@ -7545,6 +4797,7 @@ void check_independent_parameter_types(a_function_template_info *info, a_type_pt
     outer_diag_keep = nullptr;
   }
 }
+} // namespace
 
 a_function_instance *function_instance(a_function_template_info *info,
                                        std::vector<a_template_arg_value> args,
@@ -7702,6 +4955,8 @@ a_function_instance *function_instance(a_function_template_info *info,
   info->instances.push_back(std::move(inst));
   return info->instances.back().get();
 }
+
+namespace {
 
 // A constant argument P of a pattern against A: a stand-in takes A (or must hold it).
 // Ordering two patterns, A may be the other's stand-in or an expression over them.
@@ -10029,6 +7284,7 @@ a_boolean define_class_template_members() {
   }
   return defined;
 }
+} // namespace
 
 // The rest of a directive up to and including its ";".
 void skip_past_semicolon() {
@@ -10040,6 +7296,8 @@ void skip_past_semicolon() {
   if (curr_token == tok_semicolon)
     get_token();
 }
+
+namespace {
 
 // Past the end of a declaration: its ";", or the "}" that closes a function's body.
 void skip_declaration() {
@@ -10448,7 +7706,6 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
 
 a_boolean read_function_instance_definition(a_function_template_info *info, a_function_instance *inst);
 a_member_template_definition *outside_definition_of(a_function_template_info *info);
-namespace {
 
 // Whether a member whose body an instance holds is needed: called or its address taken,
 // or one that the instance's objects or its virtual table use (constructors, destructor,
@@ -10533,23 +7790,10 @@ a_boolean parse_needed_member_bodies() {
   }
   return parsed;
 }
-
-// The prototype of a class template: its definition read once where it stands, as the
-// instance whose arguments are the stand-ins of its parameters, with the bodies of the
-// members written in the class. Besides its syntax errors, an error is kept when the
-// statement it stands in names nothing that depends on the parameters: no parameter, no
-// object or type written with one, no member of the class, no "this".
-struct a_prototype_reading {
-  a_class_template_info *templ = nullptr;
-  std::vector<const a_cached_token *> tokens;
-  std::unordered_set<a_symbol_header *> param_names;
-  // A member defined outside its class template: its name, where the messages about the
-  // declaration itself stand (the member is not declared, or not with this type); with
-  // only_declaration, those are the only ones kept.
-  const a_cached_token *declared_name = nullptr;
-  a_boolean only_declaration = false;
-};
+} // namespace
 a_prototype_reading prototype_reading;
+
+namespace {
 
 a_boolean mentions_stand_in(a_type_ptr type, int depth = 0) {
   if (type == nullptr || depth > 32)
@@ -11119,8 +8363,6 @@ a_boolean names_function_template(a_symbol *symbol) {
   return symbol != nullptr && symbol->kind == sk_function_template;
 }
 
-} // namespace
-
 // Reports the errors of a class template's definition that no instance may need, where
 // it is defined: a template so reported is replayed quietly for its instances, and the
 // bodies of its members are not read again.
@@ -11390,12 +8632,15 @@ void check_member_class_template_definition_prototype(a_member_class_definition 
                                 def->body, {owner, &def->inner}))
     def->definition_errors = true;
 }
+} // namespace
 
 // The member templates of a plain class at namespace scope, once the class is complete:
 // each member function template with a body (in the class, or outside it, "template <class
 // U> int B::f(U) {...}") read as its instance with its parameters' stand-ins, and each
 // member class template as the instance of its stand-ins.
 a_boolean reading_plain_member_prototype = false;
+
+namespace {
 
 void read_plain_member_function_template_prototype(void *data) {
   reading_plain_member_prototype = true;
@@ -12657,6 +9902,7 @@ a_member_template_definition *outside_definition_of(a_function_template_info *in
   }
   return candidates.empty() ? nullptr : candidates.front();
 }
+} // namespace
 
 // Whether a member template of a class instance takes an explicit specialization's
 // definition in place of the one its class template gives it.
@@ -12664,8 +9910,6 @@ a_boolean specialized_for_instance(a_function_template_info *info) {
   a_member_template_definition *def = outside_definition_of(info);
   return def != nullptr && def->only_for != nullptr;
 }
-
-} // namespace
 
 // Whether an overload of the function template has a non-type parameter of reference type
 // at the index.
@@ -12985,10 +10229,8 @@ int compare_template_instance_candidates(a_symbol *a, a_symbol *b, size_t a_args
 }
 
 namespace {
-void carry_out_instantiation_pragma(an_instantiation_pragma *request);
-} // namespace
 
-namespace {
+void carry_out_instantiation_pragma(an_instantiation_pragma *request);
 
 // The external names of the exported function templates, while their parameter types can
 // still be read (an inline one is never exported).
@@ -13000,7 +10242,6 @@ void name_exported_templates() {
           info->name_token->extra.locator.header->name, template_namespace(&info->params),
           pattern_types(info.get()));
 }
-
 } // namespace
 
 std::vector<std::string> exported_template_definitions() {
@@ -13169,10 +10410,6 @@ std::string qualified_name_at(a_cached_token *t, const a_cached_token *last,
   return spelled.find("::") != std::string::npos ? spelled : "";
 }
 
-} // namespace
-
-namespace {
-
 // Whether the names hold one that a declaration of a unit's own source declares, plainly or
 // qualified by the namespaces around it ("b::x", "a::b::x", "::a::b::x").
 a_boolean declaration_named(const an_export_unit_declaration &d, const std::set<std::string> &names) {
@@ -13189,7 +10426,6 @@ a_boolean declaration_named(const an_export_unit_declaration &d, const std::set<
   }
   return false;
 }
-
 } // namespace
 
 std::set<std::string> names_used_by_exported_definitions() {
@@ -13742,7 +10978,6 @@ a_boolean specialized_in_export_unit(const a_function_template_info *exported, a
       }
   return false;
 }
-
 } // namespace
 
 a_boolean is_function_template_instance(a_routine_ptr routine) {
@@ -13841,7 +11076,6 @@ a_boolean args_correspond_across_units(const std::vector<a_template_arg_value> &
   }
   return true;
 }
-
 } // namespace
 
 a_boolean is_unit_class_instance(a_type_ptr type) {
@@ -13896,7 +11130,6 @@ std::pair<a_function_template_info *, a_function_instance *> function_instance_r
       return {found->second, inst.get()};
   return {found->second, nullptr};
 }
-
 } // namespace
 
 a_symbol *function_instance_template(a_routine_ptr routine) {
@@ -14128,7 +11361,6 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
   reading_origin = saved_origin;
   return true;
 }
-
 } // namespace
 
 void define_pending_function_instances() {
@@ -14197,16 +11429,6 @@ a_boolean type_names_template_stand_in(a_type_ptr type) { return mentions_stand_
 
 void check_member_templates_of_plain_class(a_type_ptr type) {
   check_member_templates_of_plain_class_now(type);
-}
-
-void add_friend_function_templates(a_type_ptr cls, const a_symbol_header *name,
-                                   std::vector<a_symbol *> *found) {
-  auto it = friend_function_templates.find(cls);
-  if (it == friend_function_templates.end())
-    return;
-  for (a_symbol *templ : it->second)
-    if (templ->header == name && !friend_defines_namespace_template(templ))
-      found->push_back(templ);
 }
 
 void process_instantiation_pragma(a_pending_pragma *pragma, a_symbol *, a_statement_ptr) {
@@ -14289,7 +11511,6 @@ void carry_out_instantiation_pragma(an_instantiation_pragma *request) {
   }
   end_pragma_token_scan(true);
 }
-
 } // namespace
 
 void explicit_instantiation_directive(a_boolean is_extern) {
@@ -14743,76 +11964,6 @@ void instantiate_held_default_argument(a_routine_ptr routine, a_param_type_ptr p
   current_diag_position = saved_position;
 }
 
-void templates_one_time_init() {
-  hold_instance_default_argument = hold_default_argument_of_instance;
-  instantiate_default_argument_hook = instantiate_held_default_argument;
-  instance_declaration_befriended_by = instance_declaration_befriended;
-  instantiation_context_lines = template_context_lines;
-#define PCH_SAVED_STATE(name) {&name, sizeof name, false},
-  static const a_pch_saved_variable saved[] = {UNIT_TEMPLATE_STATE(PCH_SAVED_STATE){nullptr, 0, false}};
-#undef PCH_SAVED_STATE
-  if (pch_mode != 0)
-    register_pch_saved_variables(saved);
-}
-
-extern int instantiation_context_depth;
-
-namespace {
-
-// What an instantiation or a reading sets while it lasts and gives back when it ends. A run
-// that ended in the middle (a catastrophe, the error limit) left it set, pointing into the
-// unit it gave back: a run after it in the same process starts without it.
-void forget_unfinished_readings() {
-  reading_origin = nullptr;
-  reading_contexts.clear();
-  shown_contexts.clear();
-  reading_prototype = false;
-  reading_class_prototype_body = false;
-  types_declared_again = nullptr;
-  reading_member_specialization = 0;
-  enclosing_param_lists.clear();
-  type_default_nesting = 0;
-  other_default_nesting = 0;
-  pattern_being_read = nullptr;
-  pattern_instantiation_level = 0;
-  deduction_pattern_params = nullptr;
-  declaring_instance_of = nullptr;
-  a_substitution_trial::active = nullptr;
-  reading_deduction_patterns = false;
-  reading_partial_specialization_pattern = false;
-  deduction_pattern_level = 0;
-  outer_diag_keep = nullptr;
-  diag_kept_in_prototype = nullptr;
-  prototype_reading = a_prototype_reading();
-  reading_plain_member_prototype = false;
-  instantiation_context_depth = 0;
-  friend_templates_made = 0;
-  independent_member_messages.clear();
-}
-
-} // namespace
-
-void templates_unit_init() {
-  if (curr_trans_unit == primary_trans_unit) {
-    forget_unfinished_readings();
-    forget_template_files();
-    exported_definitions_of_units.clear();
-    exported_members_of_units.clear();
-    exported_member_templates_of_units.clear();
-    exported_member_classes_of_units.clear();
-    export_unit_types_declared_again.clear();
-    export_unit_template_states.clear();
-  }
-  release_unit_templates();
-  dependent_bases.clear();
-}
-
-void release_template_unit_state() {
-  release_unit_templates();
-  forget_unfinished_readings();
-  forget_template_files();
-}
-
 a_template_arg_ptr function_instance_template_args(a_routine_ptr routine) {
   if (routine != nullptr && routine->special_kind == 1) {
     auto found = constructor_instance_arg_lists.find(routine);
@@ -14940,7 +12091,6 @@ a_boolean replace_argument_list(const std::vector<a_template_arg_value> &args, s
   name->replace(at, entered.size(), message_argument_list(args, type_text));
   return true;
 }
-
 } // namespace
 
 a_boolean class_instance_message_name(a_type_ptr type, std::string (*type_text)(a_type_ptr),
@@ -15056,7 +12206,6 @@ void collect_namespace_scopes(an_il_scope_ptr scope, std::vector<an_il_scope_ptr
     if (!n->is_alias)
       collect_namespace_scopes(n->variant.scope, scopes);
 }
-
 } // namespace
 
 std::vector<a_template_instance_entry> unit_template_instance_entries() {
@@ -15209,6 +12358,7 @@ a_boolean names_member_class_of(a_symbol_header *header, const std::vector<a_typ
   }
   return false;
 }
+} // namespace
 
 std::vector<a_boolean> base_specifiers_naming(a_cached_token *colon,
                                               const std::vector<a_symbol_header *> &names,
@@ -15245,8 +12395,6 @@ std::vector<a_boolean> base_specifiers_naming(a_cached_token *colon,
   result.push_back(dependent);
   return result;
 }
-
-} // namespace
 
 std::vector<a_boolean> dependent_base_specifiers(a_type_ptr type) {
   a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
@@ -15326,6 +12474,7 @@ void record_binding_at_template_definition(a_symbol *function, const std::vector
 }
 
 namespace {
+
 // Of static storage: one address in the unit and in a prototype's reading forked from it.
 a_symbol member_binding_mark;
 } // namespace
@@ -15350,13 +12499,14 @@ a_symbol *binding_at_template_definition(unsigned long site, unsigned long detai
   return find_recorded_dependent_lookup(site, detail);
 }
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // The declarations of a source compiled for exported definitions that come from the source
 // itself: each is cached whole before it is read, so that the using unit can read the
 // classes, enumerations, typedefs, inline functions and templates that only that source
 // declares again when an exported definition names them.
 
-namespace {
 
 struct an_export_declaration_capture {
   an_export_unit_declaration *declaration;
@@ -15486,7 +12636,6 @@ void classify_export_unit_declaration(an_export_unit_declaration *d) {
   else if ((is_template && !specialization) || (has_inline && !is_template))
     d->replay_kind = 2;
 }
-
 } // namespace
 
 void *begin_export_unit_declaration() {
@@ -15615,88 +12764,4 @@ void end_export_unit_declaration(void *handle) {
     export_unit_declarations.push_back(std::move(d));
   else
     free_cached_token_list(d->tokens.first);
-}
-
-// ---------------------------------------------------------------------------------------
-// Services the rest of the front end asks of the template module.
-
-// Depth of the instantiations being read (a_reading_context): messages then show where.
-int instantiation_context_depth;
-
-// The state of the module is the unit's (templates_unit_init): nothing is kept from one
-// compilation to the next.
-void templates_init() {}
-
-// A class instance is named by its template and its argument list written out in full
-// ("A<int>"), so two units' instances of one template with equivalent arguments correspond by
-// that name already: two class types that do not correspond are not equivalent.
-a_boolean equivalent_class_types(a_type_ptr, a_type_ptr, int) {
-  return false;
-}
-
-// A type parameter that names the class of a pointer to member while a deduction pattern is
-// read stands for that class itself: deduction compares the parameter, not a proxy class.
-a_type_ptr proxy_class_for_template_param(a_type_ptr param_type) {
-  if (param_type == nullptr || param_type->kind != tk_template_param)
-    internal_error("proxy_class_for_template_param: bad type");
-  return param_type;
-}
-
-// Instances are defined from their tokens in the unit that uses them, static data members
-// among them, each as a variable of the file scope: one that is not needed goes with its
-// definition when the unneeded entities are removed, so nothing is left to clear here.
-void finish_template_variables() {}
-
-// An instance is defined in the unit that uses it (or, for an exported template, in the
-// primary unit from the further unit's tokens): no unit keeps instantiation requests that
-// the primary unit's entities would have to take over.
-void attach_instantiation_requests_to_primary_entities() {}
-
-// A static routine given external linkage keeps its definition in this unit: instances are
-// defined where they are used, so no instantiation is left pending for it.
-void record_pending_function_instantiation(a_routine_ptr) {}
-
-// Every class template symbol of this front end is a class template (C++98 has no other
-// kind), so its kind word is always "class template".
-int is_plain_template_symbol(const a_symbol *) {
-  return 0;
-}
-
-// The correspondence of two units' entities asks after the IL's template records and the
-// instances' pending instantiations. An instance of this front end is defined from tokens in
-// the unit that uses it and carries no IL template record or instantiation record of its own:
-// no routine or template is defined through one, there is no record to share, a class
-// instance corresponds through its name like any class (no association of kind 6), and no
-// instance is looked for in a unit through its template.
-a_boolean routine_template_info_defined(a_routine_ptr) {
-  return false;
-}
-a_boolean template_is_defined(a_template_ptr) {
-  return false;
-}
-void share_routine_instance_record(a_routine_ptr, a_routine_ptr) {}
-a_boolean share_variable_instance_record(a_variable_ptr, a_variable_ptr) {
-  return false;
-}
-int class_template_association_kind(a_type_ptr) {
-  return 0;
-}
-a_symbol *find_class_instance_in_unit(a_symbol *, a_trans_unit *) {
-  return nullptr;
-}
-
-// Not built: nested instantiation scopes (no scope is marked as one), IL template parameter
-// lists, the uses recorded by an IL copy and the template arguments of the "a" form. Reaching
-// one ends the run with an internal error.
-a_boolean ccsict(a_symbol **) {
-  internal_error("ccsict: nested instantiation scopes are not built");
-}
-a_template_arg_ptr template_args_from_params(a_template_param_ptr) {
-  internal_error("template_args_from_params: the template parameter lists of the IL are not built");
-}
-void record_routine_use(a_routine_ptr) {
-  internal_error("record_routine_use: the uses recorded by an IL copy are not built");
-}
-int form_template_arg_info(a_symbol *, a_diag_text *) {
-  internal_error("form_template_arg_info: the template arguments of the \"a\" form are not built");
 }
