@@ -593,6 +593,9 @@ extern std::unordered_map<std::string, std::vector<std::unique_ptr<a_member_clas
 extern std::unordered_map<std::string, std::vector<a_function_instance *>> export_unit_specializations;
 extern a_unit_template_state *primary_template_state;
 extern std::vector<const std::vector<std::unique_ptr<a_template_param_info>> *> enclosing_param_lists;
+
+a_class_instance *class_instance_of(a_type_ptr type);
+
 extern int type_default_nesting;
 extern int other_default_nesting;
 extern const a_class_template_info *pattern_being_read;
@@ -622,7 +625,15 @@ private:
   const a_class_template_info *pr_pattern;
   size_t pr_level;
 };
+
+a_boolean friend_defined_in_class(const a_function_template_info &info);
+
 extern const a_function_template_info *declaring_instance_of;
+struct a_declaring_instance {
+  const a_function_template_info *saved = declaring_instance_of;
+  explicit a_declaring_instance(const a_function_template_info *info) { declaring_instance_of = info; }
+  ~a_declaring_instance() { declaring_instance_of = saved; }
+};
 extern unsigned long friend_templates_made;
 
 a_boolean names_independent_member_at(const a_function_template_info &info,
@@ -671,9 +682,100 @@ struct a_substitution_trial {
 };
 extern size_t deduction_pattern_level;
 
+// A friend template that a class instance defines names that instance by the class
+// template's name alone while its declaration is read.
+// One it defines sees the members of its class there too.
+struct a_friend_instance_scope {
+  a_boolean pushed = false;
+  int class_scopes = 0;
+  explicit a_friend_instance_scope(const a_function_template_info *info) {
+    a_class_instance *owner = info->friend_of != nullptr ? class_instance_of(info->friend_of) : nullptr;
+    if (owner != nullptr) {
+      instantiation_stack.push_back(owner);
+      pushed = true;
+    }
+    if (friend_defined_in_class(*info))
+      class_scopes = reactivate_class_scopes(info->friend_of);
+  }
+  void restore() {
+    pop_reactivated_class_scopes(class_scopes);
+    class_scopes = 0;
+    if (pushed)
+      instantiation_stack.pop_back();
+    pushed = false;
+  }
+  ~a_friend_instance_scope() { restore(); }
+};
+
+// So does a member template of a class instance. Made before a substitution trial, whose
+// errors are those of the instances pushed after it.
+struct a_member_template_instance_scope {
+  a_boolean pushed = false;
+  explicit a_member_template_instance_scope(const a_function_template_info *info) {
+    a_class_instance *owner =
+        info->friend_of == nullptr && info->member_of != nullptr ? class_instance_of(info->member_of) : nullptr;
+    if (owner != nullptr) {
+      instantiation_stack.push_back(owner);
+      pushed = true;
+    }
+  }
+  void restore() {
+    if (pushed)
+      instantiation_stack.pop_back();
+    pushed = false;
+  }
+  ~a_member_template_instance_scope() { restore(); }
+};
+
 const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info);
+
+
+// Deduction of one template's arguments: its stand-ins and the arguments found so far.
+struct a_deduction {
+  const std::vector<a_template_arg_value> *holders;
+  std::vector<a_template_arg_value> deduced;
+  std::vector<a_boolean> given; // explicitly given arguments
+  // Ordering two templates: a name P's stand-ins cannot give ("typename A<T>::value")
+  // deduces nothing and takes any A.
+  a_boolean nondeduced_takes_any = false;
+  // Values that expressions over the stand-ins ("HoldInt<-N>") met: checked once the
+  // arguments are deduced.
+  std::vector<std::pair<a_constant_ptr, long long>> expression_values;
+  // Expressions over the stand-ins met by expressions over another template's ("N * 2"
+  // against "M * 2", ordering two patterns): compared once the arguments are deduced.
+  std::vector<std::pair<a_constant_ptr, a_constant_ptr>> expression_pairs{};
+  // Types that partial specializations' arguments written with "typename" met: compared once
+  // the arguments are deduced.
+  std::vector<std::pair<an_expr_node_ptr, a_type_ptr>> kept_types{};
+};
+
 a_type_ptr return_pattern(a_function_template_info *info);
 
+
+// While an instance reads a template's definition: the namespaces' names declared after
+// the definition (limit: its declaration sequence number; 0 or none: no limit) are not
+// seen from the scopes opened above the current one. The parameters' bindings are seen.
+struct a_definition_point_limit {
+  unsigned long saved_limit = definition_point_limit;
+  int saved_depth = definition_point_depth;
+  a_boolean restored = false;
+  a_definition_point_limit(unsigned long limit, const std::vector<a_symbol *> &bindings) {
+    if (limit == 0 || limit == ~0UL)
+      return;
+    for (a_symbol *binding : bindings)
+      binding->decl_seq_number = 0;
+    definition_point_limit = limit;
+    definition_point_depth = scope_stk_top;
+  }
+  void restore() {
+    if (restored)
+      return;
+    restored = true;
+    definition_point_limit = saved_limit;
+    definition_point_depth = saved_depth;
+  }
+  ~a_definition_point_limit() { restore(); }
+};
 extern a_boolean (*outer_diag_keep)(an_error_code, a_diag_severity, const a_source_position *);
 
 // The prototype of a class template: its definition read once where it stands, as the
@@ -706,43 +808,43 @@ void swap_unit_template_state(a_unit_template_state &other);
 
 // Defined in template_declarations.cpp.
 void end_cached_replay();
+void check_outside_member_defaults(const a_class_template_info &class_header);
+void cache_class_template_body(a_token_cache *cache);
 a_symbol *template_param_symbol(const a_template_param_info &param);
 a_namespace_ptr template_namespace(const a_class_template_info *templ);
+a_type_ptr plain_class_enclosing(const a_class_template_info *templ);
+a_type_ptr class_enclosing_member_template(const a_class_template_info *templ);
+int reactivate_member_class_scopes(a_type_ptr cls, a_boolean even_if_open = false);
 void push_template_param_bindings(a_class_template_info *templ,
                                   const std::vector<a_template_arg_value> &args, a_type_ptr member_class = nullptr,
                                   unsigned long visible_until = 0);
-void pop_template_param_bindings();
-void check_template_type_arg(a_type_ptr *type, const a_source_position *position);
-a_function_template_info *function_template_info_of(a_symbol *symbol);
-a_cached_token *after_template_args(a_cached_token *lt);
-a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *name);
-a_boolean friend_defines_namespace_template(a_symbol *friend_template);
-a_boolean instance_declaration_befriended(a_type_ptr owner);
-a_symbol *dependent_member_template(a_type_ptr param_type, a_symbol_header *name,
-                                    const a_source_position *position);
 
-// Tokens of a value in a partial specialization's argument list (of `owner`), read again
-// once its arguments are deduced: the operand of "sizeof" (measured_operand) or a whole
-// argument.
-void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand,
-                               const a_class_template_info *owner);
-a_class_instance *class_instance_of(a_type_ptr type);
-a_boolean instance_has_parameter_types(const a_function_instance *inst,
-                                       const std::vector<a_type_ptr> &declared);
-a_boolean deduce_from_parameter_types(a_function_template_info *info,
-                                      const an_explicit_template_use *explicit_use,
-                                      const std::vector<a_type_ptr> &declared,
-                                      std::vector<a_template_arg_value> *result,
-                                      a_type_ptr declared_return = nullptr);
+// Binds the parameters to the arguments in a template instantiation scope whose lookups
+// continue at file scope: types as typedefs, constants as named constants.
+std::vector<a_symbol *> enter_template_param_bindings(a_class_template_info *templ,
+                                                      const std::vector<a_template_arg_value> &args);
+void pop_template_param_bindings();
+void check_independent_parameter_types(a_function_template_info *info, a_type_ptr member_of);
 a_function_instance *function_instance(a_function_template_info *info,
                                        std::vector<a_template_arg_value> args,
                                        a_boolean candidate_of_call = false);
-void skip_past_semicolon();
-a_boolean hold_default_argument_of_instance(a_deferred_default_argument *d);
-void instantiate_held_default_argument(a_routine_ptr routine, a_param_type_ptr param);
-std::vector<a_boolean> base_specifiers_naming(a_cached_token *colon,
-                                              const std::vector<a_symbol_header *> &names,
-                                              const std::vector<a_type_ptr> &enclosing = {});
+a_class_template_info *select_partial_specialization(a_class_instance *inst,
+                                                     std::vector<a_template_arg_value> *args);
+a_boolean scan_qualifier_template_args(a_class_template_info *params, a_cached_token *qualifier,
+                                       a_class_template_info *primary,
+                                       std::vector<a_template_arg_value> *pattern);
+int operator_kind_after(a_cached_token *name, a_cached_token **open);
+void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
+                                      a_cached_token *qualifier, a_cached_token *member_name,
+                                      a_class_template_info *inner = nullptr,
+                                      a_cached_token *member_template = nullptr);
+a_function_instance *scan_declared_function_instance(const a_source_position *position,
+                                                     a_boolean specialization);
+a_class_instance *instance_enclosing_member_class(a_type_ptr cls, std::vector<a_symbol_header *> *path);
+a_member_template_definition *outside_definition_of(a_function_template_info *info);
+a_boolean read_function_instance_definition(a_function_template_info *info, a_function_instance *inst);
+a_class_instance *member_of_class_instance(const a_source_correspondence &corresp);
+void collect_namespace_scopes(an_il_scope_ptr scope, std::vector<an_il_scope_ptr> &scopes);
 
 // Defined in definition_checks.cpp.
 a_boolean is_basic_type_keyword(a_token_kind code);
@@ -801,5 +903,123 @@ void befriend_member_template_instance(const a_friend_member_template &f, a_func
                                        a_function_instance *inst);
 a_boolean friend_member_template_declaration(const a_class_template_info &params);
 void friend_class_template_declaration();
+
+// Defined in class_instances.cpp.
+a_class_instance *find_or_create_instance(a_class_template_info *templ,
+                                          std::vector<a_template_arg_value> args,
+                                          const a_source_position *position);
+a_boolean uses_local_type(a_type_ptr type);
+void check_template_type_arg(a_type_ptr *type, const a_source_position *position);
+std::vector<a_symbol_header *> member_template_path(a_class_template_info *templ);
+void take_outside_member_class_template(a_class_template_info *templ);
+a_type_ptr defined_member_class(const a_member_definition &def, a_class_instance *inst);
+a_class_template_info *defined_member_template(const a_member_definition &def, a_class_instance *inst);
+a_boolean routine_instance_defined_elsewhere(a_routine_ptr r, a_boolean inline_template);
+a_boolean variable_instance_defined_elsewhere(a_variable_ptr v);
+a_type_ptr class_of_member_routine(a_routine_ptr r);
+a_boolean in_explicitly_instantiated_member_class(a_type_ptr cls);
+a_boolean defined_in_mode_all(a_class_template_info *templ, const a_source_position *position);
+a_boolean instance_recursion_too_deep(const an_instance_origin *origin, a_symbol *instance,
+                                      const a_source_position *position);
+a_boolean complete_outside_member_classes(a_class_instance *inst);
+a_boolean define_class_template_members();
+void skip_past_semicolon();
+void skip_declaration();
+a_boolean hold_default_argument_of_instance(a_deferred_default_argument *d);
+void instantiate_held_default_argument(a_routine_ptr routine, a_param_type_ptr param);
+std::vector<a_boolean> base_specifiers_naming(a_cached_token *colon,
+                                              const std::vector<a_symbol_header *> &names,
+                                              const std::vector<a_type_ptr> &enclosing = {});
+
+// Defined in explicit_specializations.cpp.
+int headers_for_members_of(a_type_ptr cls);
+void skip_class_body();
+void class_explicit_specialization(const a_source_position *header_position, int header_count);
+void function_explicit_specialization(const a_source_position *position, int header_count);
+
+// Defined in function_templates.cpp.
+a_function_template_info *function_template_info_of(a_symbol *symbol);
+a_cached_token *after_template_args(a_cached_token *lt);
+a_symbol *symbol_named_by(const a_cached_token *first, const a_cached_token *name);
+a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token **member_name,
+                                    a_cached_token **member_template = nullptr);
+void name_unnamed_template_params(a_class_template_info *templ, const a_class_template_info &written);
+void rename_template_params(a_token_cache *tokens, const a_class_template_info &from,
+                            const a_class_template_info &to);
+a_boolean declared_inline(const a_function_template_info *info);
+a_function_template_info *friend_definition_of(const a_function_template_info *info);
+a_boolean friend_defines_namespace_template(a_symbol *friend_template);
+a_boolean instance_declaration_befriended(a_type_ptr owner);
+a_boolean same_template_tokens(const a_cached_token *a, const a_cached_token *a_end,
+                               const a_class_template_info &pa, const a_cached_token *b,
+                               const a_cached_token *b_end, const a_class_template_info &pb);
+a_boolean same_parameter_types(const a_cached_token *a, const a_cached_token *a_end,
+                               const a_class_template_info &pa, const a_cached_token *b,
+                               const a_cached_token *b_end, const a_class_template_info &pb);
+a_boolean declare_same_function_template(const a_function_template_info &a,
+                                         const a_function_template_info &b);
+void function_template_declaration(std::unique_ptr<a_class_template_info> params);
+a_symbol *dependent_member_template(a_type_ptr param_type, a_symbol_header *name,
+                                    const a_source_position *position);
+void make_param_holders(const a_class_template_info *params,
+                        std::vector<a_template_arg_value> *holders);
+
+// Defined in prototype_reading.cpp.
+void check_function_template_prototype(a_function_template_info *info);
+a_boolean parse_needed_member_bodies();
+a_boolean mentions_stand_in(a_type_ptr type, int depth = 0);
+void discard_held_member_bodies();
+std::vector<a_routine_ptr> routines_with_held_bodies(a_symbol *member);
+void rescan_copy_of_tokens(const a_cached_token *t, a_token_cache *tail);
+a_boolean names_function_template(a_symbol *symbol);
+void check_class_template_prototype(a_class_template_info *templ);
+void check_member_definition_prototype(a_member_definition *def, a_class_template_info *owner);
+void check_member_template_definition_prototype(a_member_template_definition *def,
+                                                a_class_template_info *owner);
+void check_member_class_template_definition_prototype(a_member_class_definition *def,
+                                                      a_class_template_info *owner);
+void check_plain_member_function_template_prototype(a_function_template_info *info,
+                                                    a_boolean outside = false);
+
+// Defined in template_deduction.cpp.
+
+// Tokens of a value in a partial specialization's argument list (of `owner`), read again
+// once its arguments are deduced: the operand of "sizeof" (measured_operand) or a whole
+// argument.
+void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand,
+                               const a_class_template_info *owner);
+a_boolean names_member_of_param(const a_token_cache &tokens, const a_class_template_info &params);
+a_boolean deduce_template_arg(const a_class_template_info *p, a_class_template_info *a,
+                              a_deduction *d);
+a_boolean mentions_holder(a_type_ptr type, const a_deduction &d, a_boolean only_open = false);
+a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
+                       a_boolean qualification_conversion = false);
+a_type_ptr conversion_pattern_of(a_function_template_info *info);
+int compare_function_templates(a_function_template_info *f1, a_function_template_info *f2,
+                               size_t first1 = 0, size_t first2 = 0, size_t count = SIZE_MAX);
+a_boolean instance_has_parameter_types(const a_function_instance *inst,
+                                       const std::vector<a_type_ptr> &declared);
+a_boolean deduce_from_parameter_types(a_function_template_info *info,
+                                      const an_explicit_template_use *explicit_use,
+                                      const std::vector<a_type_ptr> &declared,
+                                      std::vector<a_template_arg_value> *result,
+                                      a_type_ptr declared_return = nullptr);
+
+// A function template's declaration at the token after its parameter list.
+a_symbol *namespace_qualified_template(a_function_template_info *info, a_locator *locator);
+a_boolean deduce_call_arguments(a_function_template_info *info,
+                                const an_explicit_template_use *explicit_use,
+                                const std::vector<an_operand *> &operands,
+                                std::vector<a_template_arg_value> *result);
+a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d);
+a_boolean read_measured_with_deduced_args(an_expr_node_ptr node, const a_deduction &d, a_constant *value,
+                                          a_type_ptr *type);
+a_boolean measures_written_type(an_expr_node_ptr node);
+
+// The value of a constant written with the deduction's stand-ins, its arguments deduced
+// ("-N", "N + M"); false when it is not an integer so known.
+a_boolean value_with_deduced_args(a_constant_ptr c, const a_deduction &d, a_constant *value);
+a_boolean same_expression_with_deduced_args(an_expr_node_ptr p, an_expr_node_ptr a, const a_deduction &d);
+a_boolean same_with_deduced_args(a_constant_ptr p, a_constant_ptr a, const a_deduction &d);
 
 #endif
