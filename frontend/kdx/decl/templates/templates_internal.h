@@ -808,7 +808,11 @@ void swap_unit_template_state(a_unit_template_state &other);
 
 // Defined in template_declarations.cpp.
 void end_cached_replay();
+void check_inner_header_names(const a_class_template_info &outer, const a_class_template_info &inner);
 void check_outside_member_defaults(const a_class_template_info &class_header);
+void parse_template_param_list(a_class_template_info *info);
+void check_template_param_defaults(const a_class_template_info &info);
+a_boolean class_body_defines_member_class(const a_token_cache &body, const a_symbol_header *name);
 void cache_class_template_body(a_token_cache *cache);
 a_symbol *template_param_symbol(const a_template_param_info &param);
 a_namespace_ptr template_namespace(const a_class_template_info *templ);
@@ -824,27 +828,6 @@ void push_template_param_bindings(a_class_template_info *templ,
 std::vector<a_symbol *> enter_template_param_bindings(a_class_template_info *templ,
                                                       const std::vector<a_template_arg_value> &args);
 void pop_template_param_bindings();
-void check_independent_parameter_types(a_function_template_info *info, a_type_ptr member_of);
-a_function_instance *function_instance(a_function_template_info *info,
-                                       std::vector<a_template_arg_value> args,
-                                       a_boolean candidate_of_call = false);
-a_class_template_info *select_partial_specialization(a_class_instance *inst,
-                                                     std::vector<a_template_arg_value> *args);
-a_boolean scan_qualifier_template_args(a_class_template_info *params, a_cached_token *qualifier,
-                                       a_class_template_info *primary,
-                                       std::vector<a_template_arg_value> *pattern);
-int operator_kind_after(a_cached_token *name, a_cached_token **open);
-void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
-                                      a_cached_token *qualifier, a_cached_token *member_name,
-                                      a_class_template_info *inner = nullptr,
-                                      a_cached_token *member_template = nullptr);
-a_function_instance *scan_declared_function_instance(const a_source_position *position,
-                                                     a_boolean specialization);
-a_class_instance *instance_enclosing_member_class(a_type_ptr cls, std::vector<a_symbol_header *> *path);
-a_member_template_definition *outside_definition_of(a_function_template_info *info);
-a_boolean read_function_instance_definition(a_function_template_info *info, a_function_instance *inst);
-a_class_instance *member_of_class_instance(const a_source_correspondence &corresp);
-void collect_namespace_scopes(an_il_scope_ptr scope, std::vector<an_il_scope_ptr> &scopes);
 
 // Defined in definition_checks.cpp.
 a_boolean is_basic_type_keyword(a_token_kind code);
@@ -1021,5 +1004,53 @@ a_boolean measures_written_type(an_expr_node_ptr node);
 a_boolean value_with_deduced_args(a_constant_ptr c, const a_deduction &d, a_constant *value);
 a_boolean same_expression_with_deduced_args(an_expr_node_ptr p, an_expr_node_ptr a, const a_deduction &d);
 a_boolean same_with_deduced_args(a_constant_ptr p, a_constant_ptr a, const a_deduction &d);
+
+// Defined in function_instances.cpp.
+void check_independent_parameter_types(a_function_template_info *info, a_type_ptr member_of);
+a_function_instance *function_instance(a_function_template_info *info,
+                                       std::vector<a_template_arg_value> args,
+                                       a_boolean candidate_of_call = false);
+a_boolean read_function_instance_definition(a_function_template_info *info, a_function_instance *inst);
+
+// Defined in partial_specializations.cpp.
+a_class_template_info *select_partial_specialization(a_class_instance *inst,
+                                                     std::vector<a_template_arg_value> *args);
+void partial_specialization_declaration(std::unique_ptr<a_class_template_info> info,
+                                        a_type_kind kind, a_locator *locator,
+                                        a_symbol *member_template = nullptr);
+a_boolean scan_qualifier_template_args(a_class_template_info *params, a_cached_token *qualifier,
+                                       a_class_template_info *primary,
+                                       std::vector<a_template_arg_value> *pattern);
+a_class_template_info *outside_member_owner(a_class_template_info *params, const a_cached_token *first,
+                                           a_cached_token *qualifier);
+
+// Defined in outside_members.cpp.
+int operator_kind_after(a_cached_token *name, a_cached_token **open);
+void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
+                                      a_cached_token *qualifier, a_cached_token *member_name,
+                                      a_class_template_info *inner = nullptr,
+                                      a_cached_token *member_template = nullptr);
+a_boolean member_class_outside_definition(a_class_template_info *params, a_class_template_info *inner);
+void member_template_outside_definition(std::unique_ptr<a_class_template_info> outer,
+                                        const a_source_position *position);
+a_class_instance *instance_enclosing_member_class(a_type_ptr cls, std::vector<a_symbol_header *> *path);
+a_member_template_definition *outside_definition_of(a_function_template_info *info);
+
+// Defined in explicit_instantiations.cpp.
+a_function_instance *scan_declared_function_instance(const a_source_position *position,
+                                                     a_boolean specialization);
+void carry_out_instantiation_pragma(an_instantiation_pragma *request);
+
+// Defined in export_units.cpp.
+void name_exported_templates();
+a_boolean take_exported_class_members();
+void report_exported_members_not_defined();
+a_function_template_info *exported_definition_in_other_unit(a_function_template_info *info);
+a_boolean specialized_in_export_unit(const a_function_template_info *exported, a_function_instance *inst);
+
+// Defined in instance_names.cpp.
+a_boolean member_defined_outside(a_class_instance *inst, const char *name, a_routine_ptr routine);
+a_class_instance *member_of_class_instance(const a_source_correspondence &corresp);
+void collect_namespace_scopes(an_il_scope_ptr scope, std::vector<an_il_scope_ptr> &scopes);
 
 #endif
