@@ -10,7 +10,6 @@ namespace {
 // instance that the declaration names is defined here ("extern": defined elsewhere).
 enum { rk_instantiate = 6, rk_do_not_instantiate = 7, rk_can_instantiate = 8 };
 
-
 // Whether a directive in the current scope may name an instance of the template: the
 // template's namespace is the current one or lies inside it.
 a_boolean may_instantiate_here(const a_class_template_info *templ) {

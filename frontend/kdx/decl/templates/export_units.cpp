@@ -3,7 +3,6 @@
 #include "templates.h"
 #include "templates_internal.h"
 
-
 // The external names of the exported function templates, while their parameter types can
 // still be read (an inline one is never exported).
 void name_exported_templates() {
@@ -940,7 +939,6 @@ namespace {
 // itself: each is cached whole before it is read, so that the using unit can read the
 // classes, enumerations, typedefs, inline functions and templates that only that source
 // declares again when an exported definition names them.
-
 
 struct an_export_declaration_capture {
   an_export_unit_declaration *declaration;

@@ -3,7 +3,6 @@
 #include "templates.h"
 #include "templates_internal.h"
 
-
 a_template_arg_ptr function_instance_template_args(a_routine_ptr routine) {
   if (routine != nullptr && routine->special_kind == 1) {
     auto found = constructor_instance_arg_lists.find(routine);

@@ -50,6 +50,7 @@ void read_function_template_prototype(void *data) {
   rescan_reusable_token_cache(&info->definition);
   parse_declaration(true, false, true, nullptr, nullptr);
 }
+
 a_boolean prototype_reported_errors(void (*read)(void *data), void *data,
                                     a_class_template_info *templ, const a_token_cache &tokens,
                                     std::initializer_list<const a_class_template_info *> params,
@@ -199,6 +200,7 @@ a_boolean parse_needed_member_bodies() {
   }
   return parsed;
 }
+
 a_prototype_reading prototype_reading;
 
 a_boolean mentions_stand_in(a_type_ptr type, int depth) {

@@ -758,6 +758,7 @@ a_template_arg_value default_template_arg(a_class_template_info *templ, size_t i
   --nesting;
   return arg;
 }
+
 // The partial specialization whose argument list is being read, and the instantiations
 // under way when its reading began.
 const a_class_template_info *pattern_being_read = nullptr;

@@ -15,7 +15,6 @@ a_boolean reading_own_deduction_pattern() {
   return reading_deduction_patterns && instantiation_stack.size() == deduction_pattern_level;
 }
 
-
 a_boolean reading_own_partial_specialization_pattern() {
   return reading_partial_specialization_pattern && pattern_being_read != nullptr &&
          instantiation_stack.size() == pattern_instantiation_level;
@@ -24,6 +23,7 @@ a_boolean reading_own_partial_specialization_pattern() {
 void keep_measured_operand(an_expr_node_ptr node, const a_token_cache &operand) {
   keep_pattern_value_tokens(node, operand, true, pattern_being_read);
 }
+
 void keep_pattern_value_tokens(an_expr_node_ptr node, const a_token_cache &operand, a_boolean measured_operand,
                                const a_class_template_info *owner) {
   if (operand.first == nullptr)

@@ -3,7 +3,6 @@
 #include "templates.h"
 #include "templates_internal.h"
 
-
 // The class befriends the class instance.
 void add_friend_class_instance(a_type_ptr cls, a_type_ptr instance, const a_source_position *position) {
   a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;

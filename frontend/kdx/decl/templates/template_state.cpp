@@ -4,7 +4,6 @@
 #include "templates.h"
 #include "templates_internal.h"
 
-
 // A new cached token with the code, position and extra information of t (what the extra
 // information points to is shared).
 a_cached_token *copy_of_cached_token(const a_cached_token *t) {
@@ -13,6 +12,7 @@ a_cached_token *copy_of_cached_token(const a_cached_token *t) {
   copy->extra = t->extra;
   return copy;
 }
+
 // The origin of the instance whose body is being read after the last declaration.
 const an_instance_origin *reading_origin = nullptr;
 
@@ -412,16 +412,20 @@ int is_plain_template_symbol(const a_symbol *) {
 a_boolean routine_template_info_defined(a_routine_ptr) {
   return false;
 }
+
 a_boolean template_is_defined(a_template_ptr) {
   return false;
 }
+
 void share_routine_instance_record(a_routine_ptr, a_routine_ptr) {}
 a_boolean share_variable_instance_record(a_variable_ptr, a_variable_ptr) {
   return false;
 }
+
 int class_template_association_kind(a_type_ptr) {
   return 0;
 }
+
 a_symbol *find_class_instance_in_unit(a_symbol *, a_trans_unit *) {
   return nullptr;
 }
@@ -432,12 +436,15 @@ a_symbol *find_class_instance_in_unit(a_symbol *, a_trans_unit *) {
 a_boolean ccsict(a_symbol **) {
   internal_error("ccsict: nested instantiation scopes are not built");
 }
+
 a_template_arg_ptr template_args_from_params(a_template_param_ptr) {
   internal_error("template_args_from_params: the template parameter lists of the IL are not built");
 }
+
 void record_routine_use(a_routine_ptr) {
   internal_error("record_routine_use: the uses recorded by an IL copy are not built");
 }
+
 int form_template_arg_info(a_symbol *, a_diag_text *) {
   internal_error("form_template_arg_info: the template arguments of the \"a\" form are not built");
 }

@@ -57,7 +57,6 @@
 #include "trans_copy.h"
 #include "types.h"
 
-
 enum { tpk_type = 1, tpk_nontype = 2, tpk_template = 3 };
 
 struct a_template_param_info {
@@ -111,6 +110,7 @@ struct an_instance_origin {
   const void *templ = nullptr;
   const an_instance_origin *parent = nullptr;
 };
+
 extern const an_instance_origin *reading_origin;
 extern std::vector<an_instantiation_context_line> reading_contexts;
 extern std::unordered_map<a_routine_ptr, a_source_position> first_routine_use;
@@ -389,6 +389,7 @@ struct a_function_template_info {
   // 1 no, 2 yes (see instances_carry_template_marker).
   a_byte marker_state = 0;
 };
+
 extern std::unordered_map<a_type_ptr, std::vector<a_function_template_info *>> conversion_templates;
 
 // A template that a class declares its friend: the one of that name that the innermost
@@ -400,6 +401,7 @@ struct a_friend_template {
   a_namespace_ptr ns = nullptr; // null: the global namespace
   a_symbol *found = nullptr;    // the template found at the friend declaration
 };
+
 extern std::vector<a_friend_template> friend_templates;
 extern std::vector<a_friend_template> friend_class_templates;
 // A friend declaration that names one instance of a function template ("friend int
@@ -414,6 +416,7 @@ struct a_friend_instance {
   std::vector<a_type_ptr> param_types;
   a_source_position position{};
 };
+
 extern std::vector<a_friend_instance> friend_instances;
 extern std::unordered_map<a_type_ptr, std::vector<a_symbol *>> friend_function_templates;
 // A member function template of another class that a class befriends ("template <class U>
@@ -428,6 +431,7 @@ struct a_friend_member_template {
   size_t param_count = 0;
   a_source_position position{};
 };
+
 extern std::vector<a_friend_member_template> friend_member_templates;
 
 // A function template named with explicit arguments ("f<int>"): a symbol of its own, not
@@ -435,6 +439,7 @@ extern std::vector<a_friend_member_template> friend_member_templates;
 struct an_explicit_template_use {
   std::vector<a_template_arg_value> args;
 };
+
 extern std::unordered_map<a_symbol *, std::unique_ptr<an_explicit_template_use>> explicit_template_uses;
 extern std::vector<std::unique_ptr<a_function_template_info>> unit_function_templates;
 // The exported function templates and members of exported class templates that the unit
@@ -449,6 +454,7 @@ struct an_exported_definition {
            member_template == other.member_template && member_class == other.member_class;
   }
 };
+
 extern std::vector<an_exported_definition> exported_definitions;
 // A declaration that a unit compiled for exported definitions reads from its own source (not
 // from a header): its tokens, the namespaces around it, what it declares, and whether the
@@ -466,6 +472,7 @@ struct an_export_unit_declaration {
   // A member function defined outside its class ("int A::f() {...}"): the class's name.
   std::string member_of;
 };
+
 extern std::vector<std::unique_ptr<an_export_unit_declaration>> export_unit_declarations;
 extern std::unordered_map<a_type_ptr, a_type_ptr> export_unit_types_declared_again;
 extern std::vector<a_type_ptr> *types_declared_again;
@@ -483,10 +490,12 @@ struct a_held_member_body {
   // (0: up to its template's definition).
   unsigned long visible_until = 0;
 };
+
 extern std::vector<a_held_member_body> held_member_bodies;
 struct a_deferred_default_argument_release {
   void operator()(a_deferred_default_argument *d) const { free_deferred_default_argument(d); }
 };
+
 // The default arguments of the members of class instances, each read when a call first
 // uses it, with its instance's arguments bound again.
 struct a_held_default_argument {
@@ -496,6 +505,7 @@ struct a_held_default_argument {
   a_type_ptr enclosing;
   unsigned long visible_until;
 };
+
 extern std::unordered_map<a_param_type_ptr, a_held_default_argument> held_default_arguments;
 extern a_class_instance *holding_default_arguments_of;
 extern a_type_ptr holding_enclosing;
@@ -515,6 +525,7 @@ struct a_single_member_request {
   a_source_position position;
   a_class_instance *inst;
 };
+
 extern std::vector<a_single_member_request> single_member_requests;
 extern std::vector<std::pair<a_function_template_info *, a_function_instance *>> function_instances_in_order;
 extern std::unordered_map<a_symbol *, a_function_template_info *> instance_templates;
@@ -527,6 +538,7 @@ struct a_measured_operand {
   const a_class_template_info *spec;
   a_token_cache tokens;
 };
+
 extern std::unordered_map<an_expr_node_ptr, a_measured_operand> measured_operands;
 extern std::unordered_map<a_type_ptr, an_expr_node_ptr> kept_type_arguments;
 extern std::unordered_set<std::string> marked_instance_names;
@@ -546,6 +558,7 @@ struct a_held_member_class {
   a_type_kind kind;
   a_token_cache body;
 };
+
 extern std::unordered_map<a_type_ptr, std::unique_ptr<a_held_member_class>> held_member_classes;
 extern int reading_member_specialization;
 extern std::vector<int> reopened_namespace_counts;
@@ -557,6 +570,7 @@ struct an_instantiation_pragma {
   a_source_position position;
   a_token_cache tokens;
 };
+
 extern std::vector<std::unique_ptr<an_instantiation_pragma>> instantiation_pragmas;
 
 // The template state of one unit, set aside while the source of an exported definition is
@@ -583,6 +597,7 @@ struct a_unit_template_state {
   UNIT_TEMPLATE_STATE(DECLARE_STATE)
 #undef DECLARE_STATE
 };
+
 extern std::unordered_map<std::string, a_function_template_info *> exported_definitions_of_units;
 extern std::vector<std::unique_ptr<a_unit_template_state>> export_unit_template_states;
 extern std::unordered_map<std::string, std::vector<std::unique_ptr<a_member_definition>>> exported_members_of_units;
@@ -634,6 +649,7 @@ struct a_declaring_instance {
   explicit a_declaring_instance(const a_function_template_info *info) { declaring_instance_of = info; }
   ~a_declaring_instance() { declaring_instance_of = saved; }
 };
+
 extern unsigned long friend_templates_made;
 
 a_boolean names_independent_member_at(const a_function_template_info &info,
@@ -680,6 +696,7 @@ struct a_substitution_trial {
     return t->outer == nullptr || t->outer(number, sev, pos);
   }
 };
+
 extern size_t deduction_pattern_level;
 
 // A friend template that a class instance defines names that instance by the class
@@ -729,7 +746,6 @@ struct a_member_template_instance_scope {
 
 const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info);
 
-
 // Deduction of one template's arguments: its stand-ins and the arguments found so far.
 struct a_deduction {
   const std::vector<a_template_arg_value> *holders;
@@ -750,7 +766,6 @@ struct a_deduction {
 };
 
 a_type_ptr return_pattern(a_function_template_info *info);
-
 
 // While an instance reads a template's definition: the namespaces' names declared after
 // the definition (limit: its declaration sequence number; 0 or none: no limit) are not
@@ -776,6 +791,7 @@ struct a_definition_point_limit {
   }
   ~a_definition_point_limit() { restore(); }
 };
+
 extern a_boolean (*outer_diag_keep)(an_error_code, a_diag_severity, const a_source_position *);
 
 // The prototype of a class template: its definition read once where it stands, as the
@@ -793,6 +809,7 @@ struct a_prototype_reading {
   const a_cached_token *declared_name = nullptr;
   a_boolean only_declaration = false;
 };
+
 extern a_prototype_reading prototype_reading;
 extern a_boolean reading_plain_member_prototype;
 

@@ -7,7 +7,6 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // Destructions at the exits of blocks.
 
-
 a_boolean statement_holds_label(a_statement_ptr s, a_label_ptr label);
 
 a_boolean list_holds_label(a_statement_ptr first, a_label_ptr label) {

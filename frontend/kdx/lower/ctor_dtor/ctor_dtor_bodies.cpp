@@ -10,7 +10,6 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // Constructor and destructor bodies.
 
-
 a_boolean holds_return(a_statement_ptr s) {
   for (; s != nullptr; s = s->next) {
     switch (s->kind) {

@@ -28,7 +28,6 @@
 #include "symbol_tbl.h"
 #include "walk_entry.h"
 
-
 // An object whose destruction is due when its block is left.
 struct a_constructed_object {
   a_dynamic_init_ptr init;
@@ -46,6 +45,7 @@ struct a_cleanup_frame {
   int region_at_open;                   // the cleanup region live where the block starts
   a_boolean handler;                    // a handler's block: leaving it ends the handler
 };
+
 extern std::vector<a_cleanup_frame> cleanup_frames;
 // Handler blocks about to be lowered, with the parameter object copied at their start.
 struct a_handler_block {
@@ -53,6 +53,7 @@ struct a_handler_block {
   a_variable_ptr parameter;      // a class object with a destructor, or null
   a_statement_ptr constructed_at; // the last statement of its construction
 };
+
 extern std::vector<a_handler_block> handler_blocks;
 extern std::unordered_map<a_label_ptr, std::vector<size_t>> objects_at_label;
 
@@ -65,6 +66,7 @@ struct a_temporaries_frame {
   // expression: their places among the innermost block's objects.
   std::vector<size_t> kept_by_reference{};
 };
+
 extern std::vector<a_temporaries_frame> temporaries_frames;
 extern size_t new_initializer_frames;
 
@@ -75,6 +77,7 @@ struct a_runtime_routines {
   a_routine_ptr array_delete = nullptr;
   a_routine_ptr vec_cctor = nullptr;
 };
+
 extern a_runtime_routines runtime;
 extern a_variable_ptr named_return_object;
 extern std::unordered_map<a_routine_ptr, a_routine_ptr> base_destructors;

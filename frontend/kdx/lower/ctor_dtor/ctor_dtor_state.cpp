@@ -3,7 +3,6 @@
 // other files share: calls, subobject addresses, hidden parameters and virtual bases.
 #include "ctor_dtor_internal.h"
 
-
 std::vector<a_cleanup_frame> cleanup_frames;
 std::vector<a_handler_block> handler_blocks;
 // For each label passed: how many objects each open frame held there, so that a goto back
@@ -84,7 +83,6 @@ an_expr_node_ptr call_of(a_routine_ptr routine, an_expr_node_ptr args) {
   pass_class_arguments_by_address(routine->type, args);
   return make_runtime_call(routine, args);
 }
-
 
 // The address of a subobject at a byte offset, typed as a pointer to its type.
 an_expr_node_ptr subobject_address(an_expr_node_ptr address, a_targ_size_t offset, a_type_ptr type) {

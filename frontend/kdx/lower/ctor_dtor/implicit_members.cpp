@@ -2,7 +2,6 @@
 // and default constructors.
 #include "ctor_dtor_internal.h"
 
-
 void define_implicit_destructor_if_needed(a_routine_ptr destructor);
 void define_implicit_constructor_if_needed(a_routine_ptr constructor);
 
@@ -247,7 +246,6 @@ namespace {
 
 // ---------------------------------------------------------------------------------------
 // Implicit default constructors.
-
 
 // The first constructor of the class that `accept` takes, with the parameters declared after
 // its object and hidden parameters.

@@ -2,7 +2,6 @@
 // routines, with the deallocation of an object whose construction throws.
 #include "ctor_dtor_internal.h"
 
-
 // ---------------------------------------------------------------------------------------
 // new and delete.
 
@@ -253,6 +252,7 @@ void lower_zeroed_array_new(an_expr_node_ptr node, an_expr_node_ptr args) {
   zeroed->next = make_variable_node(block);
   overwrite_expr_node(node, make_comma_node(result, make_operation_node(eok_question, node->type, test)));
 }
+
 // The temporaries of a new-initializer (the frame's objects from `first` on) live to the end
 // of the full expression, past the region that frees the memory while the object is built:
 // once it is built, each opens anew outside that region, oldest first. The result records

@@ -20,7 +20,6 @@ void add_destructor_flag(a_routine_ptr destructor) {
   define_implicit_destructor_if_needed(destructor);
 }
 
-
 an_expr_node_ptr destruction_call(a_routine_ptr destructor, an_expr_node_ptr address, a_type_ptr type,
                                   int flag) {
   add_destructor_flag(destructor);
@@ -103,6 +102,7 @@ a_boolean same_class(a_routine_ptr a, a_routine_ptr b) {
 a_boolean construction_is_only_table_pointers(a_routine_ptr constructor, a_type_ptr type) {
   return constructor != nullptr && constructor->compiler_generated && construction_is_implicit(type);
 }
+
 // A routine that builds one element of an array of the type as the construction says.
 a_routine_ptr element_construction_routine(a_dynamic_init_ptr construction, a_type_ptr array_type) {
   a_targ_size_t count = 0;

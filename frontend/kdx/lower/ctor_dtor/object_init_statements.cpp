@@ -204,7 +204,6 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // Initialization statements of automatic objects.
 
-
 // The first element of a brace list computed at run time, as the link that holds it.
 an_expr_node_ptr *first_element_expression(a_constant_ptr c) {
   if (c == nullptr)

@@ -3,10 +3,8 @@
 // through the hidden pointer.
 #include "ctor_dtor_internal.h"
 
-
 // ---------------------------------------------------------------------------------------
 // Named return values.
-
 
 // Whether the routine is a copy constructor of the class, the user's or the compiler's.
 a_boolean is_copy_constructor_of(a_routine_ptr r, a_type_ptr class_type) {
@@ -133,7 +131,6 @@ a_variable_ptr current_named_return_object() { return named_return_object; }
 
 // ---------------------------------------------------------------------------------------
 // Temporaries and full expressions.
-
 
 // Where an expression is collected: the first insertion becomes the expression, the others
 // follow it in a comma chain.
