@@ -66,7 +66,7 @@ a_variable_ptr virtual_base_table(a_type_ptr class_type);
 long long virtual_base_table_index(a_type_ptr class_type, a_type_ptr base);
 an_expr_node_ptr transfer_field_lvalue(an_expr_node_ptr address, a_type_ptr class_type);
 an_expr_node_ptr virtual_base_vptr_stores(an_expr_node_ptr address, a_type_ptr class_type, a_variable_ptr table);
-// In a constructor or destructor (lower_ctor_dtor.cpp): the table pointer temporary (`t`,
+// In a constructor or destructor (ctor_dtor/ctor_dtor_bodies.cpp): the table pointer temporary (`t`,
 // or a new one) set from the class's table when `complete` is not zero, else from the
 // transfer field; a base's part of it; the store of that part into the base's transfer field.
 a_variable_ptr insert_virtual_base_table_pointer(a_type_ptr class_type, an_expr_node_ptr self,
@@ -213,7 +213,7 @@ void lower_dynamic_cast(an_expr_node_ptr cast);
 void lower_typeid(an_expr_node_ptr node);
 void lower_type_info_unit_init();
 
-// Construction and destruction (lower_ctor_dtor.cpp): constructor calls, the objects whose
+// Construction and destruction (ctor_dtor/): constructor calls, the objects whose
 // destruction is due when their block is left, and the destructions before jumps.
 a_boolean construction_is_implicit(a_type_ptr type);
 void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope);
@@ -253,7 +253,7 @@ void note_label_passed(a_label_ptr label);
 void lower_ctor_dtor_unit_init();
 void begin_named_return_value(a_routine_ptr routine, an_il_scope_ptr scope);
 void end_named_return_value();
-// Constructors of classes with virtual bases (lower_ctor_dtor.cpp): the most-derived test and
+// Constructors of classes with virtual bases (ctor_dtor/ctor_dtor_bodies.cpp): the most-derived test and
 // the pointers at the start, the virtual bases of a complete object, the table pointers.
 a_variable_ptr insert_virtual_base_prologue(a_type_ptr class_type, a_variable_ptr object,
                                             const std::vector<a_variable_ptr> &hidden, an_insert_location *location);
