@@ -1118,9 +1118,9 @@ void CMMainFrame::setLanguage(uint8_t code) {
     mf_language = code;
 }
 
-// The absolute file and the images are written here; the writers of containers, updates,
-// merges and libraries are not built yet: report that no output was made rather than ending as if
-// it had been.
+// The output of the run's process: the absolute file of a link, an updated absolute file,
+// the images of a conversion, or the relocatable file. Any other process writes nothing here
+// and says so (3005) rather than ending as if it had written.
 int CMMainFrame::outputStep() {
   if (s_outputWriter)
     return s_outputWriter(*this);

@@ -1,6 +1,6 @@
 // The link-time optimiser's control: the "optimize" phase reads every unit's optimisation
-// information, checks it, builds the stack records and writes the stack information file.
-// No pass is built: the model leaves the phase as it came.
+// information, checks it, runs the passes (deletion, branch, same code, short format) and
+// builds the stack records and writes the stack information file.
 #pragma once
 
 #include <cstdint>
