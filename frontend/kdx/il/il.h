@@ -526,7 +526,7 @@ struct a_type {
   unsigned has_file_scope_placeholder : 1;
   unsigned is_fp16 : 1;                 // the __fp16 half-precision mark
   unsigned members_counted : 1;         // set by the usage recorder
-  unsigned long misc_word;              // 0 at creation
+  unsigned long misc_word;              // typeref: nesting depth + 1 of what it refers to, 0 unknown
   union {
     struct {
       an_integer_kind int_kind;
@@ -593,7 +593,10 @@ struct a_type {
     } class_struct_union;
     struct {
       a_type_ptr type;                  // referenced type
-      void *words[2];
+      // Found while parsing (see typeref_summary): the referenced type they were found for,
+      // and the type under all the typerefs.
+      a_type_ptr summary_for;
+      a_type_ptr summary_skipped;
       a_type_qualifier_set qualifiers;
       unsigned class_placeholder : 1;
       unsigned moved_type_placeholder : 1;

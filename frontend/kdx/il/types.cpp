@@ -1,6 +1,7 @@
 // Types: builtin types, derived-type constructors, predicates, qualifiers and sizes.
 #include "types.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <unordered_set>
@@ -690,6 +691,113 @@ a_type_ptr skip_nameless_typerefs(a_type_ptr type) {
   }
   return type;
 }
+
+// What the parser finds under a typeref is kept in it beside the referenced type it was found
+// for: a typeref whose referenced type changed finds it again.
+
+namespace {
+
+void claim_summary(a_type_ptr typeref) {
+  if (typeref->variant.typeref.summary_for != typeref->variant.typeref.type) {
+    typeref->variant.typeref.summary_for = typeref->variant.typeref.type;
+    typeref->variant.typeref.summary_skipped = nullptr;
+    typeref->misc_word = 0;
+  }
+}
+
+a_boolean skipped_known(a_type_ptr typeref) {
+  return typeref->variant.typeref.summary_skipped != nullptr &&
+         typeref->variant.typeref.summary_for == typeref->variant.typeref.type;
+}
+
+a_boolean depth_known(a_type_ptr typeref) {
+  return typeref->misc_word != 0 &&
+         typeref->variant.typeref.summary_for == typeref->variant.typeref.type;
+}
+
+const int nesting_limit = max_type_nesting + 1;
+int nesting_below(a_type_ptr type, int above);
+
+// The nesting depth of what typeref refers to, kept along the chain down to the first typeref
+// that knows it. A depth cut short by the levels above is not kept.
+int typeref_nesting(a_type_ptr typeref, int above) {
+  a_type_ptr end = typeref;
+  while (end != nullptr && end->kind == tk_typeref && !depth_known(end))
+    end = end->variant.typeref.type;
+  int depth = 0;
+  if (end != nullptr && end->kind == tk_typeref) {
+    depth = static_cast<int>(end->misc_word) - 1;
+  } else if (end != nullptr) {
+    depth = nesting_below(end, above);
+    if (above > 0 && above + depth >= nesting_limit)
+      return depth;
+  }
+  for (a_type_ptr t = typeref; t != end; t = t->variant.typeref.type) {
+    claim_summary(t);
+    t->misc_word = static_cast<unsigned long>(depth) + 1;
+  }
+  return depth;
+}
+
+// The nesting depth of type, given the levels above it, up to the limit.
+int nesting_below(a_type_ptr type, int above) {
+  int depth = 0, deepest = 0;
+  while (type != nullptr && above + std::max(depth, deepest) < nesting_limit) {
+    switch (type->kind) {
+    case tk_pointer:
+      ++depth;
+      type = type->variant.pointer.type;
+      break;
+    case tk_array:
+      ++depth;
+      type = type->variant.array.element_type;
+      break;
+    case tk_ptr_to_member:
+      ++depth;
+      type = type->variant.ptr_to_member.member_type;
+      break;
+    case tk_routine: {
+      ++depth;
+      a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
+      if (extra != nullptr)
+        for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next)
+          deepest = std::max(deepest, depth + nesting_below(p->type, above + depth));
+      type = type->variant.routine.return_type;
+      break;
+    }
+    case tk_typeref:
+      depth += typeref_nesting(type, above + depth);
+      type = nullptr;
+      break;
+    default:
+      type = nullptr;
+      break;
+    }
+  }
+  return std::min(std::max(depth, deepest), nesting_limit - above);
+}
+
+} // namespace
+
+a_type_ptr parse_skip_typerefs(a_type_ptr type) {
+  if (type == nullptr || type->kind != tk_typeref)
+    return f_skip_typerefs(type);
+  a_type_ptr end = type;
+  while (end->kind == tk_typeref && !skipped_known(end)) {
+    end = end->variant.typeref.type;
+    if (end == nullptr) internal_error("parse_skip_typerefs: NULL referenced type");
+  }
+  a_type_ptr skipped = end->kind == tk_typeref ? end->variant.typeref.summary_skipped : end;
+  for (a_type_ptr t = type; t != end; t = t->variant.typeref.type) {
+    claim_summary(t);
+    t->variant.typeref.summary_skipped = skipped;
+  }
+  return skipped;
+}
+
+a_boolean parse_is_error_type(a_type_ptr type) { return parse_skip_typerefs(type)->kind == tk_error; }
+
+int type_nesting_depth(a_type_ptr type) { return nesting_below(type, 0); }
 
 // ---------------------------------------------------------------------------
 // Predicates.
