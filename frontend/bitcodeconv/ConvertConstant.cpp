@@ -298,34 +298,37 @@ Constant *ConvertConstant::convertString(a_constant *constant, a_type *type) {
   Type *element = array->getElementType();
   const unsigned char *bytes = reinterpret_cast<const unsigned char *>(constant->variant.string.value);
   unsigned long length = constant->variant.string.length;
-  std::vector<Constant *> values;
-  if (element->isIntegerTy(8)) {
-    for (unsigned long i = 0; i < length; ++i)
-      values.push_back(ConstantInt::get(element, static_cast<uint64_t>(static_cast<int8_t>(bytes[i])), true));
-  } else if (element->isIntegerTy(16)) {
-    bool swap = target_family == tf_vt && !little_endian;
-    for (unsigned long i = 0; i + 1 < length; i += 2) {
-      unsigned value = swap ? bytes[i] * 256u + bytes[i + 1] : bytes[i] + 256u * bytes[i + 1];
-      values.push_back(ConstantInt::get(element, value));
-    }
-  } else if (element->isIntegerTy(32)) {
-    // wchar_t of 32 bits: four bytes per element in the module's byte order.
-    for (unsigned long i = 0; i + 3 < length; i += 4) {
-      uint32_t value = little_endian ? bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | uint32_t(bytes[i + 3]) << 24
-                                     : uint32_t(bytes[i]) << 24 | bytes[i + 1] << 16 | bytes[i + 2] << 8 | bytes[i + 3];
-      values.push_back(ConstantInt::get(element, value));
-    }
-  } else {
-    CONV_FAIL("要素型がi16以外");
-  }
   uint64_t count = array->getNumElements();
-  // A string one byte longer than its array is a C initialiser without the terminating NUL.
-  if (values.size() == count + 1 && values.back()->isNullValue())
-    values.pop_back();
-  CONV_CHECK(values.size() <= count, "格納先の型のサイズが小さい");
-  while (values.size() < count)
-    values.push_back(Constant::getNullValue(element));
-  return ConstantArray::get(array, values);
+  // The elements go straight into one data array: a constant per character would cost a
+  // large literal many times its size.
+  auto fill = [&](auto elements) -> Constant * {
+    // A string one element longer than its array is a C initialiser without the terminating NUL.
+    if (elements.size() == count + 1 && elements.back() == 0)
+      elements.pop_back();
+    CONV_CHECK(elements.size() <= count, "格納先の型のサイズが小さい");
+    elements.resize(count, 0);
+    return ConstantDataArray::get(array->getContext(), elements);
+  };
+  if (element->isIntegerTy(8))
+    return fill(std::vector<uint8_t>(bytes, bytes + length));
+  if (element->isIntegerTy(16)) {
+    bool swap = target_family == tf_vt && !little_endian;
+    std::vector<uint16_t> values;
+    values.reserve(length / 2);
+    for (unsigned long i = 0; i + 1 < length; i += 2)
+      values.push_back(static_cast<uint16_t>(swap ? bytes[i] * 256u + bytes[i + 1] : bytes[i] + 256u * bytes[i + 1]));
+    return fill(std::move(values));
+  }
+  if (element->isIntegerTy(32)) {
+    // wchar_t of 32 bits: four bytes per element in the module's byte order.
+    std::vector<uint32_t> values;
+    values.reserve(length / 4);
+    for (unsigned long i = 0; i + 3 < length; i += 4)
+      values.push_back(little_endian ? bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | uint32_t(bytes[i + 3]) << 24
+                                     : uint32_t(bytes[i]) << 24 | bytes[i + 1] << 16 | bytes[i + 2] << 8 | bytes[i + 3]);
+    return fill(std::move(values));
+  }
+  CONV_FAIL("要素型がi16以外");
 }
 
 // A run of at least this many zero elements becomes one zero array in the constant: a large
