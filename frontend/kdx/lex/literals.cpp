@@ -372,6 +372,8 @@ std::vector<uint32_t> string_literal_chars(const std::string &text, bool *wide, 
   literal_had_invalid_multibyte = false;
   literal_escape_diags.clear();
   int width = element_width(literal_prefix_kind(text), false);
+  // No more elements than characters in the spelling.
+  out.reserve(end - i);
   while (i < end)
     read_literal_elements(text, &i, end, *wide, width, &out, error);
   return out;

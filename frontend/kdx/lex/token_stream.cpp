@@ -100,13 +100,28 @@ void report_escape_diags(const a_source_position &start) {
   literal_escape_diags.clear();
 }
 
+// The current token's constant: a string of elements of the kind's size in the target's byte
+// order, with the terminating zero.
+void make_elements_constant(const std::vector<uint32_t> &elements, int kind) {
+  size_t element = static_cast<size_t>(char_kind_size[kind]);
+  std::string data((elements.size() + 1) * element, '\0');
+  char *out = &data[0];
+  for (uint32_t c : elements)
+    for (size_t k = 0; k < element; ++k) {
+      size_t byte = targ_little_endian ? k : element - 1 - k; // significance of this byte
+      *out++ = static_cast<char>(byte < 4 ? (c >> (8 * byte)) & 0xFF : 0);
+    }
+  make_string_constant(&curr_token_constant, kind, data.data(),
+                       static_cast<a_targ_size_t>(data.size()));
+}
+
 // Joins the string literals that follow the current one into it. The result is wide
 // when any piece is; each character then takes the target's wchar_t size.
 void concat_adjacent_string_literals() {
   bool error = false, invalid = false, mismatch = false;
   int kind = lpk_plain;
-  std::vector<std::vector<uint32_t>> pieces{
-      string_literal_elements(current.text, &kind, &error, &invalid)};
+  // The pieces' elements one after the other: one copy of the text, however many pieces.
+  std::vector<uint32_t> elements = string_literal_elements(current.text, &kind, &error, &invalid);
   report_escape_diags(current.pos);
   if (literal_had_invalid_multibyte)
     warning_at_pos(870, &current.pos);
@@ -125,7 +140,8 @@ void concat_adjacent_string_literals() {
     }
     int next_kind = lpk_plain;
     bool next_invalid = false;
-    pieces.push_back(string_literal_elements(next.text, &next_kind, &error, &next_invalid));
+    std::vector<uint32_t> piece = string_literal_elements(next.text, &next_kind, &error, &next_invalid);
+    elements.insert(elements.end(), piece.begin(), piece.end());
     report_escape_diags(next.pos);
     if (literal_had_invalid_multibyte)
       warning_at_pos(870, &next.pos);
@@ -155,34 +171,14 @@ void concat_adjacent_string_literals() {
     set_error_constant(&curr_token_constant);
     return;
   }
-  size_t element = static_cast<size_t>(char_kind_size[kind]);
-  std::string data;
-  for (const auto &piece : pieces)
-    for (uint32_t c : piece)
-      for (size_t k = 0; k < element; ++k) {
-        size_t byte = targ_little_endian ? k : element - 1 - k; // significance of this byte
-        data += static_cast<char>(byte < 4 ? (c >> (8 * byte)) & 0xFF : 0);
-      }
-  data.append(element, '\0');
-  make_string_constant(&curr_token_constant, kind, data.data(),
-                       static_cast<a_targ_size_t>(data.size()));
+  make_elements_constant(elements, kind);
 }
 
 // One string literal on its own (a pragma's argument) as the current token's constant.
 void make_string_literal_constant(const a_pp_token &token) {
   bool error = false, invalid = false;
   int kind = lpk_plain;
-  std::vector<uint32_t> piece = string_literal_elements(token.text, &kind, &error, &invalid);
-  size_t element = static_cast<size_t>(char_kind_size[kind]);
-  std::string data;
-  for (uint32_t c : piece)
-    for (size_t k = 0; k < element; ++k) {
-      size_t byte = targ_little_endian ? k : element - 1 - k;
-      data += static_cast<char>(byte < 4 ? (c >> (8 * byte)) & 0xFF : 0);
-    }
-  data.append(element, '\0');
-  make_string_constant(&curr_token_constant, kind, data.data(),
-                       static_cast<a_targ_size_t>(data.size()));
+  make_elements_constant(string_literal_elements(token.text, &kind, &error, &invalid), kind);
 }
 
 a_token_kind token_kind_of(const a_pp_token &t) {
