@@ -178,7 +178,8 @@ void concat_adjacent_string_literals() {
 void make_string_literal_constant(const a_pp_token &token) {
   bool error = false, invalid = false;
   int kind = lpk_plain;
-  make_elements_constant(string_literal_elements(token.text, &kind, &error, &invalid), kind);
+  std::vector<uint32_t> elements = string_literal_elements(token.text, &kind, &error, &invalid);
+  make_elements_constant(elements, kind);
 }
 
 a_token_kind token_kind_of(const a_pp_token &t) {
