@@ -507,7 +507,7 @@ struct a_type {
   a_source_correspondence source_corresp;
   a_type_ptr next;                      // types list of the scope
   a_type_ptr declaration_order_next;
-  void *type_code_word;                 // used by the type code
+  void *type_code_word;                 // typeref: the type under its chain, found while parsing
   a_derived_type_link_ptr derived_types;
   a_targ_size_t size;
   a_byte alignment;
@@ -526,7 +526,7 @@ struct a_type {
   unsigned has_file_scope_placeholder : 1;
   unsigned is_fp16 : 1;                 // the __fp16 half-precision mark
   unsigned members_counted : 1;         // set by the usage recorder
-  unsigned long misc_word;              // typeref: nesting depth + 1 of what it refers to, 0 unknown
+  unsigned long misc_word;              // typeref: the referenced type that type_code_word is for
   union {
     struct {
       an_integer_kind int_kind;
@@ -593,10 +593,7 @@ struct a_type {
     } class_struct_union;
     struct {
       a_type_ptr type;                  // referenced type
-      // Found while parsing (see typeref_summary): the referenced type they were found for,
-      // and the type under all the typerefs.
-      a_type_ptr summary_for;
-      a_type_ptr summary_skipped;
+      void *words[2];
       a_type_qualifier_set qualifiers;
       unsigned class_placeholder : 1;
       unsigned moved_type_placeholder : 1;

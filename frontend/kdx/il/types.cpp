@@ -692,57 +692,22 @@ a_type_ptr skip_nameless_typerefs(a_type_ptr type) {
   return type;
 }
 
-// What the parser finds under a typeref is kept in it beside the referenced type it was found
-// for: a typeref whose referenced type changed finds it again.
+// The type the parser finds under a typeref's chain is kept in the typeref beside the
+// referenced type it was found for: a typeref whose referenced type changed finds it again.
+// The words are outside the variant, which code reading another kind's fields may see.
 
 namespace {
 
-void claim_summary(a_type_ptr typeref) {
-  if (typeref->variant.typeref.summary_for != typeref->variant.typeref.type) {
-    typeref->variant.typeref.summary_for = typeref->variant.typeref.type;
-    typeref->variant.typeref.summary_skipped = nullptr;
-    typeref->misc_word = 0;
-  }
-}
-
 a_boolean skipped_known(a_type_ptr typeref) {
-  return typeref->variant.typeref.summary_skipped != nullptr &&
-         typeref->variant.typeref.summary_for == typeref->variant.typeref.type;
-}
-
-a_boolean depth_known(a_type_ptr typeref) {
-  return typeref->misc_word != 0 &&
-         typeref->variant.typeref.summary_for == typeref->variant.typeref.type;
-}
-
-const int nesting_limit = max_type_nesting + 1;
-int nesting_below(a_type_ptr type, int above);
-
-// The nesting depth of what typeref refers to, kept along the chain down to the first typeref
-// that knows it. A depth cut short by the levels above is not kept.
-int typeref_nesting(a_type_ptr typeref, int above) {
-  a_type_ptr end = typeref;
-  while (end != nullptr && end->kind == tk_typeref && !depth_known(end))
-    end = end->variant.typeref.type;
-  int depth = 0;
-  if (end != nullptr && end->kind == tk_typeref) {
-    depth = static_cast<int>(end->misc_word) - 1;
-  } else if (end != nullptr) {
-    depth = nesting_below(end, above);
-    if (above > 0 && above + depth >= nesting_limit)
-      return depth;
-  }
-  for (a_type_ptr t = typeref; t != end; t = t->variant.typeref.type) {
-    claim_summary(t);
-    t->misc_word = static_cast<unsigned long>(depth) + 1;
-  }
-  return depth;
+  return typeref->type_code_word != nullptr &&
+         typeref->misc_word == reinterpret_cast<uintptr_t>(typeref->variant.typeref.type);
 }
 
 // The nesting depth of type, given the levels above it, up to the limit.
 int nesting_below(a_type_ptr type, int above) {
+  const int limit = max_type_nesting + 1;
   int depth = 0, deepest = 0;
-  while (type != nullptr && above + std::max(depth, deepest) < nesting_limit) {
+  while (type != nullptr && above + std::max(depth, deepest) < limit) {
     switch (type->kind) {
     case tk_pointer:
       ++depth;
@@ -766,15 +731,15 @@ int nesting_below(a_type_ptr type, int above) {
       break;
     }
     case tk_typeref:
-      depth += typeref_nesting(type, above + depth);
-      type = nullptr;
+      // Typerefs add no level.
+      type = type->variant.typeref.type != nullptr ? parse_skip_typerefs(type) : nullptr;
       break;
     default:
       type = nullptr;
       break;
     }
   }
-  return std::min(std::max(depth, deepest), nesting_limit - above);
+  return std::min(std::max(depth, deepest), limit - above);
 }
 
 } // namespace
@@ -787,10 +752,10 @@ a_type_ptr parse_skip_typerefs(a_type_ptr type) {
     end = end->variant.typeref.type;
     if (end == nullptr) internal_error("parse_skip_typerefs: NULL referenced type");
   }
-  a_type_ptr skipped = end->kind == tk_typeref ? end->variant.typeref.summary_skipped : end;
+  a_type_ptr skipped = end->kind == tk_typeref ? static_cast<a_type_ptr>(end->type_code_word) : end;
   for (a_type_ptr t = type; t != end; t = t->variant.typeref.type) {
-    claim_summary(t);
-    t->variant.typeref.summary_skipped = skipped;
+    t->misc_word = reinterpret_cast<uintptr_t>(t->variant.typeref.type);
+    t->type_code_word = skipped;
   }
   return skipped;
 }

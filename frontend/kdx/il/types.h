@@ -105,8 +105,8 @@ a_type_ptr f_skip_typerefs(a_type_ptr type);
 a_type_ptr skip_typedefs(a_type_ptr type);
 a_type_ptr skip_nameless_typerefs(a_type_ptr type);
 // For the parser, which asks about a typedef's type once per declaration naming it: each
-// typeref keeps what is found under it, so a chain of typedefs is walked once. The lowering
-// rewrites typerefs in place and asks f_skip_typerefs.
+// typeref keeps the type found under its chain, so a chain of typedefs is walked once. The
+// lowering rewrites typerefs in place and asks f_skip_typerefs.
 a_type_ptr parse_skip_typerefs(a_type_ptr type);
 a_boolean parse_is_error_type(a_type_ptr type);
 // The levels of pointer, array, function and member-pointer types in type, its parameter
