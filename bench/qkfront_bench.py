@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """qkfront beside clang-14 and gcc: preprocessing (-E) of macro-heavy generated code, of
-2,000 guarded headers and of the C library headers; parsing and checking (qkfront -n beside
-clang-14 -fsyntax-only) and the whole front end (qkcc -Xquit=fe beside clang-14 -c -emit-llvm
--O0) on units of functions up to 200,000 lines; C++ class templates instantiated recursively and
-a function template with 1,000 instances (qkfront -n beside g++-12 -fsyntax-only). Usage: qkfront_bench.py BIN_DIR"""
+2,000 guarded headers, of headers nested 10,000 deep and of the C library headers; parsing and
+checking (qkfront -n beside clang-14 -fsyntax-only) and the whole front end (qkcc -Xquit=fe
+beside clang-14 -c -emit-llvm -O0) on units of functions up to 200,000 lines, on a chain of
+100,000 typedefs, 1M adjacent string literals, a 10 MB literal and a 1M-element initializer; C++
+class templates instantiated recursively and a function template with 1,000 instances (qkfront
+-n beside g++-12 -fsyntax-only). Usage: qkfront_bench.py BIN_DIR"""
 import os
 import tempfile
 
@@ -64,6 +66,41 @@ def guarded_headers(work, count):
     return path
 
 
+def typedef_chain(links):
+    """links typedefs, each naming the one before it, and an object of the last."""
+    return ('typedef int t0;\n' + ''.join('typedef t%d t%d;\n' % (i - 1, i) for i in range(1, links)) +
+            't%d last;\n' % (links - 1))
+
+
+def nested_headers(folder, depth):
+    """depth guarded headers, each including the next, and a source including the first."""
+    os.makedirs(folder)
+    for i in range(depth):
+        with open(os.path.join(folder, 'n%d.h' % i), 'w') as f:
+            f.write('#ifndef N%d_H\n#define N%d_H\n' % (i, i) +
+                    ('#include "n%d.h"\n' % (i + 1) if i + 1 < depth else '') +
+                    'int v%d;\n#endif\n' % i)
+    path = os.path.join(folder, 'main.c')
+    with open(path, 'w') as f:
+        f.write('#include "n0.h"\nint main(void) { return 0; }\n')
+    return path
+
+
+def concatenated_literal(pieces):
+    return ('const char s[] =\n' + ''.join('  "piece%07d"\n' % i for i in range(pieces)) +
+            ';\nint main(void) { return s[0]; }\n')
+
+
+def long_literal(size):
+    return ('const char s[] = "' + ('abcdefghij' * (size // 10 + 1))[:size] +
+            '";\nint main(void) { return s[0]; }\n')
+
+
+def long_initializer(elements):
+    return ('int a[%d] = {\n' % elements + ''.join('%d,\n' % (i % 1000) for i in range(elements)) +
+            '};\nint main(void) { return a[1]; }\n')
+
+
 def plain_c(functions):
     out = []
     for i in range(functions):
@@ -75,6 +112,30 @@ def plain_c(functions):
         out.append('  t += f%d(%d, t);' % (i, i % 7))
     out.append('  return t;\n}')
     return '\n'.join(out) + '\n'
+
+
+def nested_includes(work):
+    """Headers nested deep: the peers stop at 200 levels, so past that only the growth counts."""
+    table = Table('qkfront -E: nested headers, each including the next (depth)', 'qkfront',
+                  [p for p in ('clang-14', 'gcc') if have(p)])
+    for depth in (150, 2000, 6000, 10000):
+        path = nested_headers(os.path.join(work, 'nested%d' % depth), depth)
+        results = {'qkfront': measure([QKFRONT, '-m', '--c99', '--cpu=qk500', '-E', '-o',
+                                       os.devnull, path])}
+        for p in ('clang-14', 'gcc') if depth < 200 else ():
+            if have(p):
+                results[p] = measure([p, '-E', '-o', os.devnull, path])
+        table.add(depth, results)
+    table.print()
+
+    # The same depth under a folder of an 80-character name: the cost must not grow with it.
+    table = Table('qkfront -E: 10000 nested headers under a 3- and an 80-character folder name '
+                  '(name length)', 'qkfront', [])
+    for length in (3, 80):
+        path = nested_headers(os.path.join(work, ('n' * length)), 10000)
+        table.add(length, {'qkfront': measure([QKFRONT, '-m', '--c99', '--cpu=qk500', '-E',
+                                               '-o', os.devnull, path])})
+    table.print()
 
 
 def preprocess(work):
@@ -118,6 +179,8 @@ def preprocess(work):
             results[p] = measure([p, '-E', '-o', os.devnull, path])
     table.add(count, results)
     table.print()
+
+    nested_includes(work)
 
     multiarch = '/usr/include/x86_64-linux-gnu'
     path = os.path.join(work, 'headers.c')
@@ -239,6 +302,45 @@ def precompiled_headers(work):
     table.print()
 
 
+def generated_unit(work, name, text):
+    path = os.path.join(work, name)
+    with open(path, 'w') as f:
+        f.write(text)
+    return path
+
+
+def long_constructs(work):
+    """Inputs whose size is in one construct: a chain of typedefs (qkfront -n beside clang-14
+    -fsyntax-only), adjacent string literals, one long literal and a long initializer (qkcc
+    -Xquit=fe beside clang-14 -c -emit-llvm -O0), with peak memory beside the peer's."""
+    peer = ['clang-14'] if have('clang-14') else []
+    table = Table('qkfront -n: a chain of typedefs, each naming the one before (typedefs)',
+                  'qkfront', peer, memory_ratio=True)
+    for links in (10000, 30000, 100000):
+        path = generated_unit(work, 'td%d.c' % links, typedef_chain(links))
+        results = {'qkfront': measure(CHECK_ONLY + [path], cwd=work)}
+        if peer:
+            results['clang-14'] = measure(['clang-14', '-std=c99', '-fsyntax-only', path], cwd=work)
+        table.add(links, results)
+    table.print()
+    for title, make, sizes, name in (
+            ('adjacent string literals (pieces)', concatenated_literal, (100000, 300000, 1000000),
+             'sc'),
+            ('one string literal (bytes)', long_literal, (1000000, 3000000, 10000000), 'sl'),
+            ('an array initializer (elements)', long_initializer, (100000, 300000, 1000000),
+             'ai')):
+        table = Table('qkcc -Xquit=fe beside clang-14 -c -emit-llvm -O0: ' + title, 'qkcc',
+                      peer, memory_ratio=True)
+        for size in sizes:
+            path = generated_unit(work, '%s%d.c' % (name, size), make(size))
+            results = {'qkcc': measure(FRONT_END + [path], cwd=work)}
+            if peer:
+                results['clang-14'] = measure(['clang-14', '-std=c99', '-c', '-emit-llvm', '-O0',
+                                               '-o', 'clang.bc', path], cwd=work)
+            table.add(size, results)
+        table.print()
+
+
 def compile_stages(work):
     with open(os.path.join(work, 'probe.c'), 'w') as f:
         f.write('int f(int a) { return a + 1; }\n')
@@ -254,6 +356,7 @@ def compile_stages(work):
     else:
         stage(work, 'qkcc -Xquit=fe beside clang-14 -c -emit-llvm -O0 (lines)', FRONT_END,
               ['-c', '-emit-llvm', '-O0', '-o', 'clang.bc'])
+        long_constructs(work)
     if not works(CONVERT + ['probe.c'], cwd=work):
         skipped('qkfront conversion with debug information', 'qkfront does not yet write bitcode')
         return

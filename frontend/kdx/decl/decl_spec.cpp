@@ -1304,7 +1304,7 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
   if (scan.w64_written && state->specifier_type != nullptr &&
       !is_error_type(state->specifier_type))
     apply_w64_modifier(&state->specifier_type, &scan.w64_position);
-  if (scan.error || (state->specifier_type != nullptr && is_error_type(state->specifier_type)))
+  if (scan.error || (state->specifier_type != nullptr && parse_is_error_type(state->specifier_type)))
     state->specifier_flags |= dsf_error;
   if (scan.definition)
     state->specifier_flags |= dsf_definition;

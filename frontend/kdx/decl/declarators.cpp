@@ -978,43 +978,6 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
   return base;
 }
 
-a_boolean type_nest_too_deep(a_type_ptr type, int depth) {
-  while (type != nullptr) {
-    if (depth > 128)
-      return true;
-    switch (type->kind) {
-    case tk_pointer:
-      ++depth;
-      type = type->variant.pointer.type;
-      break;
-    case tk_array:
-      ++depth;
-      type = type->variant.array.element_type;
-      break;
-    case tk_routine: {
-      ++depth;
-      a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
-      if (extra != nullptr)
-        for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next)
-          if (type_nest_too_deep(p->type, depth))
-            return true;
-      type = type->variant.routine.return_type;
-      break;
-    }
-    case tk_ptr_to_member:
-      ++depth;
-      type = type->variant.ptr_to_member.member_type;
-      break;
-    case tk_typeref:
-      type = type->variant.typeref.type;
-      break;
-    default:
-      return false;
-    }
-  }
-  return depth > 128;
-}
-
 } // namespace
 
 void declarator(unsigned long options, a_decl_parse_state *state, a_type_ptr parent_class,
@@ -1081,7 +1044,7 @@ void declarator(unsigned long options, a_decl_parse_state *state, a_type_ptr par
   }
   state->declarator_end = curr_token_pos;
   state->declared_type_result = state->declared_type = type;
-  if (check_type_nest && !parameter && type_nest_too_deep(type, 0))
+  if (check_type_nest && !parameter && type_nesting_depth(type) > max_type_nesting)
     error_at_curr_pos(3067);
   if (target_family == tf_gkp) {
     for (a_type_ptr t = type; t != nullptr;) {

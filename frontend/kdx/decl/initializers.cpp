@@ -550,15 +550,18 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
     }
     if (curr_token != tok_comma)
       break;
-    a_token_kind next = peek_next_token(nullptr);
-    if (next == tok_rbrace) {
-      if (braced)
-        get_token();
-      break;
+    if (braced) {
+      // The list's own comma: a closing brace after it ends the list at the loop's head,
+      // with no token read ahead for each element.
+      get_token();
+      continue;
     }
+    a_token_kind next = peek_next_token(nullptr);
+    if (next == tok_rbrace)
+      break;
     a_boolean now_full = array ? (!unknown && index >= bound)
                                : field == nullptr || plain->kind == tk_union;
-    if (!braced && now_full)
+    if (now_full)
       break;
     get_token();
   }

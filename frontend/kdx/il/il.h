@@ -507,7 +507,7 @@ struct a_type {
   a_source_correspondence source_corresp;
   a_type_ptr next;                      // types list of the scope
   a_type_ptr declaration_order_next;
-  void *type_code_word;                 // used by the type code
+  void *type_code_word;                 // typeref: the type under its chain, found while parsing
   a_derived_type_link_ptr derived_types;
   a_targ_size_t size;
   a_byte alignment;
@@ -526,7 +526,7 @@ struct a_type {
   unsigned has_file_scope_placeholder : 1;
   unsigned is_fp16 : 1;                 // the __fp16 half-precision mark
   unsigned members_counted : 1;         // set by the usage recorder
-  unsigned long misc_word;              // 0 at creation
+  unsigned long misc_word;              // typeref: the referenced type that type_code_word is for
   union {
     struct {
       an_integer_kind int_kind;

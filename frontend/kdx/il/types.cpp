@@ -1,6 +1,7 @@
 // Types: builtin types, derived-type constructors, predicates, qualifiers and sizes.
 #include "types.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <unordered_set>
@@ -690,6 +691,78 @@ a_type_ptr skip_nameless_typerefs(a_type_ptr type) {
   }
   return type;
 }
+
+// The type the parser finds under a typeref's chain is kept in the typeref beside the
+// referenced type it was found for: a typeref whose referenced type changed finds it again.
+// The words are outside the variant, which code reading another kind's fields may see.
+
+namespace {
+
+a_boolean skipped_known(a_type_ptr typeref) {
+  return typeref->type_code_word != nullptr &&
+         typeref->misc_word == reinterpret_cast<uintptr_t>(typeref->variant.typeref.type);
+}
+
+// The nesting depth of type, given the levels above it, up to the limit.
+int nesting_below(a_type_ptr type, int above) {
+  const int limit = max_type_nesting + 1;
+  int depth = 0, deepest = 0;
+  while (type != nullptr && above + std::max(depth, deepest) < limit) {
+    switch (type->kind) {
+    case tk_pointer:
+      ++depth;
+      type = type->variant.pointer.type;
+      break;
+    case tk_array:
+      ++depth;
+      type = type->variant.array.element_type;
+      break;
+    case tk_ptr_to_member:
+      ++depth;
+      type = type->variant.ptr_to_member.member_type;
+      break;
+    case tk_routine: {
+      ++depth;
+      a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
+      if (extra != nullptr)
+        for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next)
+          deepest = std::max(deepest, depth + nesting_below(p->type, above + depth));
+      type = type->variant.routine.return_type;
+      break;
+    }
+    case tk_typeref:
+      // Typerefs add no level.
+      type = type->variant.typeref.type != nullptr ? parse_skip_typerefs(type) : nullptr;
+      break;
+    default:
+      type = nullptr;
+      break;
+    }
+  }
+  return std::min(std::max(depth, deepest), limit - above);
+}
+
+} // namespace
+
+a_type_ptr parse_skip_typerefs(a_type_ptr type) {
+  if (type == nullptr || type->kind != tk_typeref)
+    return f_skip_typerefs(type);
+  a_type_ptr end = type;
+  while (end->kind == tk_typeref && !skipped_known(end)) {
+    end = end->variant.typeref.type;
+    if (end == nullptr) internal_error("parse_skip_typerefs: NULL referenced type");
+  }
+  a_type_ptr skipped = end->kind == tk_typeref ? static_cast<a_type_ptr>(end->type_code_word) : end;
+  for (a_type_ptr t = type; t != end; t = t->variant.typeref.type) {
+    t->misc_word = reinterpret_cast<uintptr_t>(t->variant.typeref.type);
+    t->type_code_word = skipped;
+  }
+  return skipped;
+}
+
+a_boolean parse_is_error_type(a_type_ptr type) { return parse_skip_typerefs(type)->kind == tk_error; }
+
+int type_nesting_depth(a_type_ptr type) { return nesting_below(type, 0); }
 
 // ---------------------------------------------------------------------------
 // Predicates.

@@ -104,6 +104,16 @@ a_type_ptr fixed_point_usual_type(a_type_ptr a, a_type_ptr b);
 a_type_ptr f_skip_typerefs(a_type_ptr type);
 a_type_ptr skip_typedefs(a_type_ptr type);
 a_type_ptr skip_nameless_typerefs(a_type_ptr type);
+// For the parser, which asks about a typedef's type once per declaration naming it: each
+// typeref keeps the type found under its chain, so a chain of typedefs is walked once. The
+// lowering rewrites typerefs in place and asks f_skip_typerefs.
+a_type_ptr parse_skip_typerefs(a_type_ptr type);
+a_boolean parse_is_error_type(a_type_ptr type);
+// The levels of pointer, array, function and member-pointer types in type, its parameter
+// types included, through typerefs; a type deeper than max_type_nesting gives
+// max_type_nesting + 1.
+enum { max_type_nesting = 128 };
+int type_nesting_depth(a_type_ptr type);
 
 a_boolean is_error_type(a_type_ptr type);
 a_boolean is_void_type(a_type_ptr type);

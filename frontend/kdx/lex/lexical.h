@@ -229,6 +229,7 @@ struct an_include_stack_entry {
   int eof_seen;
   int saved_token_outside_directive;
   bool had_token;
+  int *open_instances; // the count of the file's entries on the stack, this one included
 };
 enum {
   isf_included = 0x01,

@@ -20,6 +20,7 @@
 #include "precompiled_header.h"
 #include "preproc.h"
 #include "srcpos.h"
+#include "text_map.h"
 #include "uploaddata/usage_record.h"
 
 an_include_stack_entry *curr_include;
@@ -34,6 +35,11 @@ std::deque<a_pp_token> file_marks;
 // The marks of files entered and left are taken by the parser as it reads on.
 const a_pch_rebuilt_variables file_mark_state = {PCH_REBUILT(file_marks),
                                                  PCH_REBUILT(file_marks_waiting)};
+// The entries on the stack by the comparison key of their full names, so that the check of a
+// file included into itself does not walk a deep stack at every include (never destroyed:
+// entries left at exit still point into it).
+a_text_map<int> &open_instance_counts = *new a_text_map<int>;
+const a_pch_rebuilt_variables open_instance_state = {PCH_REBUILT(open_instance_counts)};
 const a_text_list_entry *next_preinclude;
 bool preinclude_first_list;
 const int max_open_streams = 9;
@@ -101,6 +107,8 @@ bool take_file_mark(a_pp_token *token) {
 
 an_include_stack_entry::~an_include_stack_entry() {
   close_source_stream(stream);
+  if (open_instances != nullptr)
+    --*open_instances;
 }
 
 an_include_stack_entry *include_stack_entry(int depth) {
@@ -115,17 +123,10 @@ unsigned long curr_user_line() {
   return static_cast<unsigned long>(first + curr_include->line_adjust);
 }
 
-static int count_open_instances(const char *full_name) {
-  int n = 0;
-  for (int i = 0; i <= include_depth; ++i)
-    if (compare_file_names(include_stack[i]->full_name, full_name, 0, 0) == 0)
-      ++n;
-  return n;
-}
-
 static void push_source_file(a_source_stream *stream, const char *opened_name,
                              const char *full_name, void *dir_entry, int flags) {
-  if (count_open_instances(full_name) > max_open_streams) {
+  int &open_instances = open_instance_counts[file_name_comparison_key(full_name)];
+  if (open_instances > max_open_streams) {
     // The file is not on the stack yet: close it here, or the end of the run loses it.
     close_source_stream(stream);
     catastrophic_error_at_pos_with_str(3, &curr_token_pos, opened_name);
@@ -140,6 +141,8 @@ static void push_source_file(a_source_stream *stream, const char *opened_name,
     curr_include->stream = nullptr;
   }
   an_include_stack_entry *e = new an_include_stack_entry();
+  e->open_instances = &open_instances;
+  ++open_instances;
   e->stream = stream;
   e->opened_name = opened_name;
   e->full_name = full_name;

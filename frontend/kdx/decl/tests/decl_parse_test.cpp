@@ -208,6 +208,46 @@ TEST(DeclarationTypeNest, IsLimitedTo128LevelsOutsideParameters) {
   EXPECT_EQ(compile(dir, "void f(int " + stars128.substr(1) + "p);\n").exit_code, 0);
 }
 
+TEST(DeclarationTypeNest, CountsTheLevelsUnderTypedefChains) {
+  a_scratch_folder dir;
+  std::string stars63(63, '*'), stars64(64, '*');
+  // A 64-level base under 1,000 typedefs, each naming the one before (lines 1 to 1000).
+  std::string chain = "typedef int " + stars64 + "t0;\n";
+  for (int i = 1; i < 1000; ++i)
+    chain += "typedef t" + std::to_string(i - 1) + " t" + std::to_string(i) + ";\n";
+  struct a_case {
+    std::string tail;
+    std::string err;
+  } cases[] = {
+      {"t999 " + stars64 + "ok;\n", ""},
+      {"t999 " + stars64 + "*deep;\n", "t.c(1001):E0523067:Type nest is too deep\n"},
+      // Parameters count for the function's type; the chain is first met in a parameter,
+      // where nothing is checked.
+      {"void f(t999 " + stars63 + "p);\n", ""},
+      {"void g(t999 " + stars64 + "p);\n", "t.c(1001):E0523067:Type nest is too deep\n"},
+      {"void h(t500 *p);\ntypedef t999 " + stars64 + "u;\nvoid k(u);\nu x;\n",
+       "t.c(1003):E0523067:Type nest is too deep\n"},
+      // Arrays count as levels under a typedef as well.
+      {"typedef t999 a[2];\na " + stars63 + "y;\na " + stars64 + "z;\n",
+       "t.c(1003):E0523067:Type nest is too deep\n"},
+  };
+  for (const a_case &c : cases) {
+    a_front_end_run run = compile(dir, chain + c.tail);
+    EXPECT_EQ(run.err, c.err) << c.tail;
+    EXPECT_EQ(run.exit_code, c.err.empty() ? 0 : 2) << c.tail;
+  }
+}
+
+TEST(DeclarationTypeNest, AnErrorTypeUnderTypedefChainsIsReportedOnce) {
+  a_scratch_folder dir;
+  std::string chain = "typedef undefined_t t0;\n";
+  for (int i = 1; i < 1000; ++i)
+    chain += "typedef t" + std::to_string(i - 1) + " t" + std::to_string(i) + ";\n";
+  a_front_end_run run = compile(dir, chain + "t999 x;\nt999 y = 1;\nt999 *z[3];\n");
+  EXPECT_EQ(run.err, "t.c(1):E0520020:Identifier \"undefined_t\" is undefined\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
 TEST(DeclarationTypeNest, ManyArraySuffixesAreRefusedQuickly) {
   // Each suffix used to recompute the size of every array inside it.
   a_scratch_folder dir;

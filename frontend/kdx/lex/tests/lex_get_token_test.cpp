@@ -285,6 +285,45 @@ TEST(LexUnicodeLiterals, Char16StringsAreUtf16) {
   EXPECT_EQ(units, (std::vector<unsigned>{'a', 0xD83D, 0xDE00, 0}));
 }
 
+// The elements of the current string constant, each of size bytes in the target's order.
+std::vector<unsigned> string_constant_units(size_t size) {
+  const unsigned char *bytes =
+      reinterpret_cast<const unsigned char *>(curr_token_constant.variant.string.value);
+  std::vector<unsigned> units;
+  for (size_t at = 0; at + size <= curr_token_constant.variant.string.length; at += size) {
+    unsigned unit = 0;
+    for (size_t k = 0; k < size; ++k)
+      unit |= unsigned(bytes[at + k]) << (8 * (targ_little_endian ? k : size - 1 - k));
+    units.push_back(unit);
+  }
+  return units;
+}
+
+TEST(LexUnicodeLiterals, ConcatenatedPiecesKeepEveryElementInTheResultsKind) {
+  // Plain pieces before and after a wide one take the wide size.
+  a_lexer_fixture lexer("\"a\\xff\" U\"\\U0001F600\" \"bc\"\n", 1, with_unicode_literals);
+  ASSERT_EQ(curr_token, tok_string_literal);
+  ASSERT_EQ(curr_token_constant.string_char_kind, static_cast<unsigned>(lpk_char32));
+  EXPECT_EQ(string_constant_units(char_kind_size[lpk_char32]),
+            (std::vector<unsigned>{'a', 0xff, 0x1F600, 'b', 'c', 0}));
+}
+
+TEST(LexGetToken, ThousandsOfAdjacentLiteralsMakeOneString) {
+  std::string text, expected;
+  for (int i = 0; i < 5000; ++i) {
+    std::string piece = "p" + std::to_string(i) + "\\n";
+    text += "\"" + piece + "\"" + (i % 7 == 0 ? "\n" : " ");
+    expected += "p" + std::to_string(i) + "\n";
+  }
+  a_lexer_fixture lexer(text + "\n");
+  ASSERT_EQ(curr_token, tok_string_literal);
+  ASSERT_EQ(curr_token_constant.variant.string.length, expected.size() + 1);
+  EXPECT_EQ(std::string(curr_token_constant.variant.string.value, expected.size() + 1),
+            expected + '\0');
+  get_token();
+  EXPECT_EQ(curr_token, tok_end_of_source);
+}
+
 TEST(LexUnicodeLiterals, ConcatenationOfCharacterKinds) {
   struct {
     const char *text;

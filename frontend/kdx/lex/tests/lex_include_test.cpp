@@ -188,6 +188,55 @@ TEST(IncludeStack, PragmaOnceAndRecursionLimit) {
   EXPECT_NE(run.err.find("F0520003"), std::string::npos) << run.err;
 }
 
+// A file may be open ten times over, whatever the spelling that reaches it; the count goes
+// down as its inclusions end.
+TEST(IncludeStack, RecursionLimitCountsEverySpellingOfTheFile) {
+  a_scratch_folder dir;
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+  auto self_including = [&](int levels) {
+    std::string text = "x\n";
+    for (int i = 1; i <= levels; ++i) {
+      std::string d = "D" + std::to_string(i);
+      text += (i == 1 ? "#if !defined(" : "#elif !defined(") + d + ")\n#define " + d + "\n" +
+              (i % 2 ? "#include \"./self.h\"\n" : "#include \"sub/../self.h\"\n");
+    }
+    write_file_text(dir.file("self.h"), text + "#endif\n");
+  };
+  write_file_text(dir.file("r.c"), "#include \"self.h\"\n#include \"self.h\"\nend\n");
+  self_including(9);
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -P r.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string eleven;
+  for (int i = 0; i < 11; ++i)
+    eleven += "x\n";
+  EXPECT_EQ(run.out, eleven + "end\n");
+  self_including(10);
+  run = run_front_end(dir, "-m --cpu=qk500 -P r.c");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(run.err, "./sub/.././sub/.././sub/.././sub/.././self.h(31):F0520003:#include file "
+                     "\"./sub/.././sub/.././sub/.././sub/.././sub/../self.h\" includes itself\n");
+}
+
+// Each header includes the next, 3,000 deep: every level is read once and closed in order.
+TEST(IncludeStack, ThousandsOfNestedGuardedHeadersAreAllRead) {
+  a_scratch_folder dir;
+  const int depth = 3000;
+  for (int i = 0; i < depth; ++i) {
+    std::string n = std::to_string(i);
+    write_file_text(dir.file("n" + n + ".h"),
+                    "#ifndef N" + n + "\n#define N" + n + "\n" +
+                        (i + 1 < depth ? "#include \"n" + std::to_string(i + 1) + ".h\"\n" : "") +
+                        "v" + n + "\n#endif\n");
+  }
+  write_file_text(dir.file("t.c"), "#include \"n0.h\"\n#include \"n0.h\"\nend\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -P t.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string expected;
+  for (int i = depth - 1; i >= 0; --i)
+    expected += "v" + std::to_string(i) + "\n";
+  EXPECT_EQ(run.out, expected + "end\n");
+}
+
 TEST(IncludeStack, DeepNestingClosesAndReopensIncluders) {
   a_scratch_folder dir;
   for (int i = 0; i < 12; ++i) {
