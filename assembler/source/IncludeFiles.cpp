@@ -91,7 +91,7 @@ int do_include() {
         break;
       terms.clear();
       if (lexer())
-        lexer()->clearScanPositions();
+        lexer()->clearStatementScanPositions();
       if (result == kStatementFailed) {
         if (!state.lineSkipped)
           skip_rest_of_line();

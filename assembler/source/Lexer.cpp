@@ -144,11 +144,8 @@ OperandTerm Lexical::nextToken(int mode) {
   set_value_text("");
   SourceReader &reader = source_reader();
   const char *at = reader.position();
-  // A place scanned again reports nothing a second time; a replayed macro body reports
-  // every expansion's own errors.
-  if (macro_frames_active())
-    ;
-  else if (scannedBefore(at))
+  // A place scanned again reports nothing a second time, in a replayed macro body too.
+  if (macro_frames_active() ? !bodyScanPositions_.insert(at).second : scannedBefore(at))
     error.quiet = true;
   try {
     g_failedWord = false;

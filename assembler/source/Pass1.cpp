@@ -590,7 +590,7 @@ void pass1() {
     token_container().clear();
     // The reader never comes back to the places of a finished statement.
     if (lexer())
-      lexer()->clearScanPositions();
+      lexer()->clearStatementScanPositions();
     if (result == kStatementFailed) {
       if (!g_state.lineSkipped)
         skip_rest_of_line();
