@@ -59,6 +59,10 @@ class LexicalQK500 : public Lexical {};
 void create_lexer();
 Lexical *lexer();
 OperandTerm get_token(int mode);
+// The text "$" (for token 931) joined with the name that follows it (a name beginning with a
+// digit is left out), into the value record; 50260 when it has 1038 characters or more,
+// 50249 when it is empty, and false then.
+bool make_dollar_text(int token, const std::string &name);
 // The value record the lexer overwrites for every number, string and punctuation token.
 SymbolEntry &value_record();
 // Data-kind mask of the statement: 1 .db, 8 .db8, 16 .float, 32 .double, 64 .equ.

@@ -71,6 +71,24 @@ TEST(Pass1, ExpressionMessagesCarryTheirLines) {
   check_pass1({"\tX .set 1 ? 2\n", {}, 1, "t.s(1):E0551227:'?' is not allowed.\n"});
 }
 
+// While a macro or repetition body is collected, a line headed by `$` must name a control
+// keyword; the joined text may not reach 1038 characters.
+TEST(Pass1, DollarWordsOfACollectedBody) {
+  const std::string longName(1037, 'a'); // with the `$`, 1038 characters
+  check_pass1({"m\t.macro\n$if 1\n$endif\n\t$ nowarning\n\tm2 $x\n\t.endm\n", {}, 0, ""});
+  check_pass1({"m\t.macro\n\t$foo\nx:\t$bar\n\t$\n\t.endm\n",
+               {},
+               1,
+               "t.s(2):E0550249:Illegal syntax.\n"
+               "t.s(3):E0550249:Illegal syntax.\n"
+               "t.s(4):E0550249:Illegal syntax.\n"});
+  check_pass1({"m\t.macro\n\t$" + longName + "\n\t$" + longName.substr(1) + "\n\t.endm\n",
+               {},
+               1,
+               "t.s(2):E0550260:Token too long.\n"
+               "t.s(3):E0550249:Illegal syntax.\n"});
+}
+
 TEST(Pass1, SectionDirectives) {
   check_pass1({"\t.section s2, data, align=8\n", {}, 1, "t.s(1):E0551207:\"align=8\" is not allowed.\n"});
   check_pass1({"\t.section s3, text, align=4\n", {}, 1, "t.s(1):E0551207:\"align=\" is not allowed.\n"});
