@@ -82,6 +82,7 @@ int do_include() {
     reader.loadFile(found.path);
     source_line_number() = 0;
     current_file().name = found.path;
+    current_file().nameAsWritten = found.asWritten;
     terms.clear();
     for (;;) {
       if (join_plain_data_line())
