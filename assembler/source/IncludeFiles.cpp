@@ -74,7 +74,7 @@ int do_include() {
   put_icode(record_count());
 
   if (!found.path.empty()) {
-    if (get_debug_flag())
+    if (get_debug_flag() && !get_asm_context()->compilerInput)
       dwarf_generator().addSourceFile(found.path);
     SourceReader &reader = source_reader();
     SourceReader::Range range = reader.saveState();
