@@ -527,6 +527,7 @@ bool ExpandInstr::applyPushPopRow(StatementRecord &parent, const ExpansionRow &f
   for (uint32_t i = 0; i < count; ++i) {
     StatementRecord fresh;
     runStep(steps[i], fresh, parent);
+    fresh.lineText = "--";
     fresh.expanded = 1;
     at = intermediate_code().insertAfter(at, fresh);
   }

@@ -407,7 +407,21 @@ const OpcodeRecord kWordRecords[] = {{{61, 0, 0, 0}, 1, 0, 0},
                                      {{63, 0, 0, 0}, 2, 0, 0},
                                      {{65, 0, 0, 0}, 4, 0, 0},
                                      {{66, 0, 0, 0}, 8, 0, 1}};
-const OpcodeRecord kEquRecord = {{65, 0, 0, 0}, 0, 0, 1};
+const OpcodeRecord kEquRecords[] = {{{kEquateFormKinds[0], 0, 0, 0}, 0, 0, 1},
+                                    {{kEquateFormKinds[1], 0, 0, 0}, 0, 0, 0},
+                                    {{kEquateFormKinds[2], 0, 0, 0}, 0, 0, 1},
+                                    {{kEquateFormKinds[3], 0, 0, 0}, 0, 0, 1}};
+
+// The first form record to try: the one that the handler's index gives for the classes of
+// the record's first two operands.
+uint32_t first_form(const StatementRecord &r, int code) {
+  MnemonicSet *set = mnemonic_set();
+  Mnemonic *handler = set ? set->lookup(code == Tok::EquStatement ? Tok::Equ : code) : nullptr;
+  const FormIndex *index = handler ? handler->formIndex() : nullptr;
+  const FormIndexRow *row =
+      index ? index->row(r.operand(0).operandClass, r.operand(1).operandClass) : nullptr;
+  return row ? row->firstForm : 0;
+}
 
 bool encode_string(StatementRecord &r) {
   const OperandTerm &term = r.slots[0].first;
@@ -452,12 +466,14 @@ bool encode_data(StatementRecord &r, uint32_t widthCode) {
       r.slots[0].kind = element;
   }
   const OpcodeRecord *record = nullptr;
+  uint32_t first = first_form(r, code);
   if (code == Tok::Equ || code == Tok::EquStatement) {
-    record = &kEquRecord;
+    // The definition took its form in pass 1 already.
+    record = &kEquRecords[first < 4 ? first : 1];
   } else {
     const OpcodeRecord *list = code == Tok::Db ? kByteRecords : kWordRecords;
     uint8_t kinds[4] = {r.slots[0].kind, 0, 0, 0};
-    for (int i = 0;; ++i) {
+    for (uint32_t i = first;; ++i) {
       if (match_operand_kinds_base(kinds, list[i])) {
         record = &list[i];
         break;

@@ -541,6 +541,25 @@ void finish_input_symbols() {
 
 } // namespace
 
+bool input_function_at(uint32_t section, uint32_t address, std::string &name, bool &global) {
+  for (uint32_t i = 2; i < g_input.symbolCount(); ++i) {
+    if ((g_input.symbolTable[16 * i + 12] & 0xF) != 2)
+      continue;
+    uint32_t index = 0;
+    std::string text;
+    const uint8_t *entry = mapped_entry(i, index, text);
+    if (!entry || (entry[14] | entry[15] << 8) != section)
+      continue;
+    uint32_t start = u32_at(entry + 4), size = u32_at(entry + 8);
+    if (address >= start && address - start < size) {
+      name = text;
+      global = (entry[12] >> 4) != 0;
+      return true;
+    }
+  }
+  return false;
+}
+
 void encode_debug_frame(std::vector<uint8_t> &out) {
   bool dwarf3 = dwarf3_switch();
   for (const FrameRecord &r : g_input.frames) {

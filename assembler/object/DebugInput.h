@@ -72,5 +72,8 @@ uint32_t put_instruction(std::vector<uint8_t> &out, const FrameInstruction &inst
 
 // Write time: the taken debug sections and their renumbered relocations into the object.
 void fix_debug_input();
+// After `fix_debug_input`: the compiler's function whose range in the object holds `address`
+// of section number `section`, its name and whether it is global; false when none does.
+bool input_function_at(uint32_t section, uint32_t address, std::string &name, bool &global);
 
 } // namespace LibAsm

@@ -6,9 +6,11 @@
 #include <unordered_map>
 
 #include "AsmContext.h"
+#include "DebugInput.h"
 #include "IopTables.h"
 #include "Messages.h"
 #include "OutputTables.h"
+#include "Pass2.h"
 #include "PassControl.h"
 #include "Sections.h"
 
@@ -225,11 +227,82 @@ void InterModuleInfo::size(const std::vector<std::unique_ptr<OutputSection>> &se
       tables_.push_back({carried.first, std::move(carried.second)});
   if (!iop_tables().differences.empty() || !iop_tables().inputDifferences.empty())
     tables_.push_back({68, write_label_differences(offset, text)});
+  // Key 78 (with compiler debug input): each label of an inline-assembly block with the
+  // function that holds it; a flag byte after each name is 1 for a global symbol.
+  if (AsmContext *context = get_asm_context()) {
+    Table asmLabels{78, {}};
+    if (debug_input().present) {
+      for (const SymbolEntry *label : context->inlineLabels) {
+        std::string function;
+        bool functionGlobal = false;
+        if (!label || !label->name ||
+            !input_function_at(section_number(label->section), symbol_address(label), function,
+                               functionGlobal)) {
+          abort_object_output();
+          put_message_arg(50808, 0, "$iop inline-assembly label outside a function");
+          abort_assembly(-1);
+        }
+        uint32_t binding = (label->attributes >> 20) & 0xF;
+        be32(asmLabels.bytes, offset(label->name));
+        asmLabels.bytes.push_back(binding == 1 || binding == 2 ? 1 : 0);
+        asmLabels.bytes.insert(asmLabels.bytes.end(), 3, 0);
+        be32(asmLabels.bytes, offset(function));
+        asmLabels.bytes.push_back(functionGlobal ? 1 : 0);
+        asmLabels.bytes.insert(asmLabels.bytes.end(), 3, 0);
+      }
+    }
+    if (!asmLabels.bytes.empty())
+      tables_.push_back(std::move(asmLabels));
+  }
+  // Key 83: the functions' stack sizes of `.stack` (without compiler debug input only), with
+  // the binding of the function's symbol: 64 local, 0 global or weak and defined.
+  std::vector<const SymbolEntry *> named;
+  if (AsmContext *context = get_asm_context()) {
+    Table stackSizes{83, {}};
+    for (const StackSize &entry : context->stackSizes) {
+      const SymbolEntry *symbol = entry.symbol;
+      if (!symbol || !symbol->name)
+        continue;
+      uint32_t binding = (symbol->attributes >> 20) & 0xF;
+      if (binding == 4 || binding == 5 || binding == 6 || binding == 9 || binding == 10 ||
+          binding == 12)
+        binding &= 3; // the object's entry drops the `.equ` marker bits
+      uint8_t functionClass;
+      if (binding == 0) {
+        functionClass = 64;
+      } else if (binding == 1 || binding == 2) {
+        functionClass = 0;
+        if (!symbol->section) {
+          functionClass = 128;
+          abort_object_output();
+          put_message_arg(50808, 0, "$iop stack size of an undefined function");
+          abort_assembly(-1);
+        }
+      } else {
+        abort_object_output();
+        put_message_arg(50808, 0, "$iop stack size without a function symbol");
+        abort_assembly(-1);
+      }
+      be32(stackSizes.bytes, offset(symbol->name));
+      be32(stackSizes.bytes, entry.size);
+      stackSizes.bytes.push_back(functionClass);
+      stackSizes.bytes.insert(stackSizes.bytes.end(), 3, 0);
+      named.push_back(symbol);
+    }
+    if (!stackSizes.bytes.empty())
+      tables_.push_back(std::move(stackSizes));
+  }
   if (goptimize_) {
     auto name = [&sections](uint32_t i) {
       return i < sections.size() && sections[i] ? sections[i]->name : std::string();
     };
-    std::vector<uint8_t> gaps = write_gap_table(offset, name);
+    auto namedEntry = [&named](const std::string &text) -> const SymbolEntry * {
+      for (const SymbolEntry *symbol : named)
+        if (text == symbol->name)
+          return symbol;
+      return nullptr;
+    };
+    std::vector<uint8_t> gaps = write_gap_table(offset, name, namedEntry);
     if (!gaps.empty())
       tables_.push_back({198, std::move(gaps)});
   }

@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "Messages.h"
+#include "OutputTables.h"
+#include "Pass2.h"
 #include "PositionTable.h"
 #include "StatementRecord.h"
 #include "SymbolTable.h"
@@ -287,15 +289,31 @@ std::vector<uint8_t> write_label_differences(
   return out;
 }
 
-std::vector<uint8_t> write_gap_table(const std::function<uint32_t(const std::string &)> &offset,
-                                     const std::function<std::string(uint32_t)> &sectionName) {
+std::vector<uint8_t> write_gap_table(
+    const std::function<uint32_t(const std::string &)> &offset,
+    const std::function<std::string(uint32_t)> &sectionName,
+    const std::function<const SymbolEntry *(const std::string &)> &namedEntry) {
   std::vector<uint8_t> out;
   for (uint32_t i = 0; i < g_tables.gaps.size(); ++i) {
-    const std::vector<GapRecord> &records = g_tables.gaps[i];
+    std::vector<GapRecord> &records = g_tables.gaps[i];
     if (records.empty())
       continue;
     uint32_t id = offset(sectionName(i));
-    for (const GapRecord &r : records) {
+    for (size_t k = 0; k < records.size(); ++k) {
+      GapRecord &r = records[k];
+      if (k + 1 < records.size()) {
+        const GapRecord &s = records[k + 1];
+        const SymbolEntry *entry = r.kind == 2 && s.kind == 1 && r.value == s.value &&
+                                           !s.name.empty()
+                                       ? namedEntry(s.name)
+                                       : nullptr;
+        if (entry) {
+          if (section_number(entry->section) != i || symbol_address(entry) != s.value)
+            internal("write_gap_table kind 4");
+          r.kind = 4;
+          r.w4 = offset(s.name);
+        }
+      }
       put_be32(out, id);
       put_be32(out, r.value);
       out.push_back(static_cast<uint8_t>(r.kind));

@@ -64,7 +64,11 @@ std::vector<std::pair<uint8_t, std::vector<uint8_t>>> carried_iop_tables(
 // The serialised tables; `offset` gives the string-table offset of a name (added when new).
 std::vector<uint8_t> write_label_differences(const std::function<uint32_t(const std::string &)> &offset,
                                              const std::function<std::string(uint32_t)> &text);
-std::vector<uint8_t> write_gap_table(const std::function<uint32_t(const std::string &)> &offset,
-                                     const std::function<std::string(uint32_t)> &sectionName);
+// `namedEntry` gives the symbol of the key-83 entry of a name, null when there is none: an
+// `.align` fill directly before such a label is written as kind 4.
+std::vector<uint8_t> write_gap_table(
+    const std::function<uint32_t(const std::string &)> &offset,
+    const std::function<std::string(uint32_t)> &sectionName,
+    const std::function<const SymbolEntry *(const std::string &)> &namedEntry);
 
 } // namespace LibAsm

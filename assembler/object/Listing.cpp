@@ -5,6 +5,7 @@
 #include <string>
 
 #include "EncodingView.h"
+#include "Expansion.h"
 #include "Messages.h"
 #include "OutputTables.h"
 #include "PassControl.h"
@@ -44,10 +45,13 @@ void write_location(uint32_t location) {
   text(hex8(location) + " ");
 }
 
-// The record's line up to its end (the stored text runs on into the rest of the source).
+// The record's line up to its end (the stored text runs on into the rest of the source); a
+// record made by an expansion shows its own mnemonic and operands instead of the marker.
 std::string line_text(const StatementRecord &r) {
   if (!r.lineText)
     return std::string();
+  if (r.expanded && std::strcmp(r.lineText, "--") == 0)
+    return expanded_listing_text(r);
   const char *end = r.lineText;
   while (*end && *end != '\n' && *end != '\r')
     ++end;

@@ -182,7 +182,7 @@ void check_section_addresses() {
     end = static_cast<uint64_t>(p.first) + size;
     haveEnd = true;
     previous = name;
-    if (end > 0xFFFFFFFFull + 1) {
+    if (end > 0xFFFFFFFFull) { // a section may not reach 0x100000000
       abort_object_output();
       as_error().putMessage(50537, 0, name.c_str());
       abort_assembly(1);
@@ -445,6 +445,9 @@ void set_section(SymbolEntry *sectionSymbol) {
 }
 
 void put_section_symbol(SymbolEntry *sectionSymbol) {
+  // As `put_symbol`, the name `$iop` gets no entry.
+  if (sectionSymbol->name && std::strcmp(sectionSymbol->name, "$iop") == 0)
+    return;
   uint32_t number = section_number(sectionSymbol->section);
   OutputSection *out = slot(number);
   if (!out->localList)

@@ -110,9 +110,10 @@ void add_debug_rows(const StatementRecord &r, uint32_t start, const std::string 
   const DebugInput &input = debug_input();
   if (input.present) {
     if (r.code() == Tok::Line) {
+      // A `.line` without a file name keeps the row's file.
       SymbolEntry *name = r.slots[0].term.kind == 4 ? r.slots[0].term.record() : nullptr;
-      std::string text = name && name->name ? std::string(name->name, name->length) : file;
-      dwarf.addRow(start, static_cast<int>(r.word0), &text);
+      std::string text = name && name->name ? std::string(name->name, name->length) : "";
+      dwarf.addRow(start, static_cast<int>(r.word0), text.empty() ? nullptr : &text);
     } else if (r.label && r.label->type() == 2 && record_has_address(r)) {
       dwarf.markFunction(r.label, start);
     }

@@ -36,7 +36,7 @@ void reset_statement_state() {
   clear_include_chain();
   AsError &error = as_error();
   error.hooks.currentLine = hook_line;
-  error.hooks.includeFileName = innermost_include_name;
+  error.hooks.includeFileName = included_name_as_written;
   error.hooks.skippingLines = is_cond_skipping;
 }
 

@@ -36,4 +36,8 @@ extern const FormIndexRow resolvedWordFormRows[1];
 extern const FormIndexRow referenceWordFormRows[1];
 extern const FormIndexRow equateFormRows[3];
 
+// The operand kinds of `.equ`'s form records, by form: a register, a value, a deferred label
+// difference, a bit reference.
+inline constexpr uint8_t kEquateFormKinds[4] = {55, 65, 40, 35};
+
 } // namespace LibAsm

@@ -74,7 +74,7 @@ int do_include() {
   put_icode(record_count());
 
   if (!found.path.empty()) {
-    if (get_debug_flag())
+    if (get_debug_flag() && !get_asm_context()->compilerInput)
       dwarf_generator().addSourceFile(found.path);
     SourceReader &reader = source_reader();
     SourceReader::Range range = reader.saveState();
@@ -82,6 +82,7 @@ int do_include() {
     reader.loadFile(found.path);
     source_line_number() = 0;
     current_file().name = found.path;
+    current_file().nameAsWritten = found.asWritten;
     terms.clear();
     for (;;) {
       if (join_plain_data_line())
@@ -91,7 +92,7 @@ int do_include() {
         break;
       terms.clear();
       if (lexer())
-        lexer()->clearScanPositions();
+        lexer()->clearStatementScanPositions();
       if (result == kStatementFailed) {
         if (!state.lineSkipped)
           skip_rest_of_line();

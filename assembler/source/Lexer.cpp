@@ -110,6 +110,23 @@ Lexical *lexer() {
   return g_lexer.get();
 }
 
+bool make_dollar_text(int token, const std::string &name) {
+  std::string text = token == Tok::Dollar ? "$" : "";
+  if (!name.empty() && !(name[0] >= '0' && name[0] <= '9'))
+    text += name;
+  if (text.size() >= 1038) {
+    put_message(50260);
+    return false;
+  }
+  if (text.empty()) {
+    put_message(50249);
+    return false;
+  }
+  set_value_text(text);
+  g_value.length = static_cast<uint32_t>(text.size() + 1);
+  return true;
+}
+
 OperandTerm get_token(int mode) {
   if (!g_lexer)
     put_message_arg(50808, current_source_line(), "lexer");
@@ -144,11 +161,8 @@ OperandTerm Lexical::nextToken(int mode) {
   set_value_text("");
   SourceReader &reader = source_reader();
   const char *at = reader.position();
-  // A place scanned again reports nothing a second time; a replayed macro body reports
-  // every expansion's own errors.
-  if (macro_frames_active())
-    ;
-  else if (scannedBefore(at))
+  // A place scanned again reports nothing a second time, in a replayed macro body too.
+  if (macro_frames_active() ? !bodyScanPositions_.insert(at).second : scannedBefore(at))
     error.quiet = true;
   try {
     g_failedWord = false;

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 #include <string>
+#include <unordered_set>
 
 #include "OperandTerm.h"
 
@@ -28,7 +29,13 @@ public:
   // Reads a string whose opening character was read; `closing` '"', '\'' or '(' (for ')').
   // Fills the value record (code 8); false on failure.
   bool scanString(int closing, int charset, bool escapes);
-  void clearScanPositions() { scanPositions_.clear(); }
+  // The places of the statement just finished: the reader does not come back to them.
+  void clearStatementScanPositions() { scanPositions_.clear(); }
+  // Every place, macro bodies' included: their texts are given back.
+  void clearScanPositions() {
+    scanPositions_.clear();
+    bodyScanPositions_.clear();
+  }
   const OperandTerm &current() const { return term_; }
 
 private:
@@ -41,6 +48,9 @@ private:
   OperandTerm term_;
   // The places scanned since the positions were last cleared, in ascending order.
   std::vector<const char *> scanPositions_;
+  // The places scanned inside macro frames, kept for the whole file: a body replayed again
+  // reports what its first replay reported not a second time.
+  std::unordered_set<const char *> bodyScanPositions_;
   bool scannedBefore(const char *at);
 };
 
@@ -49,6 +59,10 @@ class LexicalQK500 : public Lexical {};
 void create_lexer();
 Lexical *lexer();
 OperandTerm get_token(int mode);
+// The text "$" (for token 931) joined with the name that follows it (a name beginning with a
+// digit is left out), into the value record; 50260 when it has 1038 characters or more,
+// 50249 when it is empty, and false then.
+bool make_dollar_text(int token, const std::string &name);
 // The value record the lexer overwrites for every number, string and punctuation token.
 SymbolEntry &value_record();
 // Data-kind mask of the statement: 1 .db, 8 .db8, 16 .float, 32 .double, 64 .equ.

@@ -8,6 +8,7 @@
 #include "AsmContext.h"
 #include "AssemblerCore.h"
 #include "CharTable.h"
+#include "Lexer.h"
 #include "Messages.h"
 #include "Parser.h"
 #include "Pass1.h"
@@ -113,18 +114,41 @@ LineHead scan_line() {
       w.push_back(static_cast<char>(reader.getChar()));
     return w;
   };
+  // A word led by `$` is joined with the name after it and must be a keyword.
+  bool refused = false;
+  auto keyword_of_head = [&](const std::string &w) {
+    if (w.empty() || w[0] != '$')
+      return keyword_of(w);
+    std::string name = w.substr(1);
+    if (name.empty()) {
+      blanks();
+      name = word();
+    }
+    if (!make_dollar_text(Tok::Dollar, name)) {
+      refused = true;
+      return 0;
+    }
+    int token = keyword_of(value_record().name);
+    if (token == 0) {
+      put_message(50249);
+      refused = true;
+    }
+    return token;
+  };
   blanks();
   std::string first = word();
-  head.token = keyword_of(first);
-  if (head.token == 0 && !first.empty()) {
+  head.token = keyword_of_head(first);
+  if (head.token == 0 && !first.empty() && !refused) {
     blanks();
-    if (reader.peekChar() == ':') {
+    bool afterLabel = reader.peekChar() == ':';
+    if (afterLabel) {
       reader.getChar();
       blanks();
     }
+    // Behind a name without `:` a `$` word is an argument, not the head.
     std::string second = word();
-    head.token = keyword_of(second);
-    head.unknownWord = head.token == 0;
+    head.token = afterLabel ? keyword_of_head(second) : keyword_of(second);
+    head.unknownWord = head.token == 0 && !refused;
   }
   head.afterKeyword = reader.position();
   for (;;) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ChainHandler.h"
+#include "FormIndex.h"
 #include "StatementRecord.h"
 
 namespace LibAsm {
@@ -31,6 +32,9 @@ public:
   virtual void applyConditional(const OperandTerm &head, int token) {}
   // False for handlers whose records carry no machine code or data.
   virtual bool producesCode() const { return true; }
+  // The data and `.equ` handlers: the index that names, by the classes of a record's first
+  // two operands, the first of their form records to try; null for the others.
+  virtual const FormIndex *formIndex() const { return nullptr; }
   // Pass 1: parses the operand list into the slots; false when an operand failed.
   virtual bool parseOperandList(int token);
   // Sets the operand count to `last` + 1 and clears the slots behind it; 51233 beyond 4.
@@ -109,18 +113,43 @@ namespace ZM16 {
 class DBYTE : public Mnemonic {
 public:
   using Mnemonic::Mnemonic;
+  const FormIndex *formIndex() const override { return &index_; }
+
+private:
+  FormIndex index_{dataByteFormRows, 2};
 };
 class DWORD : public Mnemonic {
 public:
   using Mnemonic::Mnemonic;
+  const FormIndex *formIndex() const override { return &index_; }
+
+private:
+  FormIndex index_{dataWordFormRows, 1};
 };
 class DW_RESOLVE : public Mnemonic {
 public:
   using Mnemonic::Mnemonic;
+  const FormIndex *formIndex() const override { return &index_; }
+
+private:
+  FormIndex index_{resolvedWordFormRows, 1};
 };
 class DW_DW2_REF : public Mnemonic {
 public:
   using Mnemonic::Mnemonic;
+  const FormIndex *formIndex() const override { return &index_; }
+
+private:
+  FormIndex index_{referenceWordFormRows, 1};
+};
+// `.equ`: its statement is a pass-1 directive; its record is encoded like a data element.
+class EQUBIT : public DirectiveMnemonic {
+public:
+  using DirectiveMnemonic::DirectiveMnemonic;
+  const FormIndex *formIndex() const override { return &index_; }
+
+private:
+  FormIndex index_{equateFormRows, 3};
 };
 } // namespace ZM16
 namespace QK500 {

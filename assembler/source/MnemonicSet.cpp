@@ -39,7 +39,7 @@ QK500MnemonicSet::QK500MnemonicSet() {
   put(Tok::Db8, new ZM16::DWORD(96));
   put(Tok::Db4Resolve, new ZM16::DW_RESOLVE(80));
   put(853, new ZM16::DW_DW2_REF(80));
-  put(Tok::Equ, new DirectiveMnemonic(80));
+  put(Tok::Equ, new ZM16::EQUBIT(80));
   put(Tok::DblSize, new DirectiveMnemonic());
   put(892, new DollerIF());
   put(893, new DollerIF());

@@ -571,10 +571,11 @@ void pass1() {
 
   def_sections_qk500();
   open_default_section();
-  if (get_debug_flag())
+  context->compilerInput = options && !options->db2File.empty();
+  // With the compiler's debug input its line-table header names the files.
+  if (get_debug_flag() && !context->compilerInput)
     dwarf_generator().addSourceFile(get_original_source_name());
   apply_define_options();
-  context->compilerInput = options && !options->db2File.empty();
 
   // Without a listing or the relocation trace no record reads its line after the statement:
   // the pages of a large source already read are given back as the reading goes on.
@@ -590,7 +591,7 @@ void pass1() {
     token_container().clear();
     // The reader never comes back to the places of a finished statement.
     if (lexer())
-      lexer()->clearScanPositions();
+      lexer()->clearStatementScanPositions();
     if (result == kStatementFailed) {
       if (!g_state.lineSkipped)
         skip_rest_of_line();

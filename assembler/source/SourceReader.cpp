@@ -236,6 +236,10 @@ IncludeName find_include_file(const std::string &name, int line) {
   return {};
 }
 
+const char *included_name_as_written() {
+  return g_includeChain.empty() ? nullptr : g_currentFile.nameAsWritten.c_str();
+}
+
 int include_depth() {
   return static_cast<int>(g_includeChain.size());
 }

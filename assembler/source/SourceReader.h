@@ -95,6 +95,8 @@ std::string get_fullpath_filename(const char *name, bool keepName);
 IncludeName find_include_file(const std::string &name, int line);
 int include_depth();
 const char *innermost_include_name();
+// The name of the innermost open include file as written, null outside included files.
+const char *included_name_as_written();
 // True when the file is open in the include chain, however its path is spelled.
 bool is_in_include_chain(const std::string &path);
 void push_include(const std::string &path);
@@ -104,8 +106,9 @@ const int kMaxIncludeDepth = 200;
 
 // Current file name and folder as written, kept while an include is processed.
 struct CurrentFile {
-  std::string name;
+  std::string name; // the path it was opened under
   std::string folderAsWritten;
+  std::string nameAsWritten; // an included file's name as written, for messages
 };
 CurrentFile &current_file();
 

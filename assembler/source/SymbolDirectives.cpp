@@ -1,5 +1,7 @@
 // `.equ` and `.dbl_size`.
 #include "AsmContext.h"
+#include "FormIndex.h"
+#include "Mnemonic.h"
 #include "Messages.h"
 #include "Parser.h"
 #include "Pass1.h"
@@ -25,12 +27,45 @@ int do_equ(SymbolEntry *symbol) {
   symbol->attributes |= 0x400000; // binding code 4 added: .public 5, .weak 6
   if (symbol->kind() == 0)
     symbol->setKind(11);
-  if (term.kind != 2 || !is_value_kind(term.record()->kind())) {
-    put_message(50202);
+  // The operand's kind is that of the form record that the handler's index gives for an
+  // expression operand.
+  r.slots[0].operandClass = 8;
+  const FormIndex *index = mnemonic_set() && mnemonic_set()->lookup(Tok::Equ)
+                               ? mnemonic_set()->lookup(Tok::Equ)->formIndex()
+                               : nullptr;
+  const FormIndexRow *row = index ? index->row(8, 0) : nullptr;
+  uint8_t kind = row && row->firstForm < 4 ? kEquateFormKinds[row->firstForm] : 0;
+  uint32_t value = term.kind == 2 ? static_cast<uint32_t>(term.record()->value) : 0;
+  switch (kind) {
+  case 34:
+  case 35:
+    symbol->setType(15);
+    break;
+  case 55:
+    break;
+  case 40:
+  case 65: {
+    if (term.kind != 2 || !is_value_kind(term.record()->kind())) {
+      put_message(50202);
+      return kStatementFailed;
+    }
+    // A bit reference (an operand kind of 20 to 22 of its prefix) makes a bit symbol.
+    int prefixOperandKind = get_address_prefix_operand_kind();
+    if (prefixOperandKind >= 20 && prefixOperandKind <= 22) {
+      if (symbol->flags == 2) {
+        put_message(51212);
+        return kStatementFailed;
+      }
+      symbol->setType(15);
+    }
+    break;
+  }
+  default:
+    put_message_arg(50808, current_source_line(), ".equ operand kind");
     return kStatementFailed;
   }
   symbol->setKind(11);
-  symbol->value = term.record()->value & 0xFFFFFFFFu;
+  symbol->value = value;
   if (symbol->type() == 15 && is_weak_binding(symbol)) {
     put_message_text(50212, ".weak");
     return kStatementFailed;

@@ -71,6 +71,24 @@ TEST(Pass1, ExpressionMessagesCarryTheirLines) {
   check_pass1({"\tX .set 1 ? 2\n", {}, 1, "t.s(1):E0551227:'?' is not allowed.\n"});
 }
 
+// While a macro or repetition body is collected, a line headed by `$` must name a control
+// keyword; the joined text may not reach 1038 characters.
+TEST(Pass1, DollarWordsOfACollectedBody) {
+  const std::string longName(1037, 'a'); // with the `$`, 1038 characters
+  check_pass1({"m\t.macro\n$if 1\n$endif\n\t$ nowarning\n\tm2 $x\n\t.endm\n", {}, 0, ""});
+  check_pass1({"m\t.macro\n\t$foo\nx:\t$bar\n\t$\n\t.endm\n",
+               {},
+               1,
+               "t.s(2):E0550249:Illegal syntax.\n"
+               "t.s(3):E0550249:Illegal syntax.\n"
+               "t.s(4):E0550249:Illegal syntax.\n"});
+  check_pass1({"m\t.macro\n\t$" + longName + "\n\t$" + longName.substr(1) + "\n\t.endm\n",
+               {},
+               1,
+               "t.s(2):E0550260:Token too long.\n"
+               "t.s(3):E0550249:Illegal syntax.\n"});
+}
+
 TEST(Pass1, SectionDirectives) {
   check_pass1({"\t.section s2, data, align=8\n", {}, 1, "t.s(1):E0551207:\"align=8\" is not allowed.\n"});
   check_pass1({"\t.section s3, text, align=4\n", {}, 1, "t.s(1):E0551207:\"align=\" is not allowed.\n"});
@@ -204,7 +222,8 @@ TEST(Pass1, IncludeFiles) {
   write_file(dir / "t.s", "\t$include \"sub/../a.inc\"\n");
   RunResult r = run_qkasm({"t.s"}, dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, (dir / "a.inc") + "(2):F0551609:Unreasonable include file nesting.\n");
+  // Messages name an included file as it was written.
+  EXPECT_EQ(r.err, "sub/../a.inc(2):F0551609:Unreasonable include file nesting.\n");
   EXPECT_FALSE(exists(dir / "t.obj"));
 
   // a -> b -> ./a: the same file however its name is spelled.
@@ -222,7 +241,7 @@ TEST(Pass1, IncludeFiles) {
   write_file(dir / "t7.s", "\t$include \"c.inc\"\n");
   r = run_qkasm({"t7.s"}, dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, (dir / "c.inc") + "(1):F0551609:Unreasonable include file nesting.\n");
+  EXPECT_EQ(r.err, "c.inc(1):F0551609:Unreasonable include file nesting.\n");
 
   // A chain of distinct files deeper than the practical limit.
   for (int i = 0; i < 205; ++i)
@@ -243,12 +262,13 @@ TEST(Pass1, IncludeFiles) {
   r = run_qkasm({"t4.s"}, dir.path());
   EXPECT_EQ(r.err, "t4.s(1):E0550249:Illegal syntax.\n");
 
-  // Messages in an included file carry its name and lines; the outer numbering goes on.
+  // Messages in an included file carry its name as written and its lines; the outer
+  // numbering goes on.
   write_file(dir / "inc/e.inc", "\n\tY .set 5 / 0\n");
   write_file(dir / "t5.s", "\t$include \"inc/e.inc\"\n\tZ .set 09\n\t$include (inc/e.inc)\n");
   r = run_qkasm({"t5.s"}, dir.path());
   EXPECT_EQ(r.status, 1);
-  std::string incPath = dir / "inc/e.inc";
+  std::string incPath = "inc/e.inc";
   EXPECT_EQ(r.err, incPath +
                        "(2):E0551208:Illegal operation(\"/\").\n"
                        "t5.s(2):E0551230:Invalid octal number.\n" +
@@ -260,6 +280,12 @@ TEST(Pass1, IncludeFiles) {
   write_file(dir / "t6.s", "\t$include \"f.inc\"\n");
   r = run_qkasm({"-Iinc", "t6.s"}, dir.path());
   EXPECT_TRUE(assembled(r)) << r.err;
+  // Found through an include folder and then through the folder of the file that names it.
+  write_file(dir / "inc/h.inc", "\t$include \"i.inc\"\n");
+  write_file(dir / "inc/i.inc", "\tI .set 09\n");
+  write_file(dir / "t9.s", "\t$include \"h.inc\"\n");
+  r = run_qkasm({"-I./inc", "t9.s"}, dir.path());
+  EXPECT_EQ(r.err, "inc/i.inc(1):E0551230:Invalid octal number.\n");
 }
 
 TEST(Pass1, DependencyLines) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FormIndex.h"
+#include "Mnemonic.h"
 #include "SharedServices.h"
 #include "StatementRecord.h"
 #include "Tokens.h"
@@ -175,6 +176,26 @@ TEST(FormIndex, RowsLandInTheirSlotsAndTheFirstRowIsTheFallback) {
   const FormIndexRow twice[] = {{8, 0, 0}, {8, 0, 5}};
   FormIndex dup(twice, 2);
   EXPECT_EQ(dup.row(8, 0)->firstForm, 0u);
+}
+
+// The data handlers and `.equ` hold the index of their own rows; instructions hold none.
+TEST(FormIndex, EachDataHandlerAndEquHoldsItsOwnIndex) {
+  QK500MnemonicSet &set = process_mnemonic_set();
+  struct Case {
+    int token;
+    uint32_t rows;
+  } cases[] = {{Tok::Db, 2},         {Tok::Db2, 1}, {Tok::Db4, 1}, {Tok::Dshw, 1},
+               {Tok::FloatDir, 1},   {Tok::Db8, 1}, {Tok::DoubleDir, 1},
+               {Tok::Db4Resolve, 1}, {853, 1},      {Tok::Equ, 3}};
+  for (const Case &c : cases) {
+    const FormIndex *index = set.lookup(c.token)->formIndex();
+    ASSERT_NE(index, nullptr) << c.token;
+    EXPECT_EQ(index->rowCount(), c.rows) << c.token;
+  }
+  EXPECT_EQ(set.lookup(Tok::Db)->formIndex()->row(12, 0)->firstForm, 1u);
+  EXPECT_EQ(kEquateFormKinds[set.lookup(Tok::Equ)->formIndex()->row(8, 0)->firstForm], 65);
+  EXPECT_EQ(set.lookup(69)->formIndex(), nullptr);     // mov
+  EXPECT_EQ(set.lookup(Tok::Section)->formIndex(), nullptr);
 }
 
 } // namespace

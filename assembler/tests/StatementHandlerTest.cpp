@@ -353,9 +353,13 @@ TEST_F(HandlerCases, Macros) {
       // An error in a body stops the expansion.
       {"\t.data\nm\t.macro a\n\t.db a\n\tmov [r1, r2\n\t.db 5\n\t.endm\n\tm 1\n\t.db 9\n",
        "7 847 1020 8/25:#1\n8 847 1020 8/25:#9\n", "E0551234:Closing bracket is missing.\n"},
-      // Every expansion reports its own errors.
+      // Every expansion reports the errors of its own statements; what the lexer reports at
+      // one place of the body it reports once, however often the body is replayed.
       {"m\t.macro a\n\tmov a, r1\n\t.endm\n\tm .db\n\tm .db\n", "",
        "E0550245:.db is reserved word.\nE0550245:.db is reserved word.\n"},
+      {"\t.data\nm\t.macro\n\t.db 0x1G\n\t.endm\n\tm\n\tm\n\t.rept 3\n\t.db 0x2G\n\t.endm\n",
+       "6 847 1020 8/25:#1\n",
+       "E0551232:Invalid hexadecimal number.\nE0551232:Invalid hexadecimal number.\n"},
       {"m\t.macro a, a\n\t.endm\n", "", "E0550214:a redefined.\n"},
       {"m\t.macro 1a\n\t.endm\n", "",
        "E0551231:Invalid decimal number.\nE0550234:Illegal operand (macro parameter).\n"},

@@ -107,6 +107,17 @@ TEST_F(DebugInputFile, LineRowsComeFromLineDirectives) {
   EXPECT_NE(lines.find("0x0000000000000000     10      0      1"), std::string::npos) << lines;
   EXPECT_NE(lines.find("0x0000000000000002     12      0      1"), std::string::npos) << lines;
   EXPECT_EQ(lines.find("      4      0      "), std::string::npos) << lines; // no source rows
+
+  // A `.line` without a file name keeps the row's file; the assembler source and its
+  // included files are not added to the compiler's file table.
+  write_file(dir / "i.inc", "\tnop\n");
+  write_file(dir / "c.s", "\t.public main\n\t.text\nmain:\n\t.line \"c.c\", 10\n\tnop\n"
+                          "\t.line 12\n\t$include \"i.inc\"\n\tjmp [lp]\n; end\n");
+  r = assemble();
+  ASSERT_EQ(r.status, 0) << r.err;
+  lines = shell_output("llvm-dwarfdump-14 --debug-line " + dir / "c.obj");
+  EXPECT_NE(lines.find("0x0000000000000002     12      0      1"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("file_names[  2]"), std::string::npos) << lines;
 }
 
 TEST_F(DebugInputFile, WithoutDebugInfoTheDebugFlagStaysOff) {

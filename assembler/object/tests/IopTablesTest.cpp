@@ -133,6 +133,91 @@ TEST(IopTables, CompilerTablesOfTheDebugInputAreCarriedAndReaddressed) {
   EXPECT_EQ(iop.tables[68], words({6, 2, 1}) + std::string(1, '\x20'));
 }
 
+// With the compiler's debug input, the labels of inline-assembly blocks are listed (key 78)
+// with the compiler's function that holds them; the linker's optimiser reads the list. The
+// compiler's `$iop` holds only its string table here, so that the link optimises this unit.
+TEST(IopTables, InlineAssemblyLabelsAreListedWithTheirFunction) {
+  if (std::system("command -v yaml2obj-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "yaml2obj-14 not installed";
+  ScratchFolder dir;
+  std::string yaml =
+      read_file(std::string(QK_SOURCE_DIR) + "/assembler/object/tests/data/db2.yaml");
+  size_t content = yaml.find("Content: \"", yaml.find("- Name: $iop")) + 10;
+  yaml.replace(content, yaml.find('"', content) - content,
+               "320000000000000000000000"           // preamble: 50 bytes, no sections
+               "7f4f50540503000a0000001c00000001"   // header: 28 bytes, one table
+               "006d61696e002e7465787400"           // key 1: "", "main", ".text"
+               "ff01000000100000000c");             // its directory entry
+  write_file(dir / "x.yaml", yaml);
+  ASSERT_EQ(shell_output("yaml2obj-14 " + dir / "x.yaml" + " -o " + dir / "x.db2"), "");
+  write_file(dir / "c.s", "\t.public main\n\t.text\nmain:\n"
+                          "\t._line_top inline_asm\n"
+                          "in1:\tnop\n"
+                          ".in2:\tnop\n" // a dot name is not listed
+                          "\t._line_end inline_asm\n"
+                          "\tjmp [lp]\n; end\n");
+  RunResult r = run_qkasm({"-goptimize", "-Xasm_option=-db2=x.db2", "c.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  IopContent iop = iop_tables_of(read_file(dir / "c.obj"));
+  const std::string &labels = iop.tables[78];
+  ASSERT_EQ(labels.size(), 16u);
+  EXPECT_EQ(iop.text(iop_be32(labels, 0)), "in1");
+  EXPECT_EQ(labels.substr(4, 4), std::string("\0\0\0\0", 4)); // local
+  EXPECT_EQ(iop.text(iop_be32(labels, 8)), "main");
+  EXPECT_EQ(labels.substr(12, 4), std::string("\1\0\0\0", 4)); // a global function
+
+  std::string out = shell_output("cd '" + dir.path() + "' && " + bin_dir() +
+                                 "/qklink -nologo -input=c.obj -output=c.abs -start=.text/1000; "
+                                 "echo rc=$?");
+  EXPECT_EQ(out, "Completed\nrc=0\n");
+}
+
+// `.stack` sizes become key 83 (function name, size, 0 for a global function and 64 for a
+// local one); an `.align` fill directly before such a function is a gap of kind 4 naming it.
+// The linker's optimiser reads the table into the stack information file.
+TEST(IopTables, StackSizesAreNamedEntriesTheLinkerReads) {
+  ScratchFolder dir;
+  write_file(dir / "s.s", "\t.text\n"
+                          "\t.public f\n"
+                          "\t.stack f = 16\n"
+                          "\t.stack g = 8\n"
+                          "\t.stack g = 12\n" // the first size of a name counts
+                          "\t.type g, 2\n"
+                          "\tnop\n"
+                          "\t.align 4\n"
+                          "f:\tnop\n"
+                          "\t.align 4\n"
+                          "g:\tjmp [lp]\n");
+  RunResult r = run_qkasm({"-goptimize", "s.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  IopContent iop = iop_tables_of(read_file(dir / "s.obj"));
+  const std::string &named = iop.tables[83];
+  ASSERT_EQ(named.size(), 24u);
+  EXPECT_EQ(iop.text(iop_be32(named, 0)), "f");
+  EXPECT_EQ(iop_be32(named, 4), 16u);
+  EXPECT_EQ(named.substr(8, 4), std::string("\0\0\0\0", 4));
+  EXPECT_EQ(iop.text(iop_be32(named, 12)), "g");
+  EXPECT_EQ(iop_be32(named, 16), 8u);
+  EXPECT_EQ(named.substr(20, 4), std::string("\x40\0\0\0", 4));
+
+  const std::string &gaps = iop.tables[198];
+  std::vector<std::string> fills;
+  for (size_t at = 0; at + 28 <= gaps.size(); at += 28)
+    if (uint8_t(gaps[at + 8]) == 4)
+      fills.push_back(std::to_string(iop_be32(gaps, at + 4)) + " " +
+                      iop.text(iop_be32(gaps, at + 24)));
+  EXPECT_EQ(fills, (std::vector<std::string>{"4 f", "8 g"}));
+
+  std::string out = shell_output("cd '" + dir.path() + "' && " + bin_dir() +
+                                 "/qklink -nologo -input=s.obj -output=s.abs -start=.text/1000 "
+                                 "-stack; echo rc=$?");
+  EXPECT_EQ(out, "Completed\nrc=0\n");
+  // f at 0x1004 with 16 bytes, g at 0x1008 with 8.
+  std::string sni = read_file(dir / "s.sni");
+  EXPECT_NE(sni.find(std::string("\x04\x10\0\0\x10\0\0\0", 8)), std::string::npos);
+  EXPECT_NE(sni.find(std::string("\x08\x10\0\0\x08\0\0\0", 8)), std::string::npos);
+}
+
 TEST(IopTables, AbsentWithoutDifferencesOrGoptimize) {
   ScratchFolder dir;
   write_file(dir / "l.s", "\t.text\nA:\tnop\n\t.align 4\nB:\tnop\n");

@@ -65,6 +65,38 @@ TEST(Listing, CommandTextsOfTheTrailer) {
   EXPECT_NE(listing.find("TEXT            1 (00000001) .text\n"), std::string::npos) << listing;
 }
 
+// Records made by an expansion show their own mnemonic and operands: the descriptor's text
+// (the mnemonic padded to 12 columns), registers by name, values reduced by the display type.
+TEST(Listing, ExpandedInstructionsShowTheirMnemonicAndOperands) {
+  ScratchFolder dir;
+  write_file(dir / "t.s", "\t.text\n"
+                          "\tpushm r20, r21, r22\n"
+                          "\tbr far\n"
+                          "\tmov 0x12345678, r5\n"
+                          "\tpopm r20, r21\n"
+                          "\t.ds 600\n"
+                          "far:\n"
+                          "\tnop\n");
+  RunResult r = run_qkasm({"-Xprn_path=.", "t.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string listing = read_file(dir / "t.prn");
+  const char *expected = "00000000                           \tpushm r20, r21, r22\n"
+                         "00000000 541A                      -- add         0xfffffff4,sp\n"
+                         "00000002 63B70900                  -- st.w        r22,0x8[sp]\n"
+                         "00000006 63AF0500                  -- st.w        r21,0x4[sp]\n"
+                         "0000000A 63A70100                  -- st.w        r20,0x0[sp]\n"
+                         "0000000E                        3  \tbr far\n"
+                         "0000000E 80070000                  -- jr          0x0\n"
+                         "00000012                        4  \tmov 0x12345678, r5\n"
+                         "00000012 250678563412              -- mov         0x12345678,tp\n"
+                         "00000018                           \tpopm r20, r21\n"
+                         "00000018 23A70100                  -- ld.w        0x0[sp],r20\n"
+                         "0000001C 23AF0500                  -- ld.w        0x4[sp],r21\n"
+                         "00000020 481A                      -- add         0x8,sp\n";
+  EXPECT_NE(listing.find(expected), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("  --\n"), std::string::npos) << listing;
+}
+
 TEST(Listing, FailedAssemblyLeavesNoListing) {
   ScratchFolder dir;
   write_file(dir / "t.s", "\t.ds 4\n\tbz9 3\n");

@@ -85,7 +85,7 @@ TEST_F(NamedOperators, SectionBoundsInDataWordsReachTheImage) {
   while (std::getline(symbols, line))
     if (holds(line, " SECTION "))
       sectionSymbols += line.substr(line.rfind(' ') + 1) + " ";
-  EXPECT_EQ(sectionSymbols, "$iop .text .data .bss .note.corvane .version later never .rela.data ");
+  EXPECT_EQ(sectionSymbols, ".text .data .bss .note.corvane .version later never .rela.data ");
   std::string sections = tool("llvm-readelf-14 -S -W t.obj");
   EXPECT_TRUE(holds(sections, "] never ")) << sections;
   EXPECT_TRUE(holds(sections, "] .bss ")) << sections;

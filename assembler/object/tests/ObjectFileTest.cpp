@@ -109,7 +109,7 @@ TEST_F(ObjectFile, EmptySourceHeaderSectionsSymbolsAndNote) {
   EXPECT_EQ(section_row(sections, ".version"),
             ".version          PROGBITS        00000000 ...... ...... 00      0   0  1");
   EXPECT_EQ(section_row(sections, ".symtab"),
-            ".symtab           SYMTAB          00000000 ...... ...... 10      5   5  4");
+            ".symtab           SYMTAB          00000000 ...... ...... 10      5   4  4");
   EXPECT_EQ(section_row(sections, ".strtab"),
             ".strtab           STRTAB          00000000 ...... ...... 00      0   0  1");
   EXPECT_EQ(section_row(sections, ".shstrtab"),
@@ -126,9 +126,11 @@ TEST_F(ObjectFile, EmptySourceHeaderSectionsSymbolsAndNote) {
   EXPECT_TRUE(has(notes, "description data: 01 00 00 00")) << notes;
 
   std::string symbols = readelf("-s");
-  EXPECT_TRUE(has(symbols, "contains 5 entries")) << symbols;
+  // `$iop` has a section but no section symbol.
+  EXPECT_TRUE(has(symbols, "contains 4 entries")) << symbols;
+  EXPECT_FALSE(has(symbols, "$iop")) << symbols;
   EXPECT_TRUE(has(symbols, "1: 00000000     0 FILE    LOCAL  DEFAULT   ABS t.s")) << symbols;
-  EXPECT_TRUE(has(symbols, "4: 00000000     0 SECTION LOCAL  DEFAULT     3 .version")) << symbols;
+  EXPECT_TRUE(has(symbols, "3: 00000000     0 SECTION LOCAL  DEFAULT     3 .version")) << symbols;
 
   std::string version = tool(dir.path(), "readelf -p .version t.obj");
   EXPECT_TRUE(has(version, "AS-QK V2.05.00.04")) << version;
@@ -192,8 +194,8 @@ TEST_F(ObjectFile, ComdatGroup) {
   EXPECT_EQ(section_row(sections, "sec1"),
             "sec1              PROGBITS        00000000 ...... ...... 00 WAG  0   0  0");
   EXPECT_EQ(section_row(sections, ".groupg"),
-            ".groupg           GROUP           00000000 ...... ...... 04      6   7  4");
-  EXPECT_TRUE(has(readelf("-s"), "7: 00000000     0 NOTYPE  LOCAL  DEFAULT     5 g"));
+            ".groupg           GROUP           00000000 ...... ...... 04      6   6  4");
+  EXPECT_TRUE(has(readelf("-s"), "6: 00000000     0 NOTYPE  LOCAL  DEFAULT     5 g"));
   EXPECT_EQ(section_bytes(dir.path(), "t.obj", ".groupg"),
             (std::vector<uint8_t>{1, 0, 0, 0, 4, 0, 0, 0}));
 }
@@ -220,10 +222,11 @@ TEST_F(ObjectFile, PlacedSectionsAndOverlap) {
   r = assemble("\t.bss\n\t.org 0x40\n\t.ds 0x20\n\t.org 0x50\n\t.ds 1\n");
   EXPECT_EQ(r.err, "F0550538:Section(.bss.AT40) overlaps section(.bss.AT50).\n");
   EXPECT_FALSE(exists(dir / "t.obj"));
-  r = assemble("\t.org 0xFFFFFF00\n\t.ds 0x100\n");
+  // A section ends below 0x100000000: one ending exactly there overflows.
+  r = assemble("\t.org 0xFFFFFF00\n\t.ds 0xFF\n");
   EXPECT_EQ(r.status, 0) << r.err;
   ::unlink((dir / "t.obj").c_str());
-  r = assemble("\t.org 0xFFFFFF00\n\t.ds 0x101\n");
+  r = assemble("\t.org 0xFFFFFF00\n\t.ds 0x100\n");
   EXPECT_EQ(r.err, "F0550537:Section(.text.ATFFFFFF00) address overflowed out of range.\n");
   EXPECT_FALSE(exists(dir / "t.obj"));
   EXPECT_EQ(tool(dir.path(), "ls"), "t.s\n"); // no work file either
