@@ -86,6 +86,7 @@ void DWMain::reset() {
   dm_pubtypes.removeAll();
   dm_lines.removeAll();
   dm_frames.removeAll();
+  dm_aranges.removeAll();
   dm_symbolIndex.clear();
   dm_indexedEntries = SIZE_MAX;
   dm_merged = false;
@@ -377,10 +378,41 @@ void DWMain::updateLineAndFrame(int mode, int32_t entry, const OBSymbol *symbol)
       if (investigate("DW_LIN", 1))
         dm_lines.dump();
       deleteFrame(mode, symbol);
+      if (mode == 1)
+        deleteArange(symbol);
       return;
     }
   }
   deleteFrame(mode, symbol);
+  if (mode == 1)
+    deleteArange(symbol);
+}
+
+void DWMain::deleteArange(const OBSymbol *symbol) {
+  uint8_t type = symbol->getType();
+  if (type != 2 && type != 14)
+    return;
+  // The tuples whose address relocation names the symbol.
+  OBModel &m = obModel();
+  for (CMPosition p = m.debugPieces.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    DWManager *d = manager(OBSectionSubList::at(p));
+    if (!d || sectionKind(d->getName()) != KIND_ARANGES)
+      continue;
+    for (const OBRelocation *r : d->dm_relocations) {
+      if ((r->status & 1) || !refersTo(r, symbol))
+        continue;
+      if (!d->isExpanded()) {
+        d->dm_kind = KIND_ARANGES;
+        load(d);
+        if (!dm_aranges.createArange(d))
+          return;
+      }
+      int32_t tuple = dm_aranges.tuples.findTuple(r);
+      if (tuple >= 0)
+        dm_aranges.deleteTuple(tuple);
+    }
+  }
 }
 
 void DWMain::deleteFrame(int mode, const OBSymbol *symbol) {
@@ -567,7 +599,7 @@ bool DWMain::tablesChanged() const {
         changed = changed || n.deleted;
   for (const DWlnOpcode &row : dm_lines.ll_rows)
     changed = changed || (row.status & (DW_ROW_DELETED | DW_ROW_SUPPRESSED));
-  changed = changed || dm_frames.anyDeleted();
+  changed = changed || dm_frames.anyDeleted() || dm_aranges.anyDeleted();
   return changed;
 }
 
@@ -582,11 +614,13 @@ int DWMain::reviseDwarfTable2() {
     checkInterrupt();
     DWManager *d = manager(OBSectionSubList::at(p));
     if (!d || !d->isExpanded() || d->dm_rewritten ||
-        (d->dm_kind != KIND_LINE && d->dm_kind != KIND_FRAME))
+        (d->dm_kind != KIND_LINE && d->dm_kind != KIND_FRAME && d->dm_kind != KIND_ARANGES))
       continue;
     std::vector<std::pair<OBRelocation *, int64_t>> moves;
-    if (!(d->dm_kind == KIND_LINE ? dm_lines.writeLine(d, bytes, moves)
-                                  : dm_frames.writeFrame(d, bytes, moves)))
+    int written = d->dm_kind == KIND_LINE    ? dm_lines.writeLine(d, bytes, moves)
+                  : d->dm_kind == KIND_FRAME ? dm_frames.writeFrame(d, bytes, moves)
+                                             : dm_aranges.writeArange(d, bytes, moves);
+    if (!written)
       return 0;
     for (auto &mv : moves)
       moveRelocation(mv.first, mv.second);
@@ -723,4 +757,6 @@ void DWMain::dumpDebugTables() const {
   dm_info.dump(dm_abbrevs);
   dm_pubnames.dump();
   dm_lines.dump();
+  if (!dm_aranges.al_sets.empty())
+    dm_aranges.dump();
 }

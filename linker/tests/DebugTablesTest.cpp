@@ -90,6 +90,17 @@ std::set<std::pair<uint64_t, uint64_t>> debugTablesFunctionRanges(const std::str
   return out;
 }
 
+// The [address, end) tuples of an --debug-aranges dump.
+std::set<std::pair<uint64_t, uint64_t>> debugTablesAranges(const std::string &dump) {
+  std::set<std::pair<uint64_t, uint64_t>> out;
+  std::smatch m;
+  std::istringstream in(dump);
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_search(line, m, std::regex("^\\[0x([0-9a-f]+), 0x([0-9a-f]+)\\)")))
+      out.insert({std::stoull(m[1], nullptr, 16), std::stoull(m[2], nullptr, 16)});
+  return out;
+}
+
 TEST_F(DebugTables, LineTableAndRangesPointAtThePlacedFunctions) {
   for (std::vector<std::string> options : {std::vector<std::string>{}, {"-compress"}}) {
     LinkerRun r = link(options);
@@ -148,6 +159,10 @@ TEST_F(DebugTables, DeleteAndRenameRemoveTheEntryAndItsPublicName) {
     EXPECT_EQ(frames.find("pc=00001000...00001008"), std::string::npos) << option << frames;
     for (const char *kept : {"pc=00001008...0000100e", "pc=0000100e...00001018"})
       EXPECT_NE(frames.find(kept), std::string::npos) << option << kept << frames;
+    // And its address range; the sets keep the ranges of the others.
+    EXPECT_EQ(debugTablesAranges(dump("--debug-aranges")),
+              (std::set<std::pair<uint64_t, uint64_t>>{{0x1008, 0x100e}, {0x100e, 0x1018}}))
+        << option << dump("--debug-aranges");
     std::string pub = dump("--debug-pubnames");
     EXPECT_EQ(pub.find("\"fa\""), std::string::npos) << option << pub;
     for (const char *kept : {"\"ga\"", "\"sa\"", "\"fb\"", "\"tb\""})
@@ -177,6 +192,58 @@ TEST_F(DebugTables, RelocatableOutputKeepsTheEditedTablesLinkable) {
             std::string::npos)
       << info;
   EXPECT_NE(info.find("DW_OP_addr 0x2010"), std::string::npos) << info;
+}
+
+TEST_F(DebugTables, DeletedFunctionLosesItsAddressRangeInRelocatableOutput) {
+  LinkerRun r = runLinker(
+      {"-nologo", "-input=a.o,b.o", "-output=ab.rel", "-form=relocate", "-delete=_ga"}, dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  r = runLinker({"-nologo", "-input=ab.vod", "-output=ab.abs", "-start=.text/1000,.data/2000"},
+                dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(verify().find("No errors."), std::string::npos) << verify();
+  std::string aranges = dump("--debug-aranges");
+  EXPECT_EQ(debugTablesAranges(aranges),
+            (std::set<std::pair<uint64_t, uint64_t>>{{0x1000, 0x1008}, {0x100e, 0x1018}}))
+      << aranges;
+  // Each set still names its own unit.
+  std::string info = dump("--debug-info");
+  std::smatch m;
+  std::istringstream in(aranges);
+  size_t sets = 0;
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_search(line, m, std::regex("cu_offset = (0x[0-9a-f]{8})"))) {
+      ++sets;
+      EXPECT_NE(info.find(m[1].str() + ": Compile Unit:"), std::string::npos) << line << info;
+    }
+  EXPECT_EQ(sets, 2u) << aranges;
+}
+
+TEST_F(DebugTables, DamagedAddressRangesGiveAMessage) {
+  struct {
+    const char *title;
+    std::function<void(std::string &)> damage;
+    std::string message;
+  } cases[] = {
+      // The tuples then start right after the header: the first tuple's relocation is left.
+      {"set length 4 short", [](std::string &b) { b[0] = char(b[0] - 4); },
+       "C0564000:Internal error : (3061)"},
+      {"set past the end of the piece", [](std::string &b) { b[1] = '\x10'; }, "a.o\"\n"},
+      {"address size 3", [](std::string &b) { b[10] = '\x03'; }, "a.o\"\n"},
+  };
+  for (const auto &c : cases) {
+    DwarfModule a = debugTablesModuleA();
+    a.damage = [&c](const std::string &name, std::string &bytes) {
+      if (name == ".debug_aranges")
+        c.damage(bytes);
+    };
+    writeFile(dir + "/a.o", a.object());
+    std::remove((dir + "/ab.abs").c_str());
+    LinkerRun r = link({"-delete=_fa"});
+    EXPECT_EQ(r.rc, 1) << c.title;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.title << r.err;
+    EXPECT_FALSE(exists(dir + "/ab.abs")) << c.title;
+  }
 }
 
 TEST_F(DebugTables, CompressMergesRepeatedTypes) {
