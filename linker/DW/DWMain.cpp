@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <set>
 
 using namespace dw;
 
@@ -87,6 +88,7 @@ void DWMain::reset() {
   dm_lines.removeAll();
   dm_frames.removeAll();
   dm_aranges.removeAll();
+  dm_ranges.removeAll();
   dm_symbolIndex.clear();
   dm_indexedEntries = SIZE_MAX;
   dm_merged = false;
@@ -397,16 +399,21 @@ void DWMain::deleteArange(const OBSymbol *symbol) {
   for (CMPosition p = m.debugPieces.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     DWManager *d = manager(OBSectionSubList::at(p));
-    if (!d || sectionKind(d->getName()) != KIND_ARANGES)
+    int kind = d ? sectionKind(d->getName()) : KIND_NONE;
+    if (kind != KIND_ARANGES && kind != KIND_RANGES)
       continue;
     for (const OBRelocation *r : d->dm_relocations) {
       if ((r->status & 1) || !refersTo(r, symbol))
         continue;
       if (!d->isExpanded()) {
-        d->dm_kind = KIND_ARANGES;
+        d->dm_kind = kind;
         load(d);
-        if (!dm_aranges.createArange(d))
+        if (!(kind == KIND_ARANGES ? dm_aranges.createArange(d) : dm_ranges.createRanges(d)))
           return;
+      }
+      if (kind == KIND_RANGES) {
+        dm_ranges.deleteEntries(r);
+        continue;
       }
       int32_t tuple = dm_aranges.tuples.findTuple(r);
       if (tuple >= 0)
@@ -599,7 +606,8 @@ bool DWMain::tablesChanged() const {
         changed = changed || n.deleted;
   for (const DWlnOpcode &row : dm_lines.ll_rows)
     changed = changed || (row.status & (DW_ROW_DELETED | DW_ROW_SUPPRESSED));
-  changed = changed || dm_frames.anyDeleted() || dm_aranges.anyDeleted();
+  changed = changed || dm_frames.anyDeleted() || dm_aranges.anyDeleted() ||
+            dm_ranges.anyDeleted();
   return changed;
 }
 
@@ -609,22 +617,26 @@ int DWMain::reviseDwarfTable2() {
     return 1;
   OBModel &m = obModel();
   std::vector<uint8_t> bytes;
-  // The line programs and call frames first: the offsets into them follow.
+  // The line programs, call frames and address ranges first: the offsets into them follow.
+  std::set<const DWManager *> written;
   for (CMPosition p = m.debugPieces.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     DWManager *d = manager(OBSectionSubList::at(p));
     if (!d || !d->isExpanded() || d->dm_rewritten ||
-        (d->dm_kind != KIND_LINE && d->dm_kind != KIND_FRAME && d->dm_kind != KIND_ARANGES))
+        (d->dm_kind != KIND_LINE && d->dm_kind != KIND_FRAME && d->dm_kind != KIND_ARANGES &&
+         d->dm_kind != KIND_RANGES))
       continue;
     std::vector<std::pair<OBRelocation *, int64_t>> moves;
-    int written = d->dm_kind == KIND_LINE    ? dm_lines.writeLine(d, bytes, moves)
-                  : d->dm_kind == KIND_FRAME ? dm_frames.writeFrame(d, bytes, moves)
-                                             : dm_aranges.writeArange(d, bytes, moves);
-    if (!written)
+    int ok = d->dm_kind == KIND_LINE      ? dm_lines.writeLine(d, bytes, moves)
+                  : d->dm_kind == KIND_FRAME   ? dm_frames.writeFrame(d, bytes, moves)
+                  : d->dm_kind == KIND_ARANGES ? dm_aranges.writeArange(d, bytes, moves)
+                                               : dm_ranges.writeRanges(d, bytes, moves);
+    if (!ok)
       return 0;
     for (auto &mv : moves)
       moveRelocation(mv.first, mv.second);
     dwReplaceContents(d, bytes);
+    written.insert(d);
   }
   for (CMPosition p = m.debugRelocations.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
@@ -632,11 +644,14 @@ int DWMain::reviseDwarfTable2() {
     DWManager *target = nullptr;
     int64_t offset = 0;
     if (!(r->status & 1) && dwRelocationTarget(r, &target, &offset) &&
-        (target->dm_kind == KIND_LINE || target->dm_kind == KIND_FRAME) && target->dm_rewritten &&
-        offset >= 0) {
+        (target->dm_kind == KIND_LINE || target->dm_kind == KIND_FRAME ||
+         target->dm_kind == KIND_RANGES) &&
+        written.count(target) && offset >= 0) {
       int64_t moved = target->dm_kind == KIND_LINE
                           ? dm_lines.programOffset(target, uint32_t(offset))
-                          : dm_frames.recordOffset(target, uint32_t(offset));
+                      : target->dm_kind == KIND_FRAME
+                          ? dm_frames.recordOffset(target, uint32_t(offset))
+                          : int64_t(dm_ranges.getAfterEditOffset(target, uint32_t(offset)));
       if (moved >= 0)
         r->items[0].addend = int32_t(moved);
     }

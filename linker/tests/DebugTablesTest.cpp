@@ -219,22 +219,54 @@ TEST_F(DebugTables, DeletedFunctionLosesItsAddressRangeInRelocatableOutput) {
   EXPECT_EQ(sets, 2u) << aranges;
 }
 
-TEST_F(DebugTables, DamagedAddressRangesGiveAMessage) {
+TEST_F(DebugTables, DeletedFunctionLeavesTheRangeListsOfItsUnit) {
+  DwarfModule a = debugTablesModuleA(), b = debugTablesModuleB();
+  a.ranges = b.ranges = true;
+  writeFile(dir + "/a.o", a.object());
+  writeFile(dir + "/b.o", b.object());
+  for (const char *form : {"-form=absolute", "-form=relocate"}) {
+    std::string out = std::strcmp(form, "-form=absolute") ? "ab.rel" : "ab.abs";
+    LinkerRun r = link({form, "-delete=_fa"}, out);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    if (out == "ab.rel") {
+      r = runLinker({"-nologo", "-input=ab.vod", "-output=ab.abs",
+                     "-start=.text/1000,.data/2000"},
+                    dir);
+      ASSERT_EQ(r.rc, 0) << r.err;
+    }
+    EXPECT_NE(verify().find("No errors."), std::string::npos) << form << verify();
+    // a.c keeps the entry of ga; b.c's list moved down by the 8 bytes of fa's.
+    std::string info = dump("--debug-info");
+    for (const char *unit : {"DW_AT_ranges\t(0x00000000\n"
+                             "                 [0x00001008, 0x0000100e))",
+                             "DW_AT_ranges\t(0x00000010\n"
+                             "                 [0x0000100e, 0x00001018))"})
+      EXPECT_NE(info.find(unit), std::string::npos) << form << unit << info;
+    EXPECT_EQ(sectionSize("ab.abs", ".debug_ranges"), 32u) << form;
+  }
+}
+
+TEST_F(DebugTables, DamagedAddressRangesAndRangeListsGiveAMessage) {
   struct {
     const char *title;
+    const char *section;
     std::function<void(std::string &)> damage;
     std::string message;
   } cases[] = {
       // The tuples then start right after the header: the first tuple's relocation is left.
-      {"set length 4 short", [](std::string &b) { b[0] = char(b[0] - 4); },
+      {"set length 4 short", ".debug_aranges", [](std::string &b) { b[0] = char(b[0] - 4); },
        "C0564000:Internal error : (3061)"},
-      {"set past the end of the piece", [](std::string &b) { b[1] = '\x10'; }, "a.o\"\n"},
-      {"address size 3", [](std::string &b) { b[10] = '\x03'; }, "a.o\"\n"},
+      {"set past the end of the piece", ".debug_aranges", [](std::string &b) { b[1] = '\x10'; },
+       "a.o\"\n"},
+      {"address size 3", ".debug_aranges", [](std::string &b) { b[10] = '\x03'; }, "a.o\"\n"},
+      {"range list cut inside an entry", ".debug_ranges",
+       [](std::string &b) { b.resize(b.size() - 2); }, "a.o\"\n"},
   };
   for (const auto &c : cases) {
     DwarfModule a = debugTablesModuleA();
+    a.ranges = true;
     a.damage = [&c](const std::string &name, std::string &bytes) {
-      if (name == ".debug_aranges")
+      if (name == c.section)
         c.damage(bytes);
     };
     writeFile(dir + "/a.o", a.object());

@@ -64,7 +64,7 @@ enum {
   A_UNION,
 };
 
-std::string abbreviations(uint32_t refForm) {
+std::string abbreviations(uint32_t refForm, bool ranges) {
   Out o;
   auto decl = [&](uint32_t code, uint32_t tag, bool children,
                   std::vector<std::pair<uint32_t, uint32_t>> specs) {
@@ -78,7 +78,11 @@ std::string abbreviations(uint32_t refForm) {
     o.u8(0);
     o.u8(0);
   };
-  decl(A_CU, 0x11, true, {{0x25, 0x08}, {0x03, 0x08}, {0x11, 0x01}, {0x12, 0x01}, {0x10, 0x06}});
+  // With ranges the unit's code is a list in ".debug_ranges" (DW_AT_ranges, data4).
+  decl(A_CU, 0x11, true,
+       {{0x25, 0x08}, {0x03, 0x08}, {0x11, 0x01}, ranges ? std::pair<uint32_t, uint32_t>{0x55, 0x06}
+                                                          : std::pair<uint32_t, uint32_t>{0x12, 0x01},
+        {0x10, 0x06}});
   decl(A_FUNC, 0x2e, false, {{0x03, 0x08}, {0x3f, 0x0c}, {0x11, 0x01}, {0x12, 0x01}});
   decl(A_VAR, 0x34, false, {{0x03, 0x08}, {0x3f, 0x0c}, {0x49, refForm}, {0x02, 0x0a}});
   decl(A_BASE, 0x24, false, {{0x03, 0x08}, {0x0b, 0x0b}, {0x3e, 0x0b}});
@@ -110,12 +114,13 @@ std::string DwarfModule::object() const {
     dataSize += v.size;
   uint32_t text = b.add(".text", 1, 6, std::string(textSize, '\x11'), 2);
   uint32_t data = b.add(".data", 1, 3, std::string(dataSize, '\0'), 4);
-  uint32_t abbrev = b.add(".debug_abbrev", 1, 0, abbreviations(unitReferences ? 0x13 : 0x10), 1);
+  uint32_t abbrev = b.add(".debug_abbrev", 1, 0, abbreviations(unitReferences ? 0x13 : 0x10, ranges), 1);
   uint32_t info = b.add(".debug_info", 1, 0, "", 1);
   uint32_t line = b.add(".debug_line", 1, 0, "", 1);
   uint32_t aranges = this->aranges ? b.add(".debug_aranges", 1, 0, "", 1) : 0;
   uint32_t pub = pubnames ? b.add(".debug_pubnames", 1, 0, "", 1) : 0;
   uint32_t frame = frames ? b.add(".debug_frame", 1, 0, "", frameAlignment) : 0;
+  uint32_t rangesSection = ranges ? b.add(".debug_ranges", 1, 0, "", 1) : 0;
   b.addSectionSymbols();
   // Section symbols are 1..n in section order.
   std::map<std::string, uint32_t> symbolOf;
@@ -157,10 +162,17 @@ std::string DwarfModule::object() const {
   o.u8(A_CU);
   o.str(producer);
   o.str(name);
-  infoRel.push_back({o.size(), relocWord, text, 0});
-  o.u32(0);
-  infoRel.push_back({o.size(), relocWord, text, int32_t(textSize)});
-  o.u32(0);
+  if (ranges) {
+    // Base address 0: the list holds the functions' addresses.
+    o.u32(0);
+    infoRel.push_back({o.size(), relocWord, rangesSection, 0});
+    o.u32(0);
+  } else {
+    infoRel.push_back({o.size(), relocWord, text, 0});
+    o.u32(0);
+    infoRel.push_back({o.size(), relocWord, text, int32_t(textSize)});
+    o.u32(0);
+  }
   infoRel.push_back({o.size(), relocWord, line, 0});
   o.u32(0);
   // The types come first, or last with unit references.
@@ -330,6 +342,20 @@ std::string DwarfModule::object() const {
   b.sections[line - 1].data = l.bytes;
   b.rela(info, infoRel);
   b.rela(line, lineRel);
+  if (ranges) {
+    Out r;
+    std::vector<ElfBuilder::Reloc> rel;
+    for (const Function &f : functions) {
+      rel.push_back({r.size(), relocWord, symbolOf[f.name], 0});
+      r.u32(0);
+      rel.push_back({r.size(), relocWord, symbolOf[f.name], int32_t(f.size)});
+      r.u32(0);
+    }
+    r.u32(0);
+    r.u32(0);
+    b.sections[rangesSection - 1].data = r.bytes;
+    b.rela(rangesSection, rel);
+  }
   if (aranges) {
     Out a;
     std::vector<ElfBuilder::Reloc> rel;

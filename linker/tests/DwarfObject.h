@@ -58,6 +58,9 @@ struct DwarfModule {
   // The line program and the address ranges relative to the ".text" section symbol, as
   // the assembler writes them: one sequence and one range for the whole section.
   bool sectionRelative = false;
+  // The unit's code as a list in ".debug_ranges" (one entry per function) in place of
+  // its low and high address.
+  bool ranges = false;
   // Changes a debug section's bytes (name, bytes) before the object is written.
   std::function<void(const std::string &, std::string &)> damage;
   // Adds to the object (sections, relocations) before it is written; ".text" is section 1.
