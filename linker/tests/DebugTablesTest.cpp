@@ -306,6 +306,41 @@ TEST_F(DebugTables, CompressMergesRepeatedTypes) {
     EXPECT_NE(pub.find(name), std::string::npos) << pub;
 }
 
+TEST_F(DebugTables, CompressComparesDeclarationFilesByName) {
+  // S is declared in a.c's file 2; b.c numbers its files differently.
+  struct {
+    const char *title;
+    std::vector<DwarfModule::File> files;
+    std::vector<std::string> directories;
+    uint32_t file;
+    size_t structures; // after the merge
+  } cases[] = {
+      {"same file under another number", {{"x.h", 1}, {"s.h", 1}}, {"inc"}, 3, 1},
+      {"another file under the same number", {{"x.h", 1}, {"s.h", 1}}, {"inc"}, 2, 2},
+      {"same name in another directory", {{"s.h", 1}}, {"other"}, 2, 2},
+      {"same name without a directory", {{"s.h", 0}}, {"inc"}, 2, 2},
+  };
+  for (const auto &c : cases) {
+    DwarfModule a = debugTablesModuleA(), b = debugTablesModuleB();
+    a.files = {{"s.h", 1}};
+    a.directories = {"inc"};
+    a.types[3].file = 2;
+    b.files = c.files;
+    b.directories = c.directories;
+    b.types[3].file = c.file;
+    writeFile(dir + "/a.o", a.object());
+    writeFile(dir + "/b.o", b.object());
+    LinkerRun r = link({"-compress"});
+    ASSERT_EQ(r.rc, 0) << c.title << r.err;
+    std::string v = verify();
+    EXPECT_NE(v.find("No errors."), std::string::npos) << c.title << v;
+    std::string info = dump("--debug-info");
+    EXPECT_EQ(count(info, "DW_AT_name\t(\"S\")"), c.structures) << c.title << info;
+    // The types that name no file merge either way.
+    EXPECT_EQ(count(info, "DW_AT_name\t(\"int\")"), 1u) << c.title;
+  }
+}
+
 TEST_F(DebugTables, CompressKeepsTypesThatDifferOrComeFromUnknownProducers) {
   DwarfModule c = debugTablesModuleB();
   c.name = "c.c";

@@ -64,7 +64,7 @@ enum {
   A_UNION,
 };
 
-std::string abbreviations(uint32_t refForm, bool ranges) {
+std::string abbreviations(uint32_t refForm, bool ranges, bool declFiles) {
   Out o;
   auto decl = [&](uint32_t code, uint32_t tag, bool children,
                   std::vector<std::pair<uint32_t, uint32_t>> specs) {
@@ -86,7 +86,11 @@ std::string abbreviations(uint32_t refForm, bool ranges) {
   decl(A_FUNC, 0x2e, false, {{0x03, 0x08}, {0x3f, 0x0c}, {0x11, 0x01}, {0x12, 0x01}});
   decl(A_VAR, 0x34, false, {{0x03, 0x08}, {0x3f, 0x0c}, {0x49, refForm}, {0x02, 0x0a}});
   decl(A_BASE, 0x24, false, {{0x03, 0x08}, {0x0b, 0x0b}, {0x3e, 0x0b}});
-  decl(A_STRUCT, 0x13, true, {{0x03, 0x08}, {0x0b, 0x0f}});
+  // With declFiles a structure names its file (DW_AT_decl_file, data1).
+  if (declFiles)
+    decl(A_STRUCT, 0x13, true, {{0x03, 0x08}, {0x0b, 0x0f}, {0x3a, 0x0b}});
+  else
+    decl(A_STRUCT, 0x13, true, {{0x03, 0x08}, {0x0b, 0x0f}});
   decl(A_MEMBER, 0x0d, false, {{0x03, 0x08}, {0x49, refForm}, {0x38, 0x0a}});
   decl(A_POINTER, 0x0f, false, {{0x0b, 0x0b}, {0x49, refForm}});
   decl(A_VOID_POINTER, 0x0f, false, {{0x0b, 0x0b}});
@@ -114,7 +118,7 @@ std::string DwarfModule::object() const {
     dataSize += v.size;
   uint32_t text = b.add(".text", 1, 6, std::string(textSize, '\x11'), 2);
   uint32_t data = b.add(".data", 1, 3, std::string(dataSize, '\0'), 4);
-  uint32_t abbrev = b.add(".debug_abbrev", 1, 0, abbreviations(unitReferences ? 0x13 : 0x10, ranges), 1);
+  uint32_t abbrev = b.add(".debug_abbrev", 1, 0, abbreviations(unitReferences ? 0x13 : 0x10, ranges, !files.empty()), 1);
   uint32_t info = b.add(".debug_info", 1, 0, "", 1);
   uint32_t line = b.add(".debug_line", 1, 0, "", 1);
   uint32_t aranges = this->aranges ? b.add(".debug_aranges", 1, 0, "", 1) : 0;
@@ -194,6 +198,8 @@ std::string DwarfModule::object() const {
         o.u8(t.kind == "struct" ? A_STRUCT : A_UNION);
         o.str(t.name);
         o.uleb(t.size);
+        if (t.kind == "struct" && !files.empty())
+          o.u8(uint8_t(t.file));
         for (const Member &m : t.members) {
           o.u8(A_MEMBER);
           o.str(m.name);
@@ -282,11 +288,19 @@ std::string DwarfModule::object() const {
   l.u8(13);   // opcode base
   for (uint8_t n : {0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1})
     l.u8(n);
-  l.u8(0); // no include directories
+  for (const std::string &d : directories)
+    l.str(d);
+  l.u8(0); // end of the include directories
   l.str(name);
   l.uleb(0);
   l.uleb(0);
   l.uleb(0);
+  for (const File &f : files) {
+    l.str(f.name);
+    l.uleb(f.directory);
+    l.uleb(0);
+    l.uleb(0);
+  }
   l.u8(0);
   uint32_t headerLength = l.size() - headerLengthAt - 4;
   if (sectionRelative && !functions.empty()) {

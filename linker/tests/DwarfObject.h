@@ -26,6 +26,14 @@ struct DwarfModule {
     std::string of = "";
     uint32_t count = 0;
     std::vector<Member> members = {};
+    // A structure's DW_AT_decl_file (written when the module has files).
+    uint32_t file = 1;
+  };
+  // Files of the line program after the module's own (number 1) and the include
+  // directories they name (1 the first); with files a structure names its file.
+  struct File {
+    std::string name;
+    uint32_t directory = 0;
   };
   struct Function {
     std::string name = "";
@@ -46,6 +54,8 @@ struct DwarfModule {
   std::vector<Type> types;
   std::vector<Function> functions;
   std::vector<Variable> variables;
+  std::vector<File> files;
+  std::vector<std::string> directories;
   // Names the module refers to without defining them.
   std::vector<std::string> externs;
   bool pubnames = true;
