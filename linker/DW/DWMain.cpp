@@ -89,6 +89,7 @@ void DWMain::reset() {
   dm_frames.removeAll();
   dm_aranges.removeAll();
   dm_ranges.removeAll();
+  dm_locations.removeAll();
   dm_symbolIndex.clear();
   dm_indexedEntries = SIZE_MAX;
   dm_merged = false;
@@ -400,7 +401,7 @@ void DWMain::deleteArange(const OBSymbol *symbol) {
     checkInterrupt();
     DWManager *d = manager(OBSectionSubList::at(p));
     int kind = d ? sectionKind(d->getName()) : KIND_NONE;
-    if (kind != KIND_ARANGES && kind != KIND_RANGES)
+    if (kind != KIND_ARANGES && kind != KIND_RANGES && kind != KIND_LOC)
       continue;
     for (const OBRelocation *r : d->dm_relocations) {
       if ((r->status & 1) || !refersTo(r, symbol))
@@ -408,11 +409,17 @@ void DWMain::deleteArange(const OBSymbol *symbol) {
       if (!d->isExpanded()) {
         d->dm_kind = kind;
         load(d);
-        if (!(kind == KIND_ARANGES ? dm_aranges.createArange(d) : dm_ranges.createRanges(d)))
+        if (!(kind == KIND_ARANGES  ? dm_aranges.createArange(d)
+              : kind == KIND_RANGES ? dm_ranges.createRanges(d)
+                                    : dm_locations.createLocation(d)))
           return;
       }
       if (kind == KIND_RANGES) {
         dm_ranges.deleteEntries(r);
+        continue;
+      }
+      if (kind == KIND_LOC) {
+        dm_locations.deleteEntries(r);
         continue;
       }
       int32_t tuple = dm_aranges.tuples.findTuple(r);
@@ -607,7 +614,7 @@ bool DWMain::tablesChanged() const {
   for (const DWlnOpcode &row : dm_lines.ll_rows)
     changed = changed || (row.status & (DW_ROW_DELETED | DW_ROW_SUPPRESSED));
   changed = changed || dm_frames.anyDeleted() || dm_aranges.anyDeleted() ||
-            dm_ranges.anyDeleted();
+            dm_ranges.anyDeleted() || dm_locations.anyDeleted();
   return changed;
 }
 
@@ -624,13 +631,14 @@ int DWMain::reviseDwarfTable2() {
     DWManager *d = manager(OBSectionSubList::at(p));
     if (!d || !d->isExpanded() || d->dm_rewritten ||
         (d->dm_kind != KIND_LINE && d->dm_kind != KIND_FRAME && d->dm_kind != KIND_ARANGES &&
-         d->dm_kind != KIND_RANGES))
+         d->dm_kind != KIND_RANGES && d->dm_kind != KIND_LOC))
       continue;
     std::vector<std::pair<OBRelocation *, int64_t>> moves;
     int ok = d->dm_kind == KIND_LINE      ? dm_lines.writeLine(d, bytes, moves)
                   : d->dm_kind == KIND_FRAME   ? dm_frames.writeFrame(d, bytes, moves)
                   : d->dm_kind == KIND_ARANGES ? dm_aranges.writeArange(d, bytes, moves)
-                                               : dm_ranges.writeRanges(d, bytes, moves);
+                  : d->dm_kind == KIND_RANGES  ? dm_ranges.writeRanges(d, bytes, moves)
+                                               : dm_locations.writeLocation(d, bytes, moves);
     if (!ok)
       return 0;
     for (auto &mv : moves)
@@ -645,13 +653,15 @@ int DWMain::reviseDwarfTable2() {
     int64_t offset = 0;
     if (!(r->status & 1) && dwRelocationTarget(r, &target, &offset) &&
         (target->dm_kind == KIND_LINE || target->dm_kind == KIND_FRAME ||
-         target->dm_kind == KIND_RANGES) &&
+         target->dm_kind == KIND_RANGES || target->dm_kind == KIND_LOC) &&
         written.count(target) && offset >= 0) {
       int64_t moved = target->dm_kind == KIND_LINE
                           ? dm_lines.programOffset(target, uint32_t(offset))
                       : target->dm_kind == KIND_FRAME
                           ? dm_frames.recordOffset(target, uint32_t(offset))
-                          : int64_t(dm_ranges.getAfterEditOffset(target, uint32_t(offset)));
+                      : target->dm_kind == KIND_RANGES
+                          ? int64_t(dm_ranges.getAfterEditOffset(target, uint32_t(offset)))
+                          : int64_t(dm_locations.getAfterEditOffset(target, uint32_t(offset)));
       if (moved >= 0)
         r->items[0].addend = int32_t(moved);
     }

@@ -7,6 +7,7 @@
 #include "DW/DWArange.h"
 #include "DW/DWFrame.h"
 #include "DW/DWLine.h"
+#include "DW/DWLocation.h"
 #include "DW/DWRanges.h"
 #include "DW/DWTables.h"
 
@@ -71,6 +72,7 @@ public:
   DWFrameCieList dm_frames;
   DWArangeList dm_aranges;
   DWRangesList dm_ranges;
+  DWLocationList dm_locations;
   bool dm_merged = false;
   // The optimiser moved code that line rows or frame entries describe.
   bool dm_codeMoved = false;

@@ -246,7 +246,38 @@ TEST_F(DebugTables, DeletedFunctionLeavesTheRangeListsOfItsUnit) {
   }
 }
 
-TEST_F(DebugTables, DamagedAddressRangesAndRangeListsGiveAMessage) {
+TEST_F(DebugTables, DeletedFunctionLeavesTheLocationListsThatCoverIt) {
+  DwarfModule a = debugTablesModuleA();
+  a.variables.push_back({"la", "int", 4, true, "fa"});
+  a.variables.push_back({"lg", "int", 4, true, "ga"});
+  writeFile(dir + "/a.o", a.object());
+  for (const char *form : {"-form=absolute", "-form=relocate"}) {
+    std::string out = std::strcmp(form, "-form=absolute") ? "ab.rel" : "ab.abs";
+    LinkerRun r = link({form, "-delete=_fa"}, out);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    if (out == "ab.rel") {
+      r = runLinker({"-nologo", "-input=ab.vod", "-output=ab.abs",
+                     "-start=.text/1000,.data/2000"},
+                    dir);
+      ASSERT_EQ(r.rc, 0) << r.err;
+    }
+    EXPECT_NE(verify().find("No errors."), std::string::npos) << form << verify();
+    // la's list lost its one entry; lg's list moved down by the 11 bytes of that entry.
+    std::string info = dump("--debug-info");
+    for (const char *variable :
+         {"DW_AT_name\t(\"la\")\n                DW_AT_external\t(0x01)\n"
+          "                DW_AT_type\t(0x0000000000000045 \"int\")\n"
+          "                DW_AT_location\t(0x00000000: )\n",
+          "DW_AT_name\t(\"lg\")\n                DW_AT_external\t(0x01)\n"
+          "                DW_AT_type\t(0x0000000000000045 \"int\")\n"
+          "                DW_AT_location\t(0x00000010: \n"
+          "                   [0x00001008, 0x0000100e): DW_OP_reg1)\n"})
+      EXPECT_NE(info.find(variable), std::string::npos) << form << variable << info;
+    EXPECT_EQ(sectionSize("ab.abs", ".debug_loc"), 43u) << form;
+  }
+}
+
+TEST_F(DebugTables, DamagedAddressRangeAndLocationListsGiveAMessage) {
   struct {
     const char *title;
     const char *section;
@@ -261,10 +292,14 @@ TEST_F(DebugTables, DamagedAddressRangesAndRangeListsGiveAMessage) {
       {"address size 3", ".debug_aranges", [](std::string &b) { b[10] = '\x03'; }, "a.o\"\n"},
       {"range list cut inside an entry", ".debug_ranges",
        [](std::string &b) { b.resize(b.size() - 2); }, "a.o\"\n"},
+      {"location list cut inside an expression", ".debug_loc",
+       [](std::string &b) { b.resize(b.size() - 10); }, "a.o\"\n"},
   };
   for (const auto &c : cases) {
     DwarfModule a = debugTablesModuleA();
     a.ranges = true;
+    a.variables.push_back({"la", "int", 4, true, "fa"});
+    a.variables.push_back({"lg", "int", 4, true, "ga"});
     a.damage = [&c](const std::string &name, std::string &bytes) {
       if (name == c.section)
         c.damage(bytes);

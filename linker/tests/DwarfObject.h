@@ -46,6 +46,9 @@ struct DwarfModule {
     std::string type = "";
     uint32_t size = 4;
     bool global = true;
+    // A function of the module: the location is a list in ".debug_loc" with one entry
+    // over that function's code (in a register), in place of the variable's address.
+    std::string liveIn = "";
   };
 
   std::string name = "m.c";
@@ -78,6 +81,12 @@ struct DwarfModule {
 
   // The object file's bytes (QK500, little-endian).
   std::string object() const;
+  bool lists() const {
+    for (const Variable &v : variables)
+      if (!v.liveIn.empty())
+        return true;
+    return false;
+  }
 };
 
 // The C source names as the compiler writes them ("_" + name).
