@@ -1,5 +1,7 @@
 #include "DW/DWTables.h"
 
+#include "DW/DWLine.h"
+
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "OB/OBModel.h"
@@ -468,6 +470,23 @@ uint32_t DWInformationList::countMembers(int32_t entry) const {
   return count;
 }
 
+int DWInformationList::compareFileAttribute(int32_t ia, uint32_t fileA, int32_t ib,
+                                            uint32_t fileB) const {
+  if (fileA == 0 || fileB == 0)
+    return fileA == fileB ? 0 : 1;
+  // The numbers name files of the two units' line programs: the files compare.
+  const DWUnit &ua = il_units[size_t(il_entries[size_t(ia)].unit)];
+  const DWUnit &ub = il_units[size_t(il_entries[size_t(ib)].unit)];
+  OBSectionSubList &pieces = obModel().debugPieces;
+  const auto *la = dynamic_cast<const DWManager *>(
+      pieces.findInModule(".debug_line", ua.manager->ss_module));
+  const auto *lb = dynamic_cast<const DWManager *>(
+      pieces.findInModule(".debug_line", ub.manager->ss_module));
+  int c = DWLineList::compareFileEntry(la, ua.lineOffset, fileA, lb, ub.lineOffset, fileB);
+  // Without a readable file entry the numbers themselves compare.
+  return c == -2 ? (fileA == fileB ? 0 : 1) : c;
+}
+
 int DWInformationList::compareEntry(int32_t ia, int32_t ib) const {
   const DWInformation &a = il_entries[size_t(ia)], &b = il_entries[size_t(ib)];
   const DWAbbreviation &da = dwAbbreviations().al_records[size_t(a.abbrev)];
@@ -507,9 +526,8 @@ int DWInformationList::compareEntry(int32_t ia, int32_t ib) const {
             std::memcmp(ba.data + x.offset, bb.data + y.offset, x.size) != 0)
           return 1;
       } else if (x.attribute == AT_decl_file) {
-        // File numbers name files of the two units' line programs; equal numbers suffice
-        // where the programs agree, which the producer keeps per unit.
-        if (readValue(ba, x.form, x.offset) != readValue(bb, y.form, y.offset))
+        if (compareFileAttribute(ia, readValue(ba, x.form, x.offset), ib,
+                                 readValue(bb, y.form, y.offset)) != 0)
           return 1;
       } else if (readValue(ba, x.form, x.offset) != readValue(bb, y.form, y.offset)) {
         return 1;

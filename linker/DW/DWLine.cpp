@@ -6,6 +6,7 @@
 #include "OB/OBSymbolList.h"
 
 #include <cstdio>
+#include <string>
 
 using namespace dw;
 
@@ -395,4 +396,82 @@ void DWLineList::dump() const {
                   static_cast<unsigned long>(r.editOffset), r.showSource ? 1 : 0);
     }
   }
+}
+
+namespace {
+// A file entry of a line program's header: its name, and its include directory (empty
+// with index 0).
+struct LineFile {
+  std::string name;
+  uint32_t directory = 0;
+  std::string directoryName;
+};
+
+bool readLineFile(const DWManager *line, uint32_t offset, uint32_t file, LineFile &out) {
+  std::vector<uint8_t> copy;
+  const std::vector<uint8_t> *bytes = &line->dm_bytes;
+  if (bytes->empty() && line->ss_contents && line->ss_contents->getSize()) {
+    copy.resize(line->ss_contents->getSize());
+    line->ss_contents->getAt(0, uint32_t(copy.size()), copy.data());
+    bytes = &copy;
+  }
+  Bytes b(*bytes, DWManager::bigEndian());
+  uint32_t version = b.u16(offset + 4);
+  if (!b.ok || version < 2 || version > 3 || file == 0)
+    return false;
+  uint32_t o = offset + 14, length = 0;
+  uint32_t opcodeBase = b.u8(o);
+  o += opcodeBase; // the standard opcode lengths follow the opcode base
+  std::vector<std::string> directories;
+  for (;;) {
+    checkInterrupt();
+    const char *d = b.str(o, &length);
+    if (!d)
+      return false;
+    o += length + 1;
+    if (length == 0)
+      break;
+    directories.emplace_back(d, length);
+  }
+  for (uint32_t n = 1;; ++n) {
+    checkInterrupt();
+    const char *name = b.str(o, &length);
+    if (!name || length == 0)
+      return false;
+    o += length + 1;
+    uint32_t directory = b.uleb(o, &length);
+    o += length;
+    b.uleb(o, &length); // modification time
+    o += length;
+    b.uleb(o, &length); // file length
+    o += length;
+    if (!b.ok)
+      return false;
+    if (n == file) {
+      out.name.assign(name);
+      out.directory = directory;
+      if (directory > directories.size())
+        return false;
+      if (directory)
+        out.directoryName = directories[directory - 1];
+      return true;
+    }
+  }
+}
+} // namespace
+
+int DWLineList::compareFileEntry(const DWManager *line1, uint32_t offset1, uint32_t file1,
+                                 const DWManager *line2, uint32_t offset2, uint32_t file2) {
+  LineFile a, b;
+  if (!line1 || !line2 || !readLineFile(line1, offset1, file1, a) ||
+      !readLineFile(line2, offset2, file2, b))
+    return -2;
+  if (int c = a.name.compare(b.name))
+    return c < 0 ? -1 : 1;
+  if ((a.directory == 0) != (b.directory == 0))
+    return a.directory == 0 ? -1 : 1;
+  if (a.directory)
+    if (int c = a.directoryName.compare(b.directoryName))
+      return c < 0 ? -1 : 1;
+  return 0;
 }

@@ -65,6 +65,11 @@ public:
                 std::vector<std::pair<OBRelocation *, int64_t>> &moves);
   // The new offset of the program that started at the old offset of the piece.
   int64_t programOffset(const DWManager *piece, uint32_t offset) const;
+  // File entry file1 of the program at offset1 of piece line1 against file2 of the other
+  // program: 0 when they name the same file (same name; the same directory when both name
+  // one), else -1 or 1. -2 when an entry cannot be read.
+  static int compareFileEntry(const DWManager *line1, uint32_t offset1, uint32_t file1,
+                              const DWManager *line2, uint32_t offset2, uint32_t file2);
   void removeAll() {
     ll_lines.clear();
     ll_rows.clear();

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <set>
 
 using namespace dw;
 
@@ -86,6 +87,9 @@ void DWMain::reset() {
   dm_pubtypes.removeAll();
   dm_lines.removeAll();
   dm_frames.removeAll();
+  dm_aranges.removeAll();
+  dm_ranges.removeAll();
+  dm_locations.removeAll();
   dm_symbolIndex.clear();
   dm_indexedEntries = SIZE_MAX;
   dm_merged = false;
@@ -377,10 +381,52 @@ void DWMain::updateLineAndFrame(int mode, int32_t entry, const OBSymbol *symbol)
       if (investigate("DW_LIN", 1))
         dm_lines.dump();
       deleteFrame(mode, symbol);
+      if (mode == 1)
+        deleteArange(symbol);
       return;
     }
   }
   deleteFrame(mode, symbol);
+  if (mode == 1)
+    deleteArange(symbol);
+}
+
+void DWMain::deleteArange(const OBSymbol *symbol) {
+  uint8_t type = symbol->getType();
+  if (type != 2 && type != 14)
+    return;
+  // The tuples whose address relocation names the symbol.
+  OBModel &m = obModel();
+  for (CMPosition p = m.debugPieces.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    DWManager *d = manager(OBSectionSubList::at(p));
+    int kind = d ? sectionKind(d->getName()) : KIND_NONE;
+    if (kind != KIND_ARANGES && kind != KIND_RANGES && kind != KIND_LOC)
+      continue;
+    for (const OBRelocation *r : d->dm_relocations) {
+      if ((r->status & 1) || !refersTo(r, symbol))
+        continue;
+      if (!d->isExpanded()) {
+        d->dm_kind = kind;
+        load(d);
+        if (!(kind == KIND_ARANGES  ? dm_aranges.createArange(d)
+              : kind == KIND_RANGES ? dm_ranges.createRanges(d)
+                                    : dm_locations.createLocation(d)))
+          return;
+      }
+      if (kind == KIND_RANGES) {
+        dm_ranges.deleteEntries(r);
+        continue;
+      }
+      if (kind == KIND_LOC) {
+        dm_locations.deleteEntries(r);
+        continue;
+      }
+      int32_t tuple = dm_aranges.tuples.findTuple(r);
+      if (tuple >= 0)
+        dm_aranges.deleteTuple(tuple);
+    }
+  }
 }
 
 void DWMain::deleteFrame(int mode, const OBSymbol *symbol) {
@@ -567,7 +613,8 @@ bool DWMain::tablesChanged() const {
         changed = changed || n.deleted;
   for (const DWlnOpcode &row : dm_lines.ll_rows)
     changed = changed || (row.status & (DW_ROW_DELETED | DW_ROW_SUPPRESSED));
-  changed = changed || dm_frames.anyDeleted();
+  changed = changed || dm_frames.anyDeleted() || dm_aranges.anyDeleted() ||
+            dm_ranges.anyDeleted() || dm_locations.anyDeleted();
   return changed;
 }
 
@@ -577,20 +624,27 @@ int DWMain::reviseDwarfTable2() {
     return 1;
   OBModel &m = obModel();
   std::vector<uint8_t> bytes;
-  // The line programs and call frames first: the offsets into them follow.
+  // The line programs, call frames and address ranges first: the offsets into them follow.
+  std::set<const DWManager *> written;
   for (CMPosition p = m.debugPieces.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     DWManager *d = manager(OBSectionSubList::at(p));
     if (!d || !d->isExpanded() || d->dm_rewritten ||
-        (d->dm_kind != KIND_LINE && d->dm_kind != KIND_FRAME))
+        (d->dm_kind != KIND_LINE && d->dm_kind != KIND_FRAME && d->dm_kind != KIND_ARANGES &&
+         d->dm_kind != KIND_RANGES && d->dm_kind != KIND_LOC))
       continue;
     std::vector<std::pair<OBRelocation *, int64_t>> moves;
-    if (!(d->dm_kind == KIND_LINE ? dm_lines.writeLine(d, bytes, moves)
-                                  : dm_frames.writeFrame(d, bytes, moves)))
+    int ok = d->dm_kind == KIND_LINE      ? dm_lines.writeLine(d, bytes, moves)
+                  : d->dm_kind == KIND_FRAME   ? dm_frames.writeFrame(d, bytes, moves)
+                  : d->dm_kind == KIND_ARANGES ? dm_aranges.writeArange(d, bytes, moves)
+                  : d->dm_kind == KIND_RANGES  ? dm_ranges.writeRanges(d, bytes, moves)
+                                               : dm_locations.writeLocation(d, bytes, moves);
+    if (!ok)
       return 0;
     for (auto &mv : moves)
       moveRelocation(mv.first, mv.second);
     dwReplaceContents(d, bytes);
+    written.insert(d);
   }
   for (CMPosition p = m.debugRelocations.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
@@ -598,11 +652,16 @@ int DWMain::reviseDwarfTable2() {
     DWManager *target = nullptr;
     int64_t offset = 0;
     if (!(r->status & 1) && dwRelocationTarget(r, &target, &offset) &&
-        (target->dm_kind == KIND_LINE || target->dm_kind == KIND_FRAME) && target->dm_rewritten &&
-        offset >= 0) {
+        (target->dm_kind == KIND_LINE || target->dm_kind == KIND_FRAME ||
+         target->dm_kind == KIND_RANGES || target->dm_kind == KIND_LOC) &&
+        written.count(target) && offset >= 0) {
       int64_t moved = target->dm_kind == KIND_LINE
                           ? dm_lines.programOffset(target, uint32_t(offset))
-                          : dm_frames.recordOffset(target, uint32_t(offset));
+                      : target->dm_kind == KIND_FRAME
+                          ? dm_frames.recordOffset(target, uint32_t(offset))
+                      : target->dm_kind == KIND_RANGES
+                          ? int64_t(dm_ranges.getAfterEditOffset(target, uint32_t(offset)))
+                          : int64_t(dm_locations.getAfterEditOffset(target, uint32_t(offset)));
       if (moved >= 0)
         r->items[0].addend = int32_t(moved);
     }
@@ -723,4 +782,6 @@ void DWMain::dumpDebugTables() const {
   dm_info.dump(dm_abbrevs);
   dm_pubnames.dump();
   dm_lines.dump();
+  if (!dm_aranges.al_sets.empty())
+    dm_aranges.dump();
 }

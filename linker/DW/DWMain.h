@@ -4,8 +4,11 @@
 // tables into the pieces before the debug relocations are solved.
 #pragma once
 
+#include "DW/DWArange.h"
 #include "DW/DWFrame.h"
 #include "DW/DWLine.h"
+#include "DW/DWLocation.h"
+#include "DW/DWRanges.h"
 #include "DW/DWTables.h"
 
 #include <cstdint>
@@ -67,6 +70,9 @@ public:
   DWPubnameList dm_pubtypes;
   DWLineList dm_lines;
   DWFrameCieList dm_frames;
+  DWArangeList dm_aranges;
+  DWRangesList dm_ranges;
+  DWLocationList dm_locations;
   bool dm_merged = false;
   // The optimiser moved code that line rows or frame entries describe.
   bool dm_codeMoved = false;
@@ -86,6 +92,8 @@ private:
   // The line rows (and, for functions, the call-frame range) of a removed symbol.
   void updateLineAndFrame(int mode, int32_t entry, const OBSymbol *symbol);
   void deleteFrame(int mode, const OBSymbol *symbol);
+  // The address-range tuple and the range-list entries of a removed function.
+  void deleteArange(const OBSymbol *symbol);
   int extendLastFde(DWManager *piece, uint32_t padding, bool big);
   bool refersTo(const OBRelocation *relocation, const OBSymbol *symbol) const;
   int form() const;

@@ -145,6 +145,8 @@ public:
   uint32_t countMembers(int32_t entry) const;
   // 0 when the two entries are equal attribute by attribute, else 1.
   int compareEntry(int32_t a, int32_t b) const;
+  // 0 when file number fileA of entry a's unit names the same file as fileB of b's.
+  int compareFileAttribute(int32_t a, uint32_t fileA, int32_t b, uint32_t fileB) const;
   // The subtree of the entry is deleted (mode 1: a variable keeps its entry, loses its location).
   int editDeleteInfo(int32_t entry, int mode);
   void deleteEntry(int32_t entry, int mode);

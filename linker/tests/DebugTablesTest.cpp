@@ -90,6 +90,17 @@ std::set<std::pair<uint64_t, uint64_t>> debugTablesFunctionRanges(const std::str
   return out;
 }
 
+// The [address, end) tuples of an --debug-aranges dump.
+std::set<std::pair<uint64_t, uint64_t>> debugTablesAranges(const std::string &dump) {
+  std::set<std::pair<uint64_t, uint64_t>> out;
+  std::smatch m;
+  std::istringstream in(dump);
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_search(line, m, std::regex("^\\[0x([0-9a-f]+), 0x([0-9a-f]+)\\)")))
+      out.insert({std::stoull(m[1], nullptr, 16), std::stoull(m[2], nullptr, 16)});
+  return out;
+}
+
 TEST_F(DebugTables, LineTableAndRangesPointAtThePlacedFunctions) {
   for (std::vector<std::string> options : {std::vector<std::string>{}, {"-compress"}}) {
     LinkerRun r = link(options);
@@ -148,6 +159,10 @@ TEST_F(DebugTables, DeleteAndRenameRemoveTheEntryAndItsPublicName) {
     EXPECT_EQ(frames.find("pc=00001000...00001008"), std::string::npos) << option << frames;
     for (const char *kept : {"pc=00001008...0000100e", "pc=0000100e...00001018"})
       EXPECT_NE(frames.find(kept), std::string::npos) << option << kept << frames;
+    // And its address range; the sets keep the ranges of the others.
+    EXPECT_EQ(debugTablesAranges(dump("--debug-aranges")),
+              (std::set<std::pair<uint64_t, uint64_t>>{{0x1008, 0x100e}, {0x100e, 0x1018}}))
+        << option << dump("--debug-aranges");
     std::string pub = dump("--debug-pubnames");
     EXPECT_EQ(pub.find("\"fa\""), std::string::npos) << option << pub;
     for (const char *kept : {"\"ga\"", "\"sa\"", "\"fb\"", "\"tb\""})
@@ -179,6 +194,125 @@ TEST_F(DebugTables, RelocatableOutputKeepsTheEditedTablesLinkable) {
   EXPECT_NE(info.find("DW_OP_addr 0x2010"), std::string::npos) << info;
 }
 
+TEST_F(DebugTables, DeletedFunctionLosesItsAddressRangeInRelocatableOutput) {
+  LinkerRun r = runLinker(
+      {"-nologo", "-input=a.o,b.o", "-output=ab.rel", "-form=relocate", "-delete=_ga"}, dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  r = runLinker({"-nologo", "-input=ab.vod", "-output=ab.abs", "-start=.text/1000,.data/2000"},
+                dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(verify().find("No errors."), std::string::npos) << verify();
+  std::string aranges = dump("--debug-aranges");
+  EXPECT_EQ(debugTablesAranges(aranges),
+            (std::set<std::pair<uint64_t, uint64_t>>{{0x1000, 0x1008}, {0x100e, 0x1018}}))
+      << aranges;
+  // Each set still names its own unit.
+  std::string info = dump("--debug-info");
+  std::smatch m;
+  std::istringstream in(aranges);
+  size_t sets = 0;
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_search(line, m, std::regex("cu_offset = (0x[0-9a-f]{8})"))) {
+      ++sets;
+      EXPECT_NE(info.find(m[1].str() + ": Compile Unit:"), std::string::npos) << line << info;
+    }
+  EXPECT_EQ(sets, 2u) << aranges;
+}
+
+TEST_F(DebugTables, DeletedFunctionLeavesTheRangeListsOfItsUnit) {
+  DwarfModule a = debugTablesModuleA(), b = debugTablesModuleB();
+  a.ranges = b.ranges = true;
+  writeFile(dir + "/a.o", a.object());
+  writeFile(dir + "/b.o", b.object());
+  for (const char *form : {"-form=absolute", "-form=relocate"}) {
+    std::string out = std::strcmp(form, "-form=absolute") ? "ab.rel" : "ab.abs";
+    LinkerRun r = link({form, "-delete=_fa"}, out);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    if (out == "ab.rel") {
+      r = runLinker({"-nologo", "-input=ab.vod", "-output=ab.abs",
+                     "-start=.text/1000,.data/2000"},
+                    dir);
+      ASSERT_EQ(r.rc, 0) << r.err;
+    }
+    EXPECT_NE(verify().find("No errors."), std::string::npos) << form << verify();
+    // a.c keeps the entry of ga; b.c's list moved down by the 8 bytes of fa's.
+    std::string info = dump("--debug-info");
+    for (const char *unit : {"DW_AT_ranges\t(0x00000000\n"
+                             "                 [0x00001008, 0x0000100e))",
+                             "DW_AT_ranges\t(0x00000010\n"
+                             "                 [0x0000100e, 0x00001018))"})
+      EXPECT_NE(info.find(unit), std::string::npos) << form << unit << info;
+    EXPECT_EQ(sectionSize("ab.abs", ".debug_ranges"), 32u) << form;
+  }
+}
+
+TEST_F(DebugTables, DeletedFunctionLeavesTheLocationListsThatCoverIt) {
+  DwarfModule a = debugTablesModuleA();
+  a.variables.push_back({"la", "int", 4, true, "fa"});
+  a.variables.push_back({"lg", "int", 4, true, "ga"});
+  writeFile(dir + "/a.o", a.object());
+  for (const char *form : {"-form=absolute", "-form=relocate"}) {
+    std::string out = std::strcmp(form, "-form=absolute") ? "ab.rel" : "ab.abs";
+    LinkerRun r = link({form, "-delete=_fa"}, out);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    if (out == "ab.rel") {
+      r = runLinker({"-nologo", "-input=ab.vod", "-output=ab.abs",
+                     "-start=.text/1000,.data/2000"},
+                    dir);
+      ASSERT_EQ(r.rc, 0) << r.err;
+    }
+    EXPECT_NE(verify().find("No errors."), std::string::npos) << form << verify();
+    // la's list lost its one entry; lg's list moved down by the 11 bytes of that entry.
+    std::string info = dump("--debug-info");
+    for (const char *variable :
+         {"DW_AT_name\t(\"la\")\n                DW_AT_external\t(0x01)\n"
+          "                DW_AT_type\t(0x0000000000000045 \"int\")\n"
+          "                DW_AT_location\t(0x00000000: )\n",
+          "DW_AT_name\t(\"lg\")\n                DW_AT_external\t(0x01)\n"
+          "                DW_AT_type\t(0x0000000000000045 \"int\")\n"
+          "                DW_AT_location\t(0x00000010: \n"
+          "                   [0x00001008, 0x0000100e): DW_OP_reg1)\n"})
+      EXPECT_NE(info.find(variable), std::string::npos) << form << variable << info;
+    EXPECT_EQ(sectionSize("ab.abs", ".debug_loc"), 43u) << form;
+  }
+}
+
+TEST_F(DebugTables, DamagedAddressRangeAndLocationListsGiveAMessage) {
+  struct {
+    const char *title;
+    const char *section;
+    std::function<void(std::string &)> damage;
+    std::string message;
+  } cases[] = {
+      // The tuples then start right after the header: the first tuple's relocation is left.
+      {"set length 4 short", ".debug_aranges", [](std::string &b) { b[0] = char(b[0] - 4); },
+       "C0564000:Internal error : (3061)"},
+      {"set past the end of the piece", ".debug_aranges", [](std::string &b) { b[1] = '\x10'; },
+       "a.o\"\n"},
+      {"address size 3", ".debug_aranges", [](std::string &b) { b[10] = '\x03'; }, "a.o\"\n"},
+      {"range list cut inside an entry", ".debug_ranges",
+       [](std::string &b) { b.resize(b.size() - 2); }, "a.o\"\n"},
+      {"location list cut inside an expression", ".debug_loc",
+       [](std::string &b) { b.resize(b.size() - 10); }, "a.o\"\n"},
+  };
+  for (const auto &c : cases) {
+    DwarfModule a = debugTablesModuleA();
+    a.ranges = true;
+    a.variables.push_back({"la", "int", 4, true, "fa"});
+    a.variables.push_back({"lg", "int", 4, true, "ga"});
+    a.damage = [&c](const std::string &name, std::string &bytes) {
+      if (name == c.section)
+        c.damage(bytes);
+    };
+    writeFile(dir + "/a.o", a.object());
+    std::remove((dir + "/ab.abs").c_str());
+    LinkerRun r = link({"-delete=_fa"});
+    EXPECT_EQ(r.rc, 1) << c.title;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.title << r.err;
+    EXPECT_FALSE(exists(dir + "/ab.abs")) << c.title;
+  }
+}
+
 TEST_F(DebugTables, CompressMergesRepeatedTypes) {
   ASSERT_EQ(link({}, "plain.abs").rc, 0);
   LinkerRun r = link({"-compress"});
@@ -205,6 +339,41 @@ TEST_F(DebugTables, CompressMergesRepeatedTypes) {
   std::string pub = dump("--debug-pubnames");
   for (const char *name : {"\"fa\"", "\"sb\"", "\"tb\""})
     EXPECT_NE(pub.find(name), std::string::npos) << pub;
+}
+
+TEST_F(DebugTables, CompressComparesDeclarationFilesByName) {
+  // S is declared in a.c's file 2; b.c numbers its files differently.
+  struct {
+    const char *title;
+    std::vector<DwarfModule::File> files;
+    std::vector<std::string> directories;
+    uint32_t file;
+    size_t structures; // after the merge
+  } cases[] = {
+      {"same file under another number", {{"x.h", 1}, {"s.h", 1}}, {"inc"}, 3, 1},
+      {"another file under the same number", {{"x.h", 1}, {"s.h", 1}}, {"inc"}, 2, 2},
+      {"same name in another directory", {{"s.h", 1}}, {"other"}, 2, 2},
+      {"same name without a directory", {{"s.h", 0}}, {"inc"}, 2, 2},
+  };
+  for (const auto &c : cases) {
+    DwarfModule a = debugTablesModuleA(), b = debugTablesModuleB();
+    a.files = {{"s.h", 1}};
+    a.directories = {"inc"};
+    a.types[3].file = 2;
+    b.files = c.files;
+    b.directories = c.directories;
+    b.types[3].file = c.file;
+    writeFile(dir + "/a.o", a.object());
+    writeFile(dir + "/b.o", b.object());
+    LinkerRun r = link({"-compress"});
+    ASSERT_EQ(r.rc, 0) << c.title << r.err;
+    std::string v = verify();
+    EXPECT_NE(v.find("No errors."), std::string::npos) << c.title << v;
+    std::string info = dump("--debug-info");
+    EXPECT_EQ(count(info, "DW_AT_name\t(\"S\")"), c.structures) << c.title << info;
+    // The types that name no file merge either way.
+    EXPECT_EQ(count(info, "DW_AT_name\t(\"int\")"), 1u) << c.title;
+  }
 }
 
 TEST_F(DebugTables, CompressKeepsTypesThatDifferOrComeFromUnknownProducers) {

@@ -62,9 +62,10 @@ enum {
   A_TYPEDEF,
   A_CONST,
   A_UNION,
+  A_VAR_LIST,
 };
 
-std::string abbreviations(uint32_t refForm) {
+std::string abbreviations(uint32_t refForm, bool ranges, bool declFiles, bool lists) {
   Out o;
   auto decl = [&](uint32_t code, uint32_t tag, bool children,
                   std::vector<std::pair<uint32_t, uint32_t>> specs) {
@@ -78,11 +79,19 @@ std::string abbreviations(uint32_t refForm) {
     o.u8(0);
     o.u8(0);
   };
-  decl(A_CU, 0x11, true, {{0x25, 0x08}, {0x03, 0x08}, {0x11, 0x01}, {0x12, 0x01}, {0x10, 0x06}});
+  // With ranges the unit's code is a list in ".debug_ranges" (DW_AT_ranges, data4).
+  decl(A_CU, 0x11, true,
+       {{0x25, 0x08}, {0x03, 0x08}, {0x11, 0x01}, ranges ? std::pair<uint32_t, uint32_t>{0x55, 0x06}
+                                                          : std::pair<uint32_t, uint32_t>{0x12, 0x01},
+        {0x10, 0x06}});
   decl(A_FUNC, 0x2e, false, {{0x03, 0x08}, {0x3f, 0x0c}, {0x11, 0x01}, {0x12, 0x01}});
   decl(A_VAR, 0x34, false, {{0x03, 0x08}, {0x3f, 0x0c}, {0x49, refForm}, {0x02, 0x0a}});
   decl(A_BASE, 0x24, false, {{0x03, 0x08}, {0x0b, 0x0b}, {0x3e, 0x0b}});
-  decl(A_STRUCT, 0x13, true, {{0x03, 0x08}, {0x0b, 0x0f}});
+  // With declFiles a structure names its file (DW_AT_decl_file, data1).
+  if (declFiles)
+    decl(A_STRUCT, 0x13, true, {{0x03, 0x08}, {0x0b, 0x0f}, {0x3a, 0x0b}});
+  else
+    decl(A_STRUCT, 0x13, true, {{0x03, 0x08}, {0x0b, 0x0f}});
   decl(A_MEMBER, 0x0d, false, {{0x03, 0x08}, {0x49, refForm}, {0x38, 0x0a}});
   decl(A_POINTER, 0x0f, false, {{0x0b, 0x0b}, {0x49, refForm}});
   decl(A_VOID_POINTER, 0x0f, false, {{0x0b, 0x0b}});
@@ -91,6 +100,9 @@ std::string abbreviations(uint32_t refForm) {
   decl(A_TYPEDEF, 0x16, false, {{0x03, 0x08}, {0x49, refForm}});
   decl(A_CONST, 0x26, false, {{0x49, refForm}});
   decl(A_UNION, 0x17, true, {{0x03, 0x08}, {0x0b, 0x0f}});
+  // A variable whose location is a list in ".debug_loc" (data4).
+  if (lists)
+    decl(A_VAR_LIST, 0x34, false, {{0x03, 0x08}, {0x3f, 0x0c}, {0x49, refForm}, {0x02, 0x06}});
   o.u8(0);
   return o.bytes;
 }
@@ -110,12 +122,14 @@ std::string DwarfModule::object() const {
     dataSize += v.size;
   uint32_t text = b.add(".text", 1, 6, std::string(textSize, '\x11'), 2);
   uint32_t data = b.add(".data", 1, 3, std::string(dataSize, '\0'), 4);
-  uint32_t abbrev = b.add(".debug_abbrev", 1, 0, abbreviations(unitReferences ? 0x13 : 0x10), 1);
+  uint32_t abbrev = b.add(".debug_abbrev", 1, 0, abbreviations(unitReferences ? 0x13 : 0x10, ranges, !files.empty(), lists()), 1);
   uint32_t info = b.add(".debug_info", 1, 0, "", 1);
   uint32_t line = b.add(".debug_line", 1, 0, "", 1);
   uint32_t aranges = this->aranges ? b.add(".debug_aranges", 1, 0, "", 1) : 0;
   uint32_t pub = pubnames ? b.add(".debug_pubnames", 1, 0, "", 1) : 0;
   uint32_t frame = frames ? b.add(".debug_frame", 1, 0, "", frameAlignment) : 0;
+  uint32_t rangesSection = ranges ? b.add(".debug_ranges", 1, 0, "", 1) : 0;
+  uint32_t loc = lists() ? b.add(".debug_loc", 1, 0, "", 1) : 0;
   b.addSectionSymbols();
   // Section symbols are 1..n in section order.
   std::map<std::string, uint32_t> symbolOf;
@@ -147,7 +161,8 @@ std::string DwarfModule::object() const {
     b.sym(dwarfSymbolName(e), 1, 0, 0);
 
   // .debug_info
-  Out o;
+  Out o, locBytes;
+  std::vector<ElfBuilder::Reloc> locRel;
   std::vector<ElfBuilder::Reloc> infoRel;
   o.u32(0);
   o.u16(version);
@@ -157,10 +172,17 @@ std::string DwarfModule::object() const {
   o.u8(A_CU);
   o.str(producer);
   o.str(name);
-  infoRel.push_back({o.size(), relocWord, text, 0});
-  o.u32(0);
-  infoRel.push_back({o.size(), relocWord, text, int32_t(textSize)});
-  o.u32(0);
+  if (ranges) {
+    // Base address 0: the list holds the functions' addresses.
+    o.u32(0);
+    infoRel.push_back({o.size(), relocWord, rangesSection, 0});
+    o.u32(0);
+  } else {
+    infoRel.push_back({o.size(), relocWord, text, 0});
+    o.u32(0);
+    infoRel.push_back({o.size(), relocWord, text, int32_t(textSize)});
+    o.u32(0);
+  }
   infoRel.push_back({o.size(), relocWord, line, 0});
   o.u32(0);
   // The types come first, or last with unit references.
@@ -182,6 +204,8 @@ std::string DwarfModule::object() const {
         o.u8(t.kind == "struct" ? A_STRUCT : A_UNION);
         o.str(t.name);
         o.uleb(t.size);
+        if (t.kind == "struct" && !files.empty())
+          o.u8(uint8_t(t.file));
         for (const Member &m : t.members) {
           o.u8(A_MEMBER);
           o.str(m.name);
@@ -235,14 +259,39 @@ std::string DwarfModule::object() const {
   for (size_t i = 0; i < variables.size(); ++i) {
     const Variable &v = variables[i];
     dieOf[v.name] = o.size();
-    o.u8(A_VAR);
+    o.u8(v.liveIn.empty() ? A_VAR : A_VAR_LIST);
     o.str(v.name);
     o.u8(v.global);
     typeRef(v.type);
+    if (!v.liveIn.empty()) {
+      // The list: base address 0, one entry over the function's code (DW_OP_reg1), the
+      // end.
+      const Function *f = nullptr;
+      for (const Function &g : functions)
+        if (g.name == v.liveIn)
+          f = &g;
+      infoRel.push_back({o.size(), relocWord, loc, int32_t(locBytes.size())});
+      o.u32(0);
+      locBytes.u32(0xFFFFFFFF);
+      locBytes.u32(0);
+      locRel.push_back({locBytes.size(), relocWord, symbolOf[v.liveIn], 0});
+      locBytes.u32(0);
+      locRel.push_back({locBytes.size(), relocWord, symbolOf[v.liveIn], int32_t(f ? f->size : 0)});
+      locBytes.u32(0);
+      locBytes.u16(1);
+      locBytes.u8(0x51);
+      locBytes.u32(0);
+      locBytes.u32(0);
+      continue;
+    }
     o.u8(5);
     o.u8(0x03); // DW_OP_addr
     infoRel.push_back({o.size(), relocWord, symbolOf[v.name], 0});
     o.u32(0);
+  }
+  if (loc) {
+    b.sections[loc - 1].data = locBytes.bytes;
+    b.rela(loc, locRel);
   }
   if (unitReferences)
     emitTypes();
@@ -270,11 +319,19 @@ std::string DwarfModule::object() const {
   l.u8(13);   // opcode base
   for (uint8_t n : {0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1})
     l.u8(n);
-  l.u8(0); // no include directories
+  for (const std::string &d : directories)
+    l.str(d);
+  l.u8(0); // end of the include directories
   l.str(name);
   l.uleb(0);
   l.uleb(0);
   l.uleb(0);
+  for (const File &f : files) {
+    l.str(f.name);
+    l.uleb(f.directory);
+    l.uleb(0);
+    l.uleb(0);
+  }
   l.u8(0);
   uint32_t headerLength = l.size() - headerLengthAt - 4;
   if (sectionRelative && !functions.empty()) {
@@ -330,6 +387,20 @@ std::string DwarfModule::object() const {
   b.sections[line - 1].data = l.bytes;
   b.rela(info, infoRel);
   b.rela(line, lineRel);
+  if (ranges) {
+    Out r;
+    std::vector<ElfBuilder::Reloc> rel;
+    for (const Function &f : functions) {
+      rel.push_back({r.size(), relocWord, symbolOf[f.name], 0});
+      r.u32(0);
+      rel.push_back({r.size(), relocWord, symbolOf[f.name], int32_t(f.size)});
+      r.u32(0);
+    }
+    r.u32(0);
+    r.u32(0);
+    b.sections[rangesSection - 1].data = r.bytes;
+    b.rela(rangesSection, rel);
+  }
   if (aranges) {
     Out a;
     std::vector<ElfBuilder::Reloc> rel;

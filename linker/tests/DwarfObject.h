@@ -26,6 +26,14 @@ struct DwarfModule {
     std::string of = "";
     uint32_t count = 0;
     std::vector<Member> members = {};
+    // A structure's DW_AT_decl_file (written when the module has files).
+    uint32_t file = 1;
+  };
+  // Files of the line program after the module's own (number 1) and the include
+  // directories they name (1 the first); with files a structure names its file.
+  struct File {
+    std::string name;
+    uint32_t directory = 0;
   };
   struct Function {
     std::string name = "";
@@ -38,6 +46,9 @@ struct DwarfModule {
     std::string type = "";
     uint32_t size = 4;
     bool global = true;
+    // A function of the module: the location is a list in ".debug_loc" with one entry
+    // over that function's code (in a register), in place of the variable's address.
+    std::string liveIn = "";
   };
 
   std::string name = "m.c";
@@ -46,6 +57,8 @@ struct DwarfModule {
   std::vector<Type> types;
   std::vector<Function> functions;
   std::vector<Variable> variables;
+  std::vector<File> files;
+  std::vector<std::string> directories;
   // Names the module refers to without defining them.
   std::vector<std::string> externs;
   bool pubnames = true;
@@ -58,6 +71,9 @@ struct DwarfModule {
   // The line program and the address ranges relative to the ".text" section symbol, as
   // the assembler writes them: one sequence and one range for the whole section.
   bool sectionRelative = false;
+  // The unit's code as a list in ".debug_ranges" (one entry per function) in place of
+  // its low and high address.
+  bool ranges = false;
   // Changes a debug section's bytes (name, bytes) before the object is written.
   std::function<void(const std::string &, std::string &)> damage;
   // Adds to the object (sections, relocations) before it is written; ".text" is section 1.
@@ -65,6 +81,12 @@ struct DwarfModule {
 
   // The object file's bytes (QK500, little-endian).
   std::string object() const;
+  bool lists() const {
+    for (const Variable &v : variables)
+      if (!v.liveIn.empty())
+        return true;
+    return false;
+  }
 };
 
 // The C source names as the compiler writes them ("_" + name).
