@@ -1,0 +1,58 @@
+// C declaration rules through qkfront: each message with a unit that reports it and a twin
+// that does not (whole standard error and exit code).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_rule_case {
+  const char *what;
+  a_message_case run;
+};
+
+void PrintTo(const a_rule_case &c, std::ostream *os) { *os << c.what; }
+
+class ParameterListForms : public ::testing::TestWithParam<a_rule_case> {};
+
+TEST_P(ParameterListForms, GiveTheirMessages) {
+  expect_messages(GetParam().run, "--cpu=qk500 --no_code_gen -m ");
+}
+
+const a_rule_case parameter_list_cases[] = {
+    {"a type name among lone identifiers is refused in the identifier list",
+     {"--c89", "typedef int T;\nint f(T,\n      x) int x; { return x; }\n",
+      "t.c(2):E0520151:A typedef name may not be redeclared as a parameter\n", 2}},
+    {"an identifier list on a declaration alone is refused too",
+     {"--c89", "typedef int T;\nint f(T, x);\n",
+      "t.c(2):E0520151:A typedef name may not be redeclared as a parameter\n"
+      "t.c(2):E0520092:Identifier-list parameters may only be used in a function definition\n",
+      2}},
+    {"a type name after a plain identifier is refused at its own line",
+     {"--c89", "typedef int T;\nint f(x,\n      T) int x; { return x; }\n",
+      "t.c(3):E0520151:A typedef name may not be redeclared as a parameter\n", 2}},
+    {"type names alone form a prototype",
+     {"--c89", "typedef int T, U;\nint f(T, U);\nint g(T);\n", "", 0}},
+    {"a type name followed by a declarator is a prototype",
+     {"--c89", "typedef int T;\nint f(T x, int);\n", "", 0}},
+    {"K&R C takes the type name as a parameter name",
+     {"--old_c", "typedef int T;\nint f(T, x) int x; { return x; }\n", "", 0}},
+    {"microsoft_bugs takes the type name as a parameter name",
+     {"--c89 --microsoft_bugs", "typedef int T;\nint f(T, x);\n", "", 0}},
+    {"a C list of an ellipsis alone has no type specifier",
+     {"--c89", "int f(\n...);\n", "t.c(2):E0520079:Expected a type specifier\n", 2}},
+    {"an ellipsis after a parameter is accepted in C",
+     {"--c89", "int f(int, ...);\n", "", 0}},
+    {"K&R C refuses an ellipsis in the identifier list",
+     {"--old_c", "int f(...);\n", "t.c(1):E0520819:\"...\" is not allowed\n", 2}},
+};
+
+INSTANTIATE_TEST_SUITE_P(C, ParameterListForms, ::testing::ValuesIn(parameter_list_cases));
+
+TEST(ParameterListForms, CppTakesAnEllipsisAlone) {
+  expect_cpp_snippet("an ellipsis alone in C++", "int f(...);\n", "", 0);
+}
+
+} // namespace
