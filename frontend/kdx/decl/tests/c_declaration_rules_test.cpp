@@ -55,4 +55,27 @@ TEST(ParameterListForms, CppTakesAnEllipsisAlone) {
   expect_cpp_snippet("an ellipsis alone in C++", "int f(...);\n", "", 0);
 }
 
+class PragmaAfterDefinition : public ::testing::TestWithParam<a_rule_case> {};
+
+TEST_P(PragmaAfterDefinition, IsRefusedWhereTheRoutineIsSeen) {
+  expect_messages(GetParam().run, "--cpu=qk500 --no_code_gen -m --remarks ");
+}
+
+const a_rule_case pragma_after_definition_cases[] = {
+    {"a pragma after the definition that no declaration follows is 3007 at the pragma",
+     {"", "void f(void) {}\n#pragma inline f\nvoid g(void) { f(); }\n",
+      "t.c(2):E0523007:Pragma may not be specified after definition\n", 2}},
+    {"a declaration after the pragma reports it there",
+     {"", "void f(void) {}\n#pragma inline f\nvoid f(void);\n",
+      "t.c(3):E0523007:Pragma may not be specified after definition\n", 2}},
+    {"a pragma between the declaration and the definition applies",
+     {"", "void f(void);\n#pragma inline f\nvoid f(void) {}\n", "", 0}},
+    {"a pragma naming a function never declared has no effect",
+     {"", "#pragma inline h\nvoid f(void) {}\n", "t.c(1):M0523009:This pragma has no effect\n", 0}},
+    {"a pragma naming a variable is no routine's",
+     {"", "int v;\n#pragma inline v\n", "t.c(2):M0523009:This pragma has no effect\n", 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(C, PragmaAfterDefinition, ::testing::ValuesIn(pragma_after_definition_cases));
+
 } // namespace
