@@ -18,13 +18,15 @@ std::string elseIfChain(int branches) {
   return source + "return -1;}\n";
 }
 
-// struct s0 { int a; struct s1 { int a; ... }; }; with `levels` definitions.
+// struct s0 { int a; struct s1 { int a; ... } m; }; with `levels` definitions, each inner
+// one declaring a member (without one its fields would be the outer struct's).
 std::string nestedStructs(int levels) {
   std::string source;
   for (int i = 0; i < levels; ++i)
     source += "struct s" + std::to_string(i) + " { int a; ";
-  for (int i = 0; i < levels; ++i)
-    source += "}; ";
+  for (int i = 1; i < levels; ++i)
+    source += "} m; ";
+  source += "}; ";
   return source + "\nstruct s0 v0;\n";
 }
 

@@ -1483,6 +1483,9 @@ void member_decl_without_declarator(a_class_body_state *body, a_decl_parse_state
   }
   // An anonymous union (or struct) member: its members are the class's.
   if (anonymous) {
+    // Only the unnamed union is standard.
+    if (strict && plain->kind == tk_struct)
+      diag_at_curr_pos(strict_severity, 620);
     check_anonymous_union_symbols(plain, &state->start_position, scope_stk_top, body->class_type);
     a_field_ptr field = make_member_field(state->specifier_type, &state->start_position);
     field->is_anonymous_member = 1;

@@ -223,6 +223,37 @@ void array_declarator(a_declarator_scan *scan, a_boolean outermost_parameter,
   expect_token(tok_rbracket, 17);
 }
 
+// At a type name in C: whether the list is lone identifiers separated by "," up to ")", one
+// of them no type ("int f(T, x)"): an identifier list whose type names are then refused.
+static a_boolean lone_identifiers_name_a_non_type() {
+  if (language_mode != lm_ansi_c || peek_next_token(nullptr) != tok_comma)
+    return false;
+  a_token_cache cache;
+  init_token_cache(&cache, 0);
+  a_boolean non_type = false;
+  a_boolean lone = true;
+  for (;;) {
+    if (curr_token != tok_identifier) {
+      lone = false;
+      break;
+    }
+    if (!identifier_names_type(0))
+      non_type = true;
+    cache_curr_token(&cache);
+    get_token();
+    if (curr_token == tok_rparen)
+      break;
+    if (curr_token != tok_comma) {
+      lone = false;
+      break;
+    }
+    cache_curr_token(&cache);
+    get_token();
+  }
+  rescan_token_cache(&cache);
+  return lone && non_type;
+}
+
 a_boolean is_prototype_parameter_list() {
   if (curr_token == tok_identifier) {
     a_boolean names_type = identifier_names_type(0);
@@ -233,7 +264,7 @@ a_boolean is_prototype_parameter_list() {
       return !(next == tok_comma || next == tok_rparen);
     }
     if (names_type)
-      return true;
+      return !lone_identifiers_name_a_non_type();
     a_token_kind next = peek_next_token(nullptr);
     return !(next == tok_comma || next == tok_rparen);
   }
@@ -364,8 +395,12 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
     a_source_position_block block;
     init_null_source_positions(&block);
     state.position_block = &block;
+    // A C list that starts with "..." has no specifiers to leave out: 79, and the "..." is
+    // skipped.
+    a_boolean specifiers_optional = language_mode == lm_cplusplus || curr_token != tok_ellipsis;
     decl_specifiers(dso_type_allowed | dso_storage_class_allowed | dso_parameter |
-                        dso_specifiers_optional | dso_attributes_allowed,
+                        (specifiers_optional ? dso_specifiers_optional : 0) |
+                        dso_attributes_allowed,
                     &state, &block);
     if (first && curr_token == tok_rparen) {
       a_type_ptr type = state.specifier_type;

@@ -410,8 +410,14 @@ a_boolean scan_struct_body(a_type_ptr type) {
       // A tag declared inside the body, or an unnamed struct or union member.
       a_type_ptr plain = state.specifier_type != nullptr ? f_skip_typerefs(state.specifier_type)
                                                          : nullptr;
-      if (plain != nullptr && (plain->kind == tk_struct || plain->kind == tk_union) &&
-          plain->source_corresp.name == nullptr) {
+      // An unnamed type, a tagged one defined here or one a typedef names makes its
+      // members the enclosing struct's; a qualified type does not.
+      a_boolean anonymous_member =
+          plain != nullptr && (plain->kind == tk_struct || plain->kind == tk_union) &&
+          !plain->incomplete && get_type_qualifiers(state.specifier_type, true) == 0 &&
+          (plain->source_corresp.name == nullptr || (state.specifier_flags & dsf_definition) ||
+           state.specifier_type->kind == tk_typeref);
+      if (anonymous_member) {
         if (strict)
           diag_at_curr_pos(strict_severity, 619);
         a_field_ptr field = make_member_field(state.specifier_type, &state.start_position);

@@ -995,10 +995,33 @@ void apply_function_pragmas_to_symbol(a_symbol *symbol) {
   }
 }
 
+namespace {
+
+// The routine of the name when it has been defined: a pragma for it that no later
+// declaration took came after the definition.
+a_routine_ptr defined_routine_named(const char *name) {
+  a_locator locator = empty_locator;
+  for (a_symbol *symbol = lookup_symbol_header(name, std::strlen(name), &locator);
+       symbol != nullptr; symbol = symbol->next)
+    if ((symbol->kind == sk_routine || symbol->kind == sk_member_function) &&
+        symbol->kind_data.routine != nullptr && symbol->kind_data.routine->has_definition)
+      return symbol->kind_data.routine;
+  return nullptr;
+}
+
+} // namespace
+
 void wrapup_function_pragma_table() {
   while (function_pragma_table != nullptr) {
     a_function_pragma_record *record = function_pragma_table;
-    if (!record->applied)
+    if (!record->applied && !record->applies_to_variables &&
+        defined_routine_named(record->function_name) != nullptr) {
+      const a_function_pragma_slot &slot = record->slots[0];
+      if (target_family == tf_vt && slot.pragma_kind == pk_interrupt)
+        error_at_pos_with_str(3046, &slot.position, record->function_name);
+      else
+        error_at_pos(3007, &slot.position);
+    } else if (!record->applied)
       for (const a_function_pragma_slot &slot : record->slots)
         if (slot.pragma_kind != 0)
           remark_at_pos(3009, &slot.position);
