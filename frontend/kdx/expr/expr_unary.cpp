@@ -2128,6 +2128,24 @@ void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position 
           ? reinterpret_cast_conversion_possible_full(operand->type, target, &message, &is_warning)
           : cast_conversion_possible(operand->type, constant != nullptr, constant, target,
                                      &message, &is_warning);
+  if (!possible && (cfront_2_1 || cfront_3_0) && constant != nullptr &&
+      constant->kind == ck_ptr_to_member && (constant->variant.ptr_to_member.flags & 0x02) &&
+      constant->variant.ptr_to_member.member != nullptr && is_pointer_type(target) &&
+      is_routine_type(type_pointed_to(target))) {
+    // The older dialects take a member function constant as the function's own address.
+    warning_at_pos(617, cast_position);
+    a_constant address;
+    make_routine_address_constant(static_cast<a_routine_ptr>(constant->variant.ptr_to_member.member),
+                                  &address, true);
+    address.type = target;
+    a_reference_record *references = operand->references;
+    a_source_position start = operand->start_position;
+    make_constant_operand(&address, operand);
+    operand->references = references;
+    operand->start_position = start;
+    operand->value.constant.explicit_cast = 1;
+    return;
+  }
   if (!possible) {
     error_at_pos(message != 0 ? message : 171, cast_position);
     change_to_error_operand(operand);
