@@ -650,6 +650,29 @@ static void convert_class_branches(an_operand *second, an_operand *third,
   }
 }
 
+// A bool branch beside a pointer (or pointer-to-member) branch: the older compiler
+// converted the pointer to bool. True when one branch was so converted.
+static a_boolean bool_and_pointer_branches(an_operand *second, an_operand *third) {
+  for (int i = 0; i < 2; ++i) {
+    an_operand *boolean = i == 0 ? second : third;
+    an_operand *other = i == 0 ? third : second;
+    if (!is_bool_type(boolean->type) || is_bool_type(other->type))
+      continue;
+    a_boolean member = language_mode == lm_cplusplus && is_ptr_to_member_type(other->type);
+    if (!member && !is_pointer_type(other->type))
+      continue;
+    warning_at_pos(member ? 1385 : 1384, &other->start_position);
+    a_source_position start = other->start_position;
+    a_reference_record *references = other->references;
+    an_expr_node_ptr node = cast_node(make_node_from_operand(other), bool_type(), true);
+    make_expression_operand(node, node->type, other);
+    other->start_position = start;
+    other->references = references;
+    return true;
+  }
+  return false;
+}
+
 void scan_conditional_operator(an_operand *left, an_operand *result) {
   a_source_position position = curr_token_pos;
   get_token();
@@ -754,6 +777,8 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
     convert_operands_to_common_type(type, &second, &third);
   } else if (is_void_type(second.type) && is_void_type(third.type)) {
     type = void_type();
+  } else if (microsoft_bugs && bool_and_pointer_branches(&second, &third)) {
+    type = bool_type();
   } else if (is_pointer_type(second.type) || is_pointer_type(third.type)) {
     check_null_pointer_comparison(&second, &third);
     if (pointer_operand_composite_type(&second, &third, &position, true, true, true, true, &type)) {
@@ -784,6 +809,25 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
   if (misra2004_checking && result->kind == opk_expression)
     result->underlying_int_kind = branch_kind;
   finish_binary(left, result, prec_conditional);
+}
+
+// "this = p": the older language let a constructor place its object by assigning to
+// `this`. Reported with the anachronism severity; when that is a warning the assignment
+// stores into the `this` variable itself.
+static a_boolean check_assignment_to_this(an_operand *left) {
+  if (left->kind != opk_expression || left->value_category != vcat_rvalue)
+    return false;
+  a_variable_ptr this_variable = current_this_variable();
+  an_expr_node_ptr node = left->value.expr;
+  if (this_variable == nullptr || node == nullptr || node->kind != enk_variable ||
+      node->variant.variable != this_variable)
+    return false;
+  diag_at_pos(static_cast<a_diag_severity>(anachronism_severity), 361, &left->start_position);
+  if (anachronism_severity == es_error)
+    change_to_error_operand(left);
+  else
+    left->value_category = vcat_lvalue;
+  return true;
 }
 
 static void assignment(an_operand *left, an_operand *result, a_boolean compound) {
@@ -820,7 +864,9 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
   }
   if (compound && left->kind != opk_error)
     check_enum_modified_in_place(left, &left->start_position);
-  if (!check_modifiable_lvalue(left)) {
+  a_boolean this_assigned =
+      language_mode == lm_cplusplus && !compound && check_assignment_to_this(left);
+  if (left->kind == opk_error || (!this_assigned && !check_modifiable_lvalue(left))) {
     do_operand_default_conversions(&right);
     make_error_operand(result);
     result->start_position = start;

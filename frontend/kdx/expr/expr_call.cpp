@@ -12,6 +12,7 @@
 #include "expr_internal.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
+#include "folding.h"
 #include "il_alloc.h"
 #include "lookup.h"
 #include "misra.h"
@@ -138,6 +139,10 @@ void process_call_argument(an_operand_holder *holder, a_call_arg_state *state) {
   }
   if (!converted) {
     default_argument_promotions(argument);
+    if (language_mode == lm_cplusplus && state->prototyped && param == nullptr &&
+        state->has_ellipsis && argument->kind != opk_error &&
+        is_class_struct_union_type(argument->type) && !is_pod(argument->type) && value_needed())
+      warning_at_pos(1290, &argument->start_position);
     if (state->checking && !state->prototyped && param != nullptr &&
         argument->kind != opk_error && !is_error_type(param->type)) {
       a_diag_severity severity = argument_compatibility_severity(argument, param->type);

@@ -260,6 +260,9 @@ static a_boolean check_dynamic_cast(a_type_ptr target, an_operand *operand,
 void scan_named_cast(an_operand *result) {
   a_token_kind kind = curr_token;
   a_source_position position = curr_token_pos;
+  // Embedded C++ names the feature and goes on with the cast.
+  if (embedded_cpp)
+    downgradable_error_at_pos(&position, kind == kw_dynamic_cast ? 878 : 879);
   get_token();
   a_type_ptr target = error_type();
   a_source_position type_position = curr_token_pos;

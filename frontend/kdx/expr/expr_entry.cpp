@@ -318,6 +318,32 @@ an_expr_node_ptr scan_statement_expression(a_boolean open_context, a_boolean pas
   return node;
 }
 
+// A returned pointer that addresses an automatic object of the routine dangles in the
+// caller: casts and member selections are looked through.
+static void check_returned_address(an_expr_node_ptr node, const a_source_position *position) {
+  while (node != nullptr && node->kind == enk_operation) {
+    an_expr_operator_kind op = node->variant.operation.kind;
+    if (op != eok_cast && op != eok_base_class_cast && op != eok_lvalue_cast &&
+        op != eok_static_cast && op != eok_const_cast && op != eok_reinterpret_cast &&
+        op != eok_points_to_field && op != eok_dot_field)
+      break;
+    node = node->variant.operation.operands;
+  }
+  if (node == nullptr)
+    return;
+  a_variable_ptr variable = nullptr;
+  if (node->kind == enk_variable_address) {
+    variable = node->variant.variable;
+  } else if (node->kind == enk_constant && node->variant.constant != nullptr &&
+             node->variant.constant->kind == ck_address &&
+             node->variant.constant->variant.address.kind == abk_variable) {
+    variable = node->variant.constant->variant.address.entity.variable;
+  }
+  if (variable != nullptr && variable->storage_class != sc_unspecified &&
+      variable->storage_class != sc_static && variable->storage_class != sc_extern)
+    warning_at_pos(1056, position);
+}
+
 an_expr_node_ptr scan_return_expression(a_type_ptr return_type, int message) {
   an_expr_stack_entry entry;
   push_expr_stack(eck_evaluated, &entry, false, false);
@@ -334,7 +360,10 @@ an_expr_node_ptr scan_return_expression(a_type_ptr return_type, int message) {
   } else {
     prep_return_operand(&operand, return_type, message);
   }
+  a_source_position position = operand.start_position;
   an_expr_node_ptr node = finished_node(&operand);
+  if (!is_void_type(return_type) && is_pointer_type(return_type))
+    check_returned_address(node, &position);
   // A class temporary returned is the caller's object: the routine does not destroy it.
   take_over_class_temporary(node);
   pop_expr_stack();

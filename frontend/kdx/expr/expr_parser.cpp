@@ -427,7 +427,9 @@ static void scan_primary(an_operand *result, int level, int flags) {
       break;
     }
     if (language_mode == lm_cplusplus && token_can_start_expression(curr_token) && curr_token != kw_va_start &&
-        curr_token != kw_va_arg && curr_token != kw_va_end && curr_token != kw_va_copy)
+        curr_token != kw_va_arg && curr_token != kw_va_end && curr_token != kw_va_copy &&
+        curr_token != kw_func && curr_token != kw_function && curr_token != kw_pretty_function &&
+        curr_token != kw_funcdname)
       cplusplus_only((std::string("scan_expr_full: ") + token_names[curr_token]).c_str());
     if (token_can_start_expression(curr_token)) {
       scan_builtin_form(result);

@@ -812,6 +812,22 @@ static a_boolean overloaded_unary_operator(a_token_kind token, an_operand *opera
   return true;
 }
 
+// "&B::B", "&B::~B": a constructor or destructor has no address (the first function of
+// a set decides).
+static a_boolean names_constructor_or_destructor(const an_operand *operand) {
+  a_symbol_ptr symbol = operand->value.symbol;
+  if (symbol != nullptr && symbol->kind == sk_projection && symbol->kind_data.projection != nullptr)
+    symbol = symbol->kind_data.projection->projected;
+  if (symbol != nullptr && symbol->kind == sk_overloaded_function)
+    symbol = symbol->kind_data.overload_first;
+  if (symbol != nullptr && symbol->kind == sk_projection && symbol->kind_data.projection != nullptr)
+    symbol = symbol->kind_data.projection->projected;
+  if (symbol == nullptr || symbol->kind != sk_member_function)
+    return false;
+  a_routine_ptr routine = symbol->kind_data.routine;
+  return routine != nullptr && (routine->special_kind == 1 || routine->special_kind == 2);
+}
+
 void scan_address_operator(an_operand *result, int flags) {
   (void)flags;
   a_source_position position = curr_token_pos;
@@ -844,7 +860,10 @@ void scan_address_operator(an_operand *result, int flags) {
       overloaded_unary_operator(tok_and, &operand, &position, result))
     return;
   *result = operand;
-  if (result->kind == opk_member_name) {
+  if ((result->kind == opk_member_name || result->kind == opk_overloaded_function) &&
+      names_constructor_or_destructor(result)) {
+    error_operand_with_message(424, result);
+  } else if (result->kind == opk_member_name) {
     conv_member_name_to_ptr_to_member(result);
   } else if (result->kind == opk_overloaded_function) {
     // The target type chooses the function whose address is taken.
@@ -2128,6 +2147,24 @@ void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position 
           ? reinterpret_cast_conversion_possible_full(operand->type, target, &message, &is_warning)
           : cast_conversion_possible(operand->type, constant != nullptr, constant, target,
                                      &message, &is_warning);
+  if (!possible && (cfront_2_1 || cfront_3_0) && constant != nullptr &&
+      constant->kind == ck_ptr_to_member && (constant->variant.ptr_to_member.flags & 0x02) &&
+      constant->variant.ptr_to_member.member != nullptr && is_pointer_type(target) &&
+      is_routine_type(type_pointed_to(target))) {
+    // The older dialects take a member function constant as the function's own address.
+    warning_at_pos(617, cast_position);
+    a_constant address;
+    make_routine_address_constant(static_cast<a_routine_ptr>(constant->variant.ptr_to_member.member),
+                                  &address, true);
+    address.type = target;
+    a_reference_record *references = operand->references;
+    a_source_position start = operand->start_position;
+    make_constant_operand(&address, operand);
+    operand->references = references;
+    operand->start_position = start;
+    operand->value.constant.explicit_cast = 1;
+    return;
+  }
   if (!possible) {
     error_at_pos(message != 0 ? message : 171, cast_position);
     change_to_error_operand(operand);

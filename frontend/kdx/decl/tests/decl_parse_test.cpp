@@ -450,7 +450,8 @@ const a_message_case body_cases[] = {
     {"", "int (*g(int x))(a) { return 0; }\n",
      "t.c(1):E0520092:Identifier-list parameters may only be used in a function definition\n",
      2},
-    {"", "int *h(a) int a; { return &a; }\n", "", 0},
+    {"", "int *h(a) int a; { return &a; }\n",
+     "t.c(1):W0521056:Returning pointer to local variable\n", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bodies, DeclarationMessages, ::testing::ValuesIn(body_cases));
