@@ -823,10 +823,14 @@ static a_boolean check_assignment_to_this(an_operand *left) {
       node->variant.variable != this_variable)
     return false;
   diag_at_pos(static_cast<a_diag_severity>(anachronism_severity), 361, &left->start_position);
-  if (anachronism_severity == es_error)
+  if (anachronism_severity == es_error) {
     change_to_error_operand(left);
-  else
-    left->value_category = vcat_lvalue;
+  } else {
+    // The variable itself, as an lvalue (its address), in place of its value.
+    a_source_position start = left->start_position;
+    make_variable_operand(this_variable, left, left->references);
+    left->start_position = start;
+  }
   return true;
 }
 

@@ -127,6 +127,20 @@ TEST(CppDialectOperators, CfrontMemberFunctionCastCallsTheFunction) {
   EXPECT_EQ(out, "42\n");
 }
 
+// With anachronisms allowed, "this = p" changes the object the member function works on.
+TEST(CppDialectOperators, AssignmentToThisMovesTheObjectTheMembersReach) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  int status = 0;
+  std::string out = run_ours("extern \"C\" int printf(const char *, ...);\n"
+                             "struct A { int v; void set(A *p) { this = p; v = 7; } };\n"
+                             "int main() { A a, b; a.v = 1; b.v = 2; a.set(&b); "
+                             "printf(\"%d %d\\n\", a.v, b.v); return 0; }\n",
+                             "--anachronisms", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out, "1 7\n");
+}
+
 TEST(CppDialectOperators, MicrosoftBugsBoolBranchesTestThePointer) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
