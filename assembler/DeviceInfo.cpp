@@ -2,12 +2,7 @@
 
 #include <cstring>
 
-#include "DF/DFDeviceFileReader.h"
-
 namespace LibAsm {
-
-DeviceInfo::DeviceInfo() = default;
-DeviceInfo::~DeviceInfo() = default;
 
 int DeviceInfo::load(const std::string &devicePath) {
   if (devicePath.empty())
@@ -38,17 +33,20 @@ int DeviceInfo::load(const std::string &devicePath) {
   }
   areas_.clear();
   for (size_t n = 0, count = r.areaCount(); n < count; ++n) {
-    DFDeviceFileReader::MemoryArea a = r.area(n);
-    areas_.push_back(DeviceArea{a.start, a.end, a.kind, a.word10});
+    areas_.push_back(r.area(n));
   }
   registerBase_ = r.registerBase();
   mirrorBase_ = r.mirrorBase();
   mirrorMask_ = r.mirrorMask();
   mirrorRangeStart_ = r.mirrorRangeStart();
   mirrorRangeEnd_ = r.mirrorRangeEnd();
-  deviceName_ = header_.deviceName;
   loaded_ = true;
   return 0;
+}
+
+const std::string &DeviceInfo::deviceName() const {
+  static const std::string none = "NONE";
+  return loaded_ ? header_.deviceName : none;
 }
 
 const DeviceRegister *DeviceInfo::findRegister(const char *name) const {

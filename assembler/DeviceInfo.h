@@ -7,19 +7,9 @@
 #include <string>
 #include <vector>
 
-class DFDeviceFileReader;
+#include "DF/DFDeviceFileReader.h"
 
 namespace LibAsm {
-
-// Load status of a device file: 0 loaded, 1 not a device file, 2 cannot be opened,
-// 3 truncated, 4 unusable format version.
-enum class DeviceLoadStatus {
-  Loaded = 0,
-  NotDeviceFile = 1,
-  CannotOpen = 2,
-  Truncated = 3,
-  BadVersion = 4
-};
 
 struct DeviceHeader {
   uint8_t coreCode = 0;
@@ -41,27 +31,18 @@ struct DeviceRegister {
   uint32_t rawAddress = 0;
 };
 
-struct DeviceArea {
-  uint32_t start = 0;
-  uint32_t end = 0;
-  uint16_t kind = 0;
-  uint16_t word10 = 0;
-};
-
 class DeviceInfo {
 public:
-  DeviceInfo();
-  ~DeviceInfo();
   // 2 without a path; otherwise the reader's status (1 to 4), 0 when loaded. The header,
   // the memory areas and the register symbols are copied out of the reader at once.
   int load(const std::string &devicePath);
   bool loaded() const { return loaded_; }
   // Name for the version record: "NONE" when no device file was read.
-  const std::string &deviceName() const { return deviceName_; }
+  const std::string &deviceName() const;
 
   const DeviceHeader &header() const { return header_; }
   const std::vector<DeviceRegister> &registers() const { return registers_; }
-  const std::vector<DeviceArea> &areas() const { return areas_; }
+  const std::vector<DFMemoryInfo> &areas() const { return areas_; }
   // The register of that name (any case); null when unknown or hidden.
   const DeviceRegister *findRegister(const char *name) const;
   uint32_t registerBase() const { return registerBase_; }
@@ -74,10 +55,9 @@ private:
   // Owned from the first load until the program ends.
   std::unique_ptr<DFDeviceFileReader> reader_;
   bool loaded_ = false;
-  std::string deviceName_ = "NONE";
   DeviceHeader header_;
   std::vector<DeviceRegister> registers_;
-  std::vector<DeviceArea> areas_;
+  std::vector<DFMemoryInfo> areas_;
   uint32_t registerBase_ = 0, mirrorBase_ = 0, mirrorMask_ = 0;
   uint32_t mirrorRangeStart_ = 0, mirrorRangeEnd_ = 0;
 };

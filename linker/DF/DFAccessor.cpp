@@ -146,8 +146,7 @@ int DFAccessorZM16::readDeviceInfo(const DFDeviceFileReader &reader) {
     }
     for (size_t i = 0; i < reader.count(R::MI); ++i) {
       checkInterrupt();
-      const uint8_t *r = reader.record(R::MI, i);
-      memoryAreas.push_back({dfGet4(r), dfGet4(r + 4), dfGet2(r + 8), dfGet2(r + 10)});
+      memoryAreas.push_back(reader.area(i));
     }
     const uint8_t *sd = reader.count(R::SD) ? reader.record(R::SD, 0) : nullptr;
     uint32_t value = 0;

@@ -4,25 +4,17 @@
 #pragma once
 
 #include "CM/CMString.h"
+#include "DF/DFDeviceFileReader.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-class DFDeviceFileReader;
-
 struct DFVectorInfo {
   std::string name;
   uint32_t value = 0;
   uint8_t kind = 0;
-};
-
-struct DFMemoryInfo {
-  uint32_t start = 0;
-  uint32_t end = 0; // inclusive
-  uint16_t area = 0;
-  uint16_t access = 0;
 };
 
 struct DFOptionByteInfo {

@@ -248,21 +248,21 @@ long DFDeviceFileReader::findSymbol(const char *name) const {
   return -1;
 }
 
-DFDeviceFileReader::MemoryArea DFDeviceFileReader::area(size_t n) const {
+DFMemoryInfo DFDeviceFileReader::area(size_t n) const {
   const uint8_t *r = record(df_oldLayout ? MAP : MI, n);
-  return MemoryArea{dfGet4(r), dfGet4(r + 4), dfGet2(r + 8), dfGet2(r + 10)};
+  return DFMemoryInfo{dfGet4(r), dfGet4(r + 4), dfGet2(r + 8), dfGet2(r + 10)};
 }
 
 uint32_t DFDeviceFileReader::areaStartOfKind(uint16_t kind) const {
   for (size_t n = 0, total = areaCount(); n < total; ++n)
-    if (area(n).kind == kind)
+    if (area(n).area == kind)
       return area(n).start;
   return 0;
 }
 
 uint32_t DFDeviceFileReader::areaEndOfKind(uint16_t kind) const {
   for (size_t n = 0, total = areaCount(); n < total; ++n)
-    if (area(n).kind == kind)
+    if (area(n).area == kind)
       return area(n).end;
   return 0;
 }

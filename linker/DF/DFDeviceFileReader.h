@@ -10,6 +10,14 @@
 #include <string>
 #include <vector>
 
+// A memory area of the device ("MI"; "MAP" in the old layout).
+struct DFMemoryInfo {
+  uint32_t start = 0;
+  uint32_t end = 0; // inclusive
+  uint16_t area = 0;
+  uint16_t access = 0;
+};
+
 class DFDeviceFileReader {
 public:
   // The record kinds the reader keeps, in the order it loads them.
@@ -95,14 +103,8 @@ public:
   long findSymbol(const char *name) const;
 
   // Memory areas ("MI"; "MAP" in the old layout).
-  struct MemoryArea {
-    uint32_t start;
-    uint32_t end;
-    uint16_t kind;
-    uint16_t word10;
-  };
   size_t areaCount() const { return count(df_oldLayout ? MAP : MI); }
-  MemoryArea area(size_t n) const;
+  DFMemoryInfo area(size_t n) const;
   // Start or end of the first area of that kind; 0 when there is none.
   uint32_t areaStartOfKind(uint16_t kind) const;
   uint32_t areaEndOfKind(uint16_t kind) const;

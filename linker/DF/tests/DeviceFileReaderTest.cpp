@@ -141,7 +141,7 @@ TEST(DeviceFileReader, AreasOfAKindAndTheDerivedValues) {
   DFDeviceFileReader r(Build::Assembler);
   ASSERT_TRUE(r.parse(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size()));
   ASSERT_EQ(r.areaCount(), 3u);
-  EXPECT_EQ(r.area(0).word10, 7);
+  EXPECT_EQ(r.area(0).access, 7);
   EXPECT_EQ(r.areaStartOfKind(16), 0x100u); // the first area of the kind
   EXPECT_EQ(r.areaEndOfKind(16), 0x1FFu);
   EXPECT_EQ(r.areaStartOfKind(0x21), 0u);   // kinds compare whole
