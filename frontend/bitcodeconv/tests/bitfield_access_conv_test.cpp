@@ -150,13 +150,8 @@ TEST_P(BitFieldAccess, UnitAccessesCarryTheirAlignmentAndFlags) {
       convert_snippet(dir, c.source, std::string("--bit_order_is_right --optimize default ") + c.options);
   ASSERT_LE(result.run.exit_code, 1) << result.run.err;
   ASSERT_TRUE(result.written) << result.run.err;
-  for (const char *pattern : c.present)
-    EXPECT_TRUE(std::regex_search(result.ir, std::regex(pattern))) << "missing " << pattern << "\n" << result.ir;
-  for (const char *pattern : c.absent)
-    EXPECT_FALSE(std::regex_search(result.ir, std::regex(pattern))) << "unexpected " << pattern << "\n" << result.ir;
-  write_file_text(dir.file("t.ll"), result.ir);
-  EXPECT_EQ(std::system(("llvm-as-14 -o /dev/null '" + dir.file("t.ll") + "' 2>'" + dir.file("as.err") + "'").c_str()), 0)
-      << read_file_text(dir.file("as.err"));
+  expect_ir_patterns(result.ir, c.present, c.absent);
+  EXPECT_EQ(llvm_as_refusal(dir, result.ir), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, BitFieldAccess, ::testing::ValuesIn(bitFieldAccessCases),

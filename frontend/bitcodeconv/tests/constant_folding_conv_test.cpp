@@ -32,13 +32,9 @@ TEST_P(ConstantFolding, OptionWordsDecideTheFoldedValue) {
       convert_snippet(dir, std::string("double sqrt(double); double pow(double, double);\n") + c.body + "\n", c.words);
   ASSERT_EQ(result.run.exit_code, c.exit_code) << result.run.err;
   EXPECT_EQ(result.written, c.exit_code == 0);
-  for (const char *pattern : c.ir)
-    EXPECT_TRUE(std::regex_search(result.ir, std::regex(pattern))) << pattern << "\n" << result.ir;
-  for (const char *pattern : c.absent_ir)
-    EXPECT_FALSE(std::regex_search(result.ir, std::regex(pattern))) << pattern << "\n" << result.ir;
+  expect_ir_patterns(result.ir, c.ir, c.absent_ir);
   if (result.written) {
-    std::string cmd = "llvm-as-14 -o /dev/null '" + dir.file("t.ll") + "' 2>/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << "llvm-as-14 refuses:\n" << result.ir;
+    EXPECT_EQ(llvm_as_refusal(dir, result.ir), "") << result.ir;
   }
   if (c.message != nullptr)
     EXPECT_NE(result.run.err.find(c.message), std::string::npos) << result.run.err;

@@ -2,7 +2,11 @@
 // reads the result back as LLVM 14 IR text through qkbcdump.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "kdx/tests/fe_run.h"
 
@@ -42,4 +46,23 @@ inline size_t count_occurrences(const std::string &text, const std::string &word
   for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
     ++count;
   return count;
+}
+
+// Each `present` regex matches somewhere in `ir`, no `absent` one does.
+inline void expect_ir_patterns(const std::string &ir, const std::vector<const char *> &present,
+                               const std::vector<const char *> &absent) {
+  for (const char *pattern : present)
+    EXPECT_TRUE(std::regex_search(ir, std::regex(pattern))) << "missing " << pattern << "\n" << ir;
+  for (const char *pattern : absent)
+    EXPECT_FALSE(std::regex_search(ir, std::regex(pattern))) << "unexpected " << pattern << "\n" << ir;
+}
+
+// What llvm-as-14 says against the IR text `ir`: empty when it takes the text as it is.
+inline std::string llvm_as_refusal(const a_scratch_folder &dir, const std::string &ir) {
+  write_file_text(dir.file("t.ll"), ir);
+  std::string cmd = "llvm-as-14 -o /dev/null '" + dir.file("t.ll") + "' 2>'" + dir.file("as.err") + "'";
+  if (std::system(cmd.c_str()) == 0)
+    return "";
+  std::string err = read_file_text(dir.file("as.err"));
+  return err.empty() ? "llvm-as-14 refuses the text" : err;
 }

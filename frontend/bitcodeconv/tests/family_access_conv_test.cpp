@@ -120,12 +120,8 @@ TEST_P(FamilyAccesses, TakeTheFamilysForm) {
   a_conversion result = convert_snippet(dir, source, c.options);
   ASSERT_EQ(result.run.exit_code, 0) << result.run.err;
   ASSERT_TRUE(result.written);
-  for (const char *pattern : c.present)
-    EXPECT_TRUE(std::regex_search(result.ir, std::regex(pattern))) << "missing " << pattern << "\n" << result.ir;
-  for (const char *pattern : c.absent)
-    EXPECT_FALSE(std::regex_search(result.ir, std::regex(pattern))) << "unexpected " << pattern << "\n" << result.ir;
-  std::string cmd = "llvm-as-14 -o /dev/null '" + dir.file("t.ll") + "' 2>'" + dir.file("as.err") + "'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("as.err"));
+  expect_ir_patterns(result.ir, c.present, c.absent);
+  EXPECT_EQ(llvm_as_refusal(dir, result.ir), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilyAccesses, ::testing::ValuesIn(familyAccessCases),

@@ -34,8 +34,7 @@ void expectEveryRowLowered(const char *options, const char *globals, const char 
     std::string call = std::string(" @") + row.callee + "(";
     EXPECT_NE(result.ir.find(call), std::string::npos) << row.call << " does not call " << row.callee;
   }
-  std::string cmd = "llvm-as-14 -o /dev/null '" + dir.file("t.ll") + "' 2>/dev/null";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << "llvm-as-14 refuses:\n" << result.ir;
+  EXPECT_EQ(llvm_as_refusal(dir, result.ir), "") << result.ir;
 }
 
 const char *const kVtGlobals =

@@ -79,14 +79,9 @@ TEST_P(GkpPragmaRecords, ReachTheBitcode) {
   a_conversion result = convert_snippet(dir, c.source, std::string("--cpu=gkp-y7b ") + c.options);
   ASSERT_EQ(result.run.exit_code, 0) << result.run.err;
   ASSERT_TRUE(result.written);
-  for (const char *pattern : c.present)
-    EXPECT_TRUE(std::regex_search(result.ir, std::regex(pattern))) << "missing " << pattern << "\n" << result.ir;
-  for (const char *pattern : c.absent)
-    EXPECT_FALSE(std::regex_search(result.ir, std::regex(pattern))) << "unexpected " << pattern << "\n" << result.ir;
+  expect_ir_patterns(result.ir, c.present, c.absent);
   // The text is valid IR for LLVM 14's assembler.
-  write_file_text(dir.file("t.ll"), result.ir);
-  EXPECT_EQ(std::system(("llvm-as-14 -o /dev/null '" + dir.file("t.ll") + "' 2>'" + dir.file("as.err") + "'").c_str()), 0)
-      << read_file_text(dir.file("as.err"));
+  EXPECT_EQ(llvm_as_refusal(dir, result.ir), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Gkp, GkpPragmaRecords, ::testing::ValuesIn(gkpPragmaCases),
