@@ -1121,7 +1121,7 @@ TEST(CxxLibraryHeaderRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   a_scratch_folder support;
   const std::string headers = support.file("sup");
-  ASSERT_EQ(std::system(("'" + std::string(QK_SOURCE_DIR) + "/frontend/tools/csmith_support_headers.sh' '" +
+  ASSERT_EQ(std::system(("'" + std::string(QK_SOURCE_DIR) + "/conformance/csmith_support_headers.sh' '" +
                          headers + "' >/dev/null")
                             .c_str()),
             0);
@@ -1134,7 +1134,7 @@ TEST(CxxLibraryHeaderRuns, ContainerAlgorithmStreamAndNumberProgramsPrintWhatGpp
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   a_scratch_folder support;
   const std::string headers = support.file("sup");
-  const std::string tools = std::string(QK_SOURCE_DIR) + "/frontend/tools";
+  const std::string tools = std::string(QK_SOURCE_DIR) + "/conformance";
   ASSERT_EQ(std::system(("'" + tools + "/csmith_support_headers.sh' '" + headers + "' >/dev/null").c_str()), 0);
   const std::string words_file = support.file("words.txt");
   ASSERT_EQ(std::system(("'" + tools + "/gcc_words.sh' --cplusplus '" + headers + "' >'" + words_file + "'").c_str()), 0);
