@@ -308,7 +308,8 @@ int CMMainFrame::dispatch() {
   }
 }
 
-// Load, link phases, output; map and list and the usage record follow in later versions.
+// Load, link phases and the binary map; the output, the list file, the unused-symbol
+// messages and the usage record.
 int CMMainFrame::processLink() {
   if (!loadInputs() || !runLinkPhases() || !binaryMapStep())
     return 0;
@@ -424,8 +425,8 @@ int CMMainFrame::processLibrary() {
   return !CMMessage::instance().hasError();
 }
 
-// Objects are read into the model; libraries are only checked to be readable (their
-// members are pulled in by a later version).
+// Objects are read into the model; libraries are only checked to be readable here (the
+// symbol search of the link phases loads their members, OBSymbolLibrary.cpp).
 int CMMainFrame::loadInputs() {
   obMapUnits().clear();
   cvRecordedUnfilledAreas().clear();
@@ -449,8 +450,8 @@ int CMMainFrame::loadInputs() {
       return 0;
   }
   if (!link) {
-    // Absolute files, images and library members are read by later versions; every input
-    // must be readable.
+    // Outside a link the conversion, merge and librarian steps read the inputs themselves;
+    // here each must be readable.
     for (const CDInputFile &in : mf_commands.input().files()) {
       checkInterrupt();
       IOFileWithErrorHandler file;

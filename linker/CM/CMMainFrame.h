@@ -116,7 +116,7 @@ private:
   // The model's lists on standard output (investigate key OB).
   void dumpModel() const;
 
-  // Link phases; each returns 1 to go on. Phases marked "not built" still do nothing.
+  // Link phases; each returns 1 to go on.
   int phaseExpressDebugInfo();
   int phaseMergeDwarfTable();
   int phaseReviseDwarfTable();

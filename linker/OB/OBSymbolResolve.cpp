@@ -229,8 +229,8 @@ int OBSymbolList::solveEDERSymbol(int form, int weakSolver) {
   return 1;
 }
 
-// Library members are pulled in by the library reader of a later version: the names that
-// stay undefined here are reported by checkUndefSymbol.
+// Library members that define undefined names are loaded by solveLibrarySymbol
+// (OBSymbolLibrary.cpp); the names that stay undefined are reported by checkUndefSymbol.
 
 int OBSymbolList::checkDuplicateSymbol() {
   OBSymbolHash *h = syl_hash[OB_HASH_GLOBAL].get();

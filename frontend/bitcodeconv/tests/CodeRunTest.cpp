@@ -10,7 +10,7 @@
 namespace {
 
 std::string sourceDir() { return std::string(QK_SOURCE_DIR) + "/frontend/bitcodeconv/tests/programs"; }
-std::string runner() { return std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh"; }
+std::string runner() { return std::string(QK_SOURCE_DIR) + "/conformance/compile_and_run.sh"; }
 
 bool haveTools(std::string *missing) {
   for (const char *tool : {"llvm-as-14", "llc-14", "qemu-i386", "gcc"}) {
@@ -58,7 +58,7 @@ TEST_P(CodeRun, PrintsWhatGccBuildPrints) {
   // "@runtime": the reference build takes the C definitions of the test runtime.
   std::string gccWords = GetParam().gcc_words;
   if (gccWords == "@runtime")
-    gccWords = "'" + std::string(QK_SOURCE_DIR) + "/frontend/tools/runtime_routines.c'";
+    gccWords = "'" + std::string(QK_SOURCE_DIR) + "/conformance/runtime_routines.c'";
   Outcome expected = run(dir, "--reference '" + qk_bin_dir() + "' '" + source + "' '" + dir.file("ref") + "' " + gccWords);
   ASSERT_LT(expected.status, 90) << expected.err;
   // The QK500 side reads the library's standard headers from programs/include.

@@ -169,7 +169,7 @@ inline bool cpp_run_tools_installed() {
 // status in *status and its messages in dir's "run.err".
 inline std::string compile_and_run(const a_scratch_folder &dir, const std::string &words,
                                    int *status) {
-  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh";
+  std::string runner = std::string(QK_SOURCE_DIR) + "/conformance/compile_and_run.sh";
   std::string cmd = "'" + runner + "' " + words + " >'" + dir.file("run.out") + "' 2>'" +
                     dir.file("run.err") + "'";
   int raw = std::system(cmd.c_str());
@@ -261,7 +261,7 @@ inline void expect_cpp_c_text_runs_as_gpp(const std::string &program, const std:
   const int expected_status = reference.status;
   a_scratch_folder dir(program);
   write_file_text(dir.file("p.cpp"), program);
-  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/ctext_run.sh";
+  std::string runner = std::string(QK_SOURCE_DIR) + "/conformance/ctext_run.sh";
   std::string cmd = "'" + runner + "' --cplusplus '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
                     dir.file("ours") + "'" + words + " >'" + dir.file("ours.out") + "' 2>'" + dir.file("ours.err") + "'";
   int raw = std::system(cmd.c_str());

@@ -388,7 +388,7 @@ TEST_P(CTextRoundTrip, PrintsWhatGccBuildPrints) {
     GTEST_SKIP() << "C-text round trip skipped: qemu-i386 or gcc -m32 is not installed";
   // Named after the program: its builds are the same from run to run, and so are kept.
   a_scratch_folder dir(std::string("C text round trip ") + GetParam().name + " " + GetParam().words);
-  std::string tools = std::string(QK_SOURCE_DIR) + "/frontend/tools";
+  std::string tools = std::string(QK_SOURCE_DIR) + "/conformance";
   std::string programs = std::string(QK_SOURCE_DIR) + "/frontend/bitcodeconv/tests/programs";
   std::string source = programs + "/" + GetParam().name + ".c";
   int expected_status = 0, status = 0;
@@ -440,7 +440,7 @@ TEST_P(CTextLayout, GccBuildOfTheTextKeepsTheTargetLayout) {
     GTEST_SKIP() << "layout comparison skipped: qemu-i386, gcc -m32 or LLVM 14 is not installed";
   const a_layout_program &program = GetParam();
   a_scratch_folder dir(std::string("C text layout ") + program.name);
-  std::string tools = std::string(QK_SOURCE_DIR) + "/frontend/tools";
+  std::string tools = std::string(QK_SOURCE_DIR) + "/conformance";
   std::string source = std::string(QK_SOURCE_DIR) + "/frontend/kdx/ctext/tests/fixtures/" + program.name;
   std::string words = std::string(program.cplusplus ? "--cplusplus " : "") + "'" + qk_bin_dir() + "' '" + source + "' ";
   std::string include = program.cplusplus ? "" : " -I'" + std::string(QK_SOURCE_DIR) + "/frontend/bitcodeconv/tests/programs/include'";

@@ -104,7 +104,7 @@ TEST(C99InlineDefinition, HeaderInlineDefinitionLinksOnceAcrossUnits) {
                                       "int main(void) { printf(\"%d %d\\n\", square(3), other()); return 0; }\n");
   write_file_text(dir.file("other.c"), "#include \"square.h\"\nextern int square(int);\n"
                                        "int other(void) { return square(4); }\n");
-  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh";
+  std::string runner = std::string(QK_SOURCE_DIR) + "/conformance/compile_and_run.sh";
   for (const char *reference : {"--reference ", ""}) {
     std::string cmd = "'" + runner + "' " + reference + "--unit '" + dir.file("other.c") + "' '" +
                       qk_bin_dir() + "' '" + dir.file("main.c") + "' '" + dir.file(*reference ? "ref" : "ours") +

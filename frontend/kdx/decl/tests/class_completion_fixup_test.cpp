@@ -146,7 +146,7 @@ TEST(ClassCompletionFixups, CArraysOfAStructDeclaredIncompleteGetTheirSize) {
                   "  printf(\"%d %d %d %d %d\\n\", (int)sizeof a, (int)sizeof m, (int)sizeof m[1],\n"
                   "         (int)sizeof u, a[1].x);\n"
                   "  return 0;\n}\n");
-  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh";
+  std::string runner = std::string(QK_SOURCE_DIR) + "/conformance/compile_and_run.sh";
   std::string cmd = "'" + runner + "' '" + qk_bin_dir() + "' '" + dir.file("main.c") + "' '" +
                     dir.file("ours") + "' >'" + dir.file("run.out") + "' 2>'" + dir.file("run.err") + "'";
   int raw = std::system(cmd.c_str());

@@ -331,7 +331,7 @@ bool c_run_tools_installed() {
 // compile_and_run.sh on the C program (with "--reference ", gcc's build): its output and
 // exit status.
 std::string run_c_program(const a_scratch_folder &dir, const std::string &reference, int *status) {
-  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh";
+  std::string runner = std::string(QK_SOURCE_DIR) + "/conformance/compile_and_run.sh";
   std::string cmd = "'" + runner + "' " + reference + "'" + qk_bin_dir() + "' '" + dir.file("p.c") + "' '" +
                     dir.file(reference.empty() ? "ours" : "ref") + "' >'" + dir.file("run.out") + "' 2>'" +
                     dir.file("run.err") + "'";

@@ -164,7 +164,7 @@ TEST(MicrosoftUuidofRun, ProgramReadsTheGuidFieldsThroughCText) {
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   a_scratch_folder dir(uuidof_program);
   write_file_text(dir.file("p.cpp"), uuidof_program);
-  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/ctext_run.sh";
+  std::string runner = std::string(QK_SOURCE_DIR) + "/conformance/ctext_run.sh";
   std::string cmd = "'" + runner + "' --cplusplus '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
                     dir.file("ours") + "' --microsoft >'" + dir.file("ours.out") + "' 2>'" +
                     dir.file("ours.err") + "'";

@@ -162,7 +162,7 @@ int main() {
 
 // qkfront's build of the program through the C text (gcc and the C++ runtime); its output.
 std::string c_text_output(const a_scratch_folder &dir, const std::string &words, int *status) {
-  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/ctext_run.sh";
+  std::string runner = std::string(QK_SOURCE_DIR) + "/conformance/ctext_run.sh";
   std::string cmd = "'" + runner + "' --cplusplus '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
                     dir.file("ct") + "'" + words + " >'" + dir.file("ct.out") + "' 2>'" + dir.file("ct.err") + "'";
   int raw = std::system(cmd.c_str());

@@ -1112,6 +1112,51 @@ const a_library_run_program library_program_runs[] = {
      "  std::cout << swapped.size() << other.size() << '\\n';\n"
      "  return 0;\n"
      "}\n"},
+    {"<deque> (references to elements kept while both ends grow, erase, insert, sort, reverse iterators, "
+     "comparison), nth_element, <climits>, <cctype>, <cfloat>'s epsilons, <limits> beside <iostream>, and three "
+     "million appends to a string",
+     "#include <deque>\n"
+     "#include <climits>\n"
+     "#include <cctype>\n"
+     "#include <cfloat>\n"
+     "#include <algorithm>\n"
+     "#include <iostream>\n"
+     "#include <limits>\n"
+     "#include <string>\n"
+     "#include <cstdio>\n"
+     "int main() {\n"
+     "  std::deque<int> d;\n"
+     "  for (int i = 0; i < 1000; ++i) { d.push_back(i); d.push_front(-i); }\n"
+     "  int &kept = d[1000];\n"
+     "  for (int i = 0; i < 5000; ++i) d.push_front(i);\n"
+     "  std::printf(\"deque %u front %d back %d kept %d\\n\", (unsigned)d.size(), d.front(), d.back(), kept);\n"
+     "  d.erase(d.begin() + 10, d.begin() + 5010);\n"
+     "  d.insert(d.begin() + 3, 2, 77);\n"
+     "  std::sort(d.begin(), d.end());\n"
+     "  std::printf(\"sorted %d %d %d size %u\\n\", d[0], d[1], d[d.size() - 1], (unsigned)d.size());\n"
+     "  long sum = 0;\n"
+     "  for (std::deque<int>::reverse_iterator r = d.rbegin(); r != d.rend(); ++r) sum += *r;\n"
+     "  while (d.size() > 3) d.pop_front();\n"
+     "  std::printf(\"sum %ld left %d %d %d\\n\", sum, d[0], d[1], d[2]);\n"
+     "  std::deque<int> e(d.begin(), d.end());\n"
+     "  std::printf(\"equal %d less %d\\n\", e == d, e < d);\n"
+     "  int values[] = {9, 4, 7, 1, 8, 2, 6, 3, 5, 0, 19, 14, 17, 11, 18, 12, 16, 13, 15, 10, 25, 21};\n"
+     "  const int n = sizeof values / sizeof values[0];\n"
+     "  std::nth_element(values, values + 7, values + n);\n"
+     "  bool before = true, after = true;\n"
+     "  for (int i = 0; i < 7; ++i) before = before && values[i] <= values[7];\n"
+     "  for (int i = 8; i < n; ++i) after = after && values[i] >= values[7];\n"
+     "  std::printf(\"nth %d %d %d\\n\", values[7], before, after);\n"
+     "  std::printf(\"limits %d %d %d %d\\n\", CHAR_BIT, INT_MAX, std::numeric_limits<short>::max(), SCHAR_MIN);\n"
+     "  std::printf(\"ctype %d %d %c %c\\n\", std::isdigit('7') != 0, std::isalpha('7') != 0, std::toupper('q'), std::tolower('Q'));\n"
+     "  std::printf(\"float %d %d %d %d\\n\", FLT_EPSILON > 0 && 1.0f + FLT_EPSILON != 1.0f, 1.0 + DBL_EPSILON != 1.0,\n"
+     "              1.0 + DBL_EPSILON / 2 == 1.0, DBL_DIG);\n"
+     "  std::string text;\n"
+     "  for (int i = 0; i < 3000000; ++i) text += static_cast<char>('a' + i % 26);\n"
+     "  text.append(\"end\");\n"
+     "  std::cout << text.size() << ' ' << text.substr(text.size() - 5) << ' ' << (text.capacity() >= text.size()) << '\\n';\n"
+     "  return 0;\n"
+     "}\n"},
 };
 
 // <new> takes size_t from the C library's <stddef.h>, as the programs that include both do:
@@ -1121,7 +1166,7 @@ TEST(CxxLibraryHeaderRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   a_scratch_folder support;
   const std::string headers = support.file("sup");
-  ASSERT_EQ(std::system(("'" + std::string(QK_SOURCE_DIR) + "/frontend/tools/csmith_support_headers.sh' '" +
+  ASSERT_EQ(std::system(("'" + std::string(QK_SOURCE_DIR) + "/conformance/csmith_support_headers.sh' '" +
                          headers + "' >/dev/null")
                             .c_str()),
             0);
@@ -1134,7 +1179,7 @@ TEST(CxxLibraryHeaderRuns, ContainerAlgorithmStreamAndNumberProgramsPrintWhatGpp
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   a_scratch_folder support;
   const std::string headers = support.file("sup");
-  const std::string tools = std::string(QK_SOURCE_DIR) + "/frontend/tools";
+  const std::string tools = std::string(QK_SOURCE_DIR) + "/conformance";
   ASSERT_EQ(std::system(("'" + tools + "/csmith_support_headers.sh' '" + headers + "' >/dev/null").c_str()), 0);
   const std::string words_file = support.file("words.txt");
   ASSERT_EQ(std::system(("'" + tools + "/gcc_words.sh' --cplusplus '" + headers + "' >'" + words_file + "'").c_str()), 0);

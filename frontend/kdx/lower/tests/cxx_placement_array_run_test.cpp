@@ -103,7 +103,7 @@ TEST(CxxPlacementArrayRuns, OnlyAllocatingPlacementFormsPutTheRuntimesPrefixBefo
               ours)
         << words << "\n" << read_file_text(dir.file("run.err"));
     EXPECT_EQ(status, 0) << words;
-    std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/ctext_run.sh";
+    std::string runner = std::string(QK_SOURCE_DIR) + "/conformance/ctext_run.sh";
     std::string cmd = "'" + runner + "' --cplusplus '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
                       dir.file("ctext") + "'" + words + " >'" + dir.file("ctext.out") + "' 2>'" +
                       dir.file("ctext.err") + "'";

@@ -313,7 +313,7 @@ TEST(CxxTypeIdentities, ClassesWithExternalLinkageAreListedAsTidLines) {
                              "  return typeid(*p) == typeid(*q) || typeid(*r) == typeid(u); }\n";
   const std::string options = "--rtti --cpu=qk500 -n --cif --little_endian --init_data t.int --blk t.blk "
                               "--filename t.fnm --src_full_path t.cpp --obj_full_path t.obj -o t.bc -I '" +
-                              std::string(QK_SOURCE_DIR) + "/frontend/tools/include' ";
+                              std::string(QK_SOURCE_DIR) + "/conformance/include' ";
   a_scratch_folder dir;
   write_file_text(dir.file("t.cpp"), source);
   a_front_end_run run = run_front_end(dir, options + "--tentative_info_file t.tid t.cpp");
@@ -555,7 +555,7 @@ TEST(CxxCText, UnitsWithMembersAndNamespacesRunAsGppBuilds) {
     std::string expected = cpp_compile_and_run(
         dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
         &expected_status);
-    std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/ctext_run.sh";
+    std::string runner = std::string(QK_SOURCE_DIR) + "/conformance/ctext_run.sh";
     std::string cmd = "'" + runner + "' --cplusplus '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
                       dir.file("ours") + "'" + program.words + " >'" + dir.file("ours.out") + "' 2>'" +
                       dir.file("ours.err") + "'";
@@ -622,7 +622,7 @@ TEST(CxxRttiRuns, TypeInformationRecordsPointAtTheTypeInfoTable) {
   a_front_end_run run = run_front_end(dir, "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk "
                                            "--filename t.fnm --src_full_path t.cpp --obj_full_path t.obj -o t.bc "
                                            "--rtti --exceptions -I '" + std::string(QK_SOURCE_DIR) +
-                                           "/frontend/tools/include' t.cpp");
+                                           "/conformance/include' t.cpp");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") + "' >'" + dir.file("t.ll") + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);

@@ -103,7 +103,7 @@ bool static_init_tools_installed() {
 }
 
 std::string static_init_runner() {
-  return std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh";
+  return std::string(QK_SOURCE_DIR) + "/conformance/compile_and_run.sh";
 }
 
 TEST(CxxLoweringRuns, ProgramsRunAsGppBuilds) {

@@ -1,4 +1,4 @@
-// The C++ runtime of the i386 runs (frontend/tools/cxx_runtime.c) behind the code the C++
+// The C++ runtime of the i386 runs (conformance/cxx_runtime.c) behind the code the C++
 // lowering writes: each fixture pairs a C++ program (.cc) with the C that the lowering makes of
 // it (routine entries and region tables, try blocks on setjmp, throw setup, the array
 // routines, the static-initialization table and recorded destructions). The C built with
@@ -34,7 +34,7 @@ bool cxx_runtime_tools_installed() {
 TEST(CxxRuntime, LoweredProgramsRunAsGppBuildsOfTheirSources) {
   if (!cxx_runtime_tools_installed())
     GTEST_SKIP() << "g++-12, binutils or qemu-i386 is not installed";
-  const std::string tools = std::string(QK_SOURCE_DIR) + "/frontend/tools";
+  const std::string tools = std::string(QK_SOURCE_DIR) + "/conformance";
   const std::string fixtures = std::string(QK_SOURCE_DIR) + "/frontend/kdx/lower/tests/fixtures/cxx_runtime";
   for (const char *name : cxx_runtime_fixtures) {
     a_scratch_folder dir;
