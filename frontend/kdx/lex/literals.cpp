@@ -2,11 +2,14 @@
 // floating forms, character constants and string literals with escape sequences.
 #include "literals.h"
 
+#include "numbers.h"
+
 #include <cctype>
 #include <utility>
 
 #include "code_pages.h"
 #include "fe_options.h"
+#include "numbers.h"
 #include "target.h"
 
 std::vector<a_literal_escape_diag> literal_escape_diags;
@@ -201,13 +204,37 @@ bool scan_integer_literal(const std::string &text, an_integer_literal *out) {
     }
   };
   size_t i = 0;
-  if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+  if (binary_literals && text.size() > 1 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B')) {
+    // Binary digits with "_" between them: any other digit, and an "_" after another one or
+    // at the end of the digits, is 3014 at it.
+    out->base = 2;
+    size_t end = 2;
+    while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+      ++end;
+    if (end == 2)
+      fail(3014, 0);
+    for (i = 2; i < end; ++i) {
+      char c = text[i];
+      if (c == '_') {
+        if ((text[i - 1] != '0' && text[i - 1] != '1') || i + 1 == end)
+          fail(3014, i);
+        continue;
+      }
+      if (c != '0' && c != '1') {
+        fail(3014, i);
+        continue;
+      }
+      if (out->value >> 63)
+        out->overflow = true;
+      out->value = out->value << 1 | static_cast<uint64_t>(c - '0');
+    }
+  } else if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     out->base = 16;
     i = 2;
   } else if (text[0] == '0') {
     out->base = 8;
   }
-  for (; i < text.size(); ++i) {
+  for (; out->base != 2 && i < text.size(); ++i) {
     int d = digit_value(text[i]);
     if (d >= (out->base == 8 ? 10 : out->base))
       break;

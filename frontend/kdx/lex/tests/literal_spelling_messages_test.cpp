@@ -135,6 +135,50 @@ const a_literal_spelling_case literal_spelling_cases[] = {
     {"WideConstantOfSeveralCharactersTakesTheFirst",
      {"", "int a[L'ab' == 'a' ? 1 : -1];\n",
       "t.c(1):W0520026:Too many characters in character constant\n", 1}},
+    // With fixed-point constants on, "r" makes a fract and "a" an accum constant (upper case
+    // long) of a number without other suffix: 1295 when the value is out of the type's range,
+    // 1296 when a hexadecimal spelling is not exact.
+    {"FixedPointConstantsTakeTheirLetter",
+     {"--fixed_point", "__fixed a = 0.5r;\n__accum b = 1.5a;\nlong __accum c = 2.25A;\n"
+                       "__fixed d = 0x0.8p0r;\n__fixed e = .125r + 1r * 0r;\n",
+      "", 0}},
+    {"FixedPointConstantOutOfRangeIs1295",
+     {"--fixed_point", "__fixed a = 1.5r;\n__fixed b = 0.5r;\n__accum c = 99999999.0a;\n",
+      "t.c(1):E0521295:Fixed-point constant is out of range\n"
+      "t.c(3):E0521295:Fixed-point constant is out of range\n",
+      2}},
+    {"InexactHexadecimalFixedPointConstantWarns1296",
+     {"--fixed_point", "__fixed a = 0x1.0000001p-2r;\n__fixed b = 0x1p-2r;\n",
+      "t.c(1):W0521296:Fixed-point value cannot be represented exactly\n", 1}},
+    // A suffix letter of another kind keeps the number what it was: the letter after it is
+    // extra text.
+    {"FixedPointLetterAfterAnotherSuffixIsExtraText",
+     {"--fixed_point --strict", "double a = 0.5fr;\nlong b = 1lr;\n",
+      "t.c(1):E0520019:Extra text after expected end of number\n"
+      "t.c(2):E0520019:Extra text after expected end of number\n",
+      2}},
+    {"FixedPointLetterWithoutTheOptionIsExtraTextUnderStrict",
+     {"--strict", "double a = 1.5r;\n", "t.c(1):E0520019:Extra text after expected end of number\n", 2}},
+    {"FixedPointLetterWithoutTheOptionIsTheNextToken",
+     {"", "double a = 1.5r;\n", "t.c(1):E0520065:Expected a \";\"\n", 2}},
+    {"FixedPointConstantUnderTheCompatibilityCheckIs3042",
+     {"--fixed_point --check=xqc", "int a = sizeof 0.5r;\n",
+      "t.c(1):E0523042:Using \"fixed point\" function at influence the code generation of \"Lumora\" compiler\n",
+      2}},
+    // MISRA: an octal constant other than 0 (rule 7.1 of both), an unsigned constant without
+    // "u" (2012 7.2), a lower-case "l" (2012 7.3).
+    {"OctalConstantIsMisra2004Rule7_1",
+     {"--misra2004_all", "int a = 010;\nint b = 0;\nint c = 0x10;\nint d = 10;\n",
+      "t.c(1):M0523028:Rule 7.1: octal constants other than zero and octal escapes must not be used\n", 1}},
+    {"OctalConstantIsMisra2012Rule7_1",
+     {"--misra2012_all", "int a = 010;\nint b = 0;\n",
+      "t.c(1):M0523086:Rule 7.1: octal constants must not be used\n", 1}},
+    {"UnsignedConstantWithoutSuffixAndLowerCaseLAreMisra2012Rules7_2And7_3",
+     {"--misra2012_all",
+      "unsigned a = 0xFFFFFFFF;\nunsigned b = 0xFFFFFFFFu;\nlong c = 5l;\nlong d = 5L;\n",
+      "t.c(1):M0523086:Rule 7.2: a constant of unsigned type must have the suffix u or U\n"
+      "t.c(3):M0523086:Rule 7.3: the suffix l must not be written in lower case\n",
+      1}},
 };
 
 // C++ has hexadecimal floating constants only with the C++0x features.
@@ -261,3 +305,17 @@ TEST(DecimalLiteralsBeyondLong, TakeTheFamilysKindAndTheCompatibilityWarning) {
 }
 
 } // namespace
+
+// A fixed-point constant holds the raw pattern of its type: 15 fraction bits for the plain
+// fract and accum, 31 for the long accum; a hexadecimal spelling gives the same value.
+TEST(FixedPointConstants, CTextHoldsTheTypesRawPatterns) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "__fixed a = 0.5r;\n__accum b = 1.5a;\nlong __accum c = 2.25A;\n"
+                                   "__fixed d = 0x0.8p0r;\n__fixed e = -0.25r;\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -m --fixed_point t.c");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::string text = read_file_text(dir.file("t.int.c"));
+  for (const char *line : {"__fixed a = (16384);", "__accum b = (49152);", "long __accum c = (4831838208);",
+                           "__fixed d = (16384);", "__fixed e = (-8192);"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
