@@ -2,8 +2,6 @@
 // floating forms, character constants and string literals with escape sequences.
 #include "literals.h"
 
-#include "numbers.h"
-
 #include <cctype>
 #include <utility>
 
@@ -17,6 +15,19 @@ std::vector<a_literal_escape_diag> literal_escape_diags;
 namespace {
 
 void note_escape(int code, size_t offset) { literal_escape_diags.push_back({code, offset}); }
+
+// The MISRA rules of a numeric escape that started at backslash and ends before i.
+void note_numeric_escape_misra(std::string_view text, size_t backslash, size_t i, size_t end,
+                               bool octal) {
+  bool null_escape = octal && i == backslash + 2 && text[backslash + 1] == '0';
+  if (misra2004_checking && !null_escape) {
+    if (octal)
+      note_escape(escape_misra2004_octal, backslash);
+    note_escape(escape_misra2004_escape, backslash);
+  }
+  if (misra2012_checking && i < end && text[i] != '\\')
+    note_escape(escape_misra2012_unterminated, 0);
+}
 
 // Bits of one element: plain literals take a byte, prefixed ones their character size.
 int element_width(int prefix, bool char_constant) {
@@ -75,6 +86,8 @@ uint32_t escape_value(std::string_view text, size_t *i, size_t end, bool *error,
   char e = text[(*i)++];
   if (e == 'a' && language_mode == lm_kr_c) {
     note_escape(192, backslash);
+    if (misra2004_checking)
+      note_escape(escape_misra2004_escape, backslash);
     return 'a';
   }
   switch (e) {
@@ -113,6 +126,7 @@ uint32_t escape_value(std::string_view text, size_t *i, size_t end, bool *error,
       note_escape(22, *i);
       return 'x';
     }
+    note_numeric_escape_misra(text, backslash, *i, end, false);
     *numeric = true;
     return v;
   }
@@ -128,6 +142,8 @@ uint32_t escape_value(std::string_view text, size_t *i, size_t end, bool *error,
       }
       if (digits < wanted)
         note_escape(965, *i);
+      if (misra2004_checking)
+        note_escape(escape_misra2004_escape, backslash);
       return v;
     }
     note_escape(192, backslash);
@@ -137,10 +153,13 @@ uint32_t escape_value(std::string_view text, size_t *i, size_t end, bool *error,
       uint32_t v = e - '0';
       for (int n = 1; n < 3 && *i < end && text[*i] >= '0' && text[*i] <= '7'; ++n)
         v = v * 8 + (text[(*i)++] - '0');
+      note_numeric_escape_misra(text, backslash, *i, end, true);
       *numeric = true;
       return v;
     }
     note_escape(192, backslash);
+    if (misra2004_checking)
+      note_escape(escape_misra2004_escape, backslash);
     return static_cast<unsigned char>(e);
   }
 }

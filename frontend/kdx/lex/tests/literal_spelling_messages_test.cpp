@@ -179,6 +179,30 @@ const a_literal_spelling_case literal_spelling_cases[] = {
       "t.c(1):M0523086:Rule 7.2: a constant of unsigned type must have the suffix u or U\n"
       "t.c(3):M0523086:Rule 7.3: the suffix l must not be written in lower case\n",
       1}},
+    // The escapes under MISRA-C:2004: an octal one other than '\0' is rule 7.1, and it, a
+    // hexadecimal and an unknown one rule 4.1, at the backslash.
+    {"EscapesAreMisra2004Rules7_1And4_1",
+     {"--misra2004_all",
+      "char a = '\\0';\nchar b = '\\01';\nconst char *c = \"\\x41\";\nconst char *d = \"\\q\";\n"
+      "const char *e = \"a\\101\\n\";\n",
+      "t.c(2):M0523028:Rule 7.1: octal constants other than zero and octal escapes must not be used\n"
+      "t.c(2):M0523028:Rule 4.1: only escape sequences defined by the C standard may be used\n"
+      "t.c(3):M0523028:Rule 4.1: only escape sequences defined by the C standard may be used\n"
+      "t.c(4):W0520192:Unrecognized character escape sequence\n"
+      "t.c(4):M0523028:Rule 4.1: only escape sequences defined by the C standard may be used\n"
+      "t.c(5):M0523028:Rule 7.1: octal constants other than zero and octal escapes must not be used\n"
+      "t.c(5):M0523028:Rule 4.1: only escape sequences defined by the C standard may be used\n",
+      1}},
+    // Under MISRA C:2012 an octal or hexadecimal escape ends at a backslash or the closing
+    // quote (rule 4.1).
+    {"UnterminatedNumericEscapeIsMisra2012Rule4_1",
+     {"--misra2012_all",
+      "const char *a = \"\\x41g\";\nconst char *b = \"\\x41\\n\";\nconst char *c = \"a\\101\";\n"
+      "int d = '\\1a';\n",
+      "t.c(1):M0523086:Rule 4.1: octal and hexadecimal escapes must be terminated\n"
+      "t.c(4):M0523086:Rule 4.1: octal and hexadecimal escapes must be terminated\n"
+      "t.c(4):W0521422:Multicharacter character literal (potential portability problem)\n",
+      1}},
 };
 
 // C++ has hexadecimal floating constants only with the C++0x features.
@@ -318,4 +342,29 @@ TEST(FixedPointConstants, CTextHoldsTheTypesRawPatterns) {
   for (const char *line : {"__fixed a = (16384);", "__accum b = (49152);", "long __accum c = (4831838208);",
                            "__fixed d = (16384);", "__fixed e = (-8192);"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+// The VT family takes a string literal of up to 32767 bytes with its terminator, joined
+// pieces counted together; one byte more ends the compilation with 3053. Other families
+// take it.
+TEST(StringLiteralLength, VtFamilyEndsTheCompilationBeyond32767Bytes) {
+  struct {
+    const char *cpu;
+    int extra; // characters beyond the 32766 that VT takes
+    const char *message;
+    int exit_code;
+  } cases[] = {
+      {"vt200", 0, "", 0},
+      {"vt200", 1, "t.c(1):F0523053:String literal too long\n", 3},
+      {"qk500", 1, "", 0},
+  };
+  for (const auto &c : cases) {
+    a_scratch_folder dir;
+    std::string first(32700, 'x'), second(66 + c.extra, 'y');
+    write_file_text(dir.file("t.c"), "char a[] = \"" + first + "\" \"" + second + "\";\n"
+                                     "char b[] = \"" + first + second + "\";\n");
+    a_front_end_run run = run_front_end(dir, std::string("--cpu=") + c.cpu + " -m -n t.c");
+    EXPECT_EQ(run.err, c.message) << c.cpu << " +" << c.extra;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.cpu << " +" << c.extra;
+  }
 }
