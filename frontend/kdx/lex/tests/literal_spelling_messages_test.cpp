@@ -198,10 +198,9 @@ const a_literal_spelling_case literal_spelling_cases[] = {
     {"UnterminatedNumericEscapeIsMisra2012Rule4_1",
      {"--misra2012_all",
       "const char *a = \"\\x41g\";\nconst char *b = \"\\x41\\n\";\nconst char *c = \"a\\101\";\n"
-      "int d = '\\1a';\n",
+      "const char *d = \"\\7g\";\n",
       "t.c(1):M0523086:Rule 4.1: octal and hexadecimal escapes must be terminated\n"
-      "t.c(4):M0523086:Rule 4.1: octal and hexadecimal escapes must be terminated\n"
-      "t.c(4):W0521422:Multicharacter character literal (potential portability problem)\n",
+      "t.c(4):M0523086:Rule 4.1: octal and hexadecimal escapes must be terminated\n",
       1}},
 };
 
