@@ -16,6 +16,25 @@ namespace {
 
 void note_escape(int code, size_t offset) { literal_escape_diags.push_back({code, offset}); }
 
+// A universal character name in a literal: 967 for a character of the basic set, 966 for
+// one no literal may name (C++: the other controls; C: the surrogates); 0 when it is valid.
+int universal_character_check(uint32_t v) {
+  if (language_mode == lm_cplusplus) {
+    bool outside_basic = v <= 8 || (v >= 13 && v <= 31) || v == 0x24 || v == 0x40 || v == 0x60 ||
+                         v >= 127;
+    if (v <= 255 && !outside_basic)
+      return 967;
+    if (v <= 31 || (v >= 127 && v <= 159))
+      return 966;
+    return 0;
+  }
+  if (v <= 159 && v != 0x24 && v != 0x40 && v != 0x60)
+    return 967;
+  if (v >= 0xD800 && v <= 0xDFFF)
+    return 966;
+  return 0;
+}
+
 // The MISRA rules of a numeric escape that started at backslash and ends before i.
 void note_numeric_escape_misra(std::string_view text, size_t backslash, size_t i, size_t end,
                                bool octal) {
@@ -142,6 +161,8 @@ uint32_t escape_value(std::string_view text, size_t *i, size_t end, bool *error,
       }
       if (digits < wanted)
         note_escape(965, *i);
+      else if (int code = universal_character_check(v))
+        note_escape(code, backslash);
       if (misra2004_checking)
         note_escape(escape_misra2004_escape, backslash);
       return v;

@@ -820,8 +820,10 @@ void pp_directive(const a_pp_token &hash) {
     line.push_back(first);
     code = directive_code(first);
     header_name_wanted = code == dc_include || code == dc_include_next || code == dc_import;
+    define_line_wanted = code == dc_define;
     read_directive_line_into(&line);
     header_name_wanted = 0;
+    define_line_wanted = 0;
   } else if (have && first.kind == tok_end_of_source) {
     source_stream.queue.push_front(first);
   }

@@ -107,6 +107,8 @@ void report_escape_diags(const a_source_position &start) {
     else if (d.code == 27)
       severity = strict && language_mode != lm_cplusplus ? strict_severity
                                                          : es_warning;
+    else if (d.code == 966 || d.code == 967)
+      severity = strict ? strict_severity : es_warning;
     diag_at_pos(severity, static_cast<an_error_code>(d.code), &pos);
   }
   literal_escape_diags.clear();

@@ -202,6 +202,19 @@ const a_literal_spelling_case literal_spelling_cases[] = {
       "t.c(1):M0523086:Rule 4.1: octal and hexadecimal escapes must be terminated\n"
       "t.c(4):M0523086:Rule 4.1: octal and hexadecimal escapes must be terminated\n",
       1}},
+    // A universal character name in a C99 literal: a character of the basic set is 967, a
+    // surrogate 966, each at the strict severity at the backslash; "$", "@" and "`" may be named.
+    {"UniversalCharacterNamesOfTheBasicSetOrSurrogatesInC99Literals",
+     {"--c99",
+      "const char *a = \"\\u0041\";\nconst char *b = \"\\u00C0\";\nconst char *c = \"\\uD800\";\n"
+      "const char *d = \"\\u0024\\u0040\\u0060\";\n",
+      "t.c(1):W0520967:A universal character name cannot designate a character in the basic character set\n"
+      "t.c(3):W0520966:Universal character name specifies an invalid character\n",
+      1}},
+    {"UniversalCharacterNamesInC99LiteralsUnderStrict",
+     {"--c99 --strict", "const char *a = \"x\\U00000041\";\n",
+      "t.c(1):E0520967:A universal character name cannot designate a character in the basic character set\n",
+      2}},
 };
 
 // C++ has hexadecimal floating constants only with the C++0x features.
@@ -219,6 +232,14 @@ const a_literal_spelling_case cplusplus_literal_spelling_cases[] = {
       "t.c(1):W0521422:Multicharacter character literal (potential portability problem)\n"
       "t.c(2):E0520026:Too many characters in character constant\n",
       2}},
+    // In C++ a character of the basic set is 967 and another control 966; surrogates are no
+    // concern of this rule.
+    {"UniversalCharacterNamesInCplusplusLiterals",
+     {"", "const char *a = \"\\u0041\";\nconst char *b = \"\\u0007\\u0085\";\nconst char *c = \"\\u00C0\\uD800\";\n",
+      "t.c(1):W0520967:A universal character name cannot designate a character in the basic character set\n"
+      "t.c(2):W0520966:Universal character name specifies an invalid character\n"
+      "t.c(2):W0520966:Universal character name specifies an invalid character\n",
+      1}},
     {"HexadecimalFloatIsTakenInCplusplus0x",
      {"--c++0x", "double a = 0x1.8p1;\nint b[int(0x1p3)];\nint c[sizeof b == 8 * sizeof(int) ? 1 : -1];\n", "", 0}},
 };
