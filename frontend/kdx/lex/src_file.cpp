@@ -205,6 +205,7 @@ void end_of_source_file() {
       if (pch_recording)
         note_pch_file_guarded(e->full_name);
     }
+    check_header_guard(e->guard_state);
   }
   token_outside_directive = e->saved_token_outside_directive;
   if (e->curr_source_file != e->source_file)

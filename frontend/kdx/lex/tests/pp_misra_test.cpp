@@ -186,3 +186,31 @@ TEST(MisraLibraryNames, ListSizesAndSampleNames) {
 }
 
 } // namespace
+
+// MISRA-C:2004 rule 19.15: a header whose second inclusion would be read again is reported
+// once, at the line before its first line (the #include that entered it first); a header
+// wholly inside "#ifndef G" or "#if !defined(G)" with G defined in it, G not being a macro
+// before, is protected; so is one whose positive test skips an #error.
+TEST(PreprocessorMisraRules, HeaderGuardRule19_15OncePerHeader) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("bare.h"), "int a;\n");
+  write_file_text(dir.file("guarded.h"), "#ifndef G_H\n#define G_H\nint g;\n#endif\n");
+  write_file_text(dir.file("defined.h"), "#if !defined(D_H)\n#define D_H\nint d;\n#endif\n");
+  write_file_text(dir.file("early.h"), "#define E_H\n");
+  write_file_text(dir.file("late.h"), "#ifndef E_H\n#define E_H\nint e;\n#endif\n");
+  write_file_text(dir.file("after.h"), "#ifndef X_H\n#define X_H\n#endif\nint x;\n");
+  write_file_text(dir.file("error.h"), "#ifdef R_H\n#error twice\n#else\n#define R_H\nint r;\n#endif\n");
+  write_file_text(dir.file("t.c"), "#include \"bare.h\"\n#include \"bare.h\"\n#include \"guarded.h\"\n"
+                                   "#include \"guarded.h\"\n#include \"defined.h\"\n#include \"early.h\"\n"
+                                   "#include \"late.h\"\n#include \"after.h\"\n#include \"error.h\"\n"
+                                   "int main(void) { return 0; }\n");
+  const char *expected = "t.c(1):M0523028:Rule 19.15: a header file must be protected against being included twice\n"
+                         "t.c(6):M0523028:Rule 19.15: a header file must be protected against being included twice\n"
+                         "t.c(7):M0523028:Rule 19.15: a header file must be protected against being included twice\n"
+                         "t.c(8):M0523028:Rule 19.15: a header file must be protected against being included twice\n";
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n -m --misra2004_apply=19.15 t.c");
+  EXPECT_EQ(run.err, expected);
+  EXPECT_EQ(run.exit_code, 1);
+  run = run_front_end(dir, "--cpu=qk500 -n -m t.c");
+  EXPECT_EQ(run.err, "");
+}
