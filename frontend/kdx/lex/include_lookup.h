@@ -32,7 +32,9 @@ enum {
   gr_positive = 0x04,
   gr_negated = 0x08,
   gr_irregular_if = 0x10,
-  gr_irregular_elif = 0x20
+  gr_irregular_elif = 0x20,
+  gr_misra_checked = 0x40,    // MISRA-C:2004 rule 19.15 was checked for the file
+  gr_guard_was_defined = 0x80 // the guard macro was a macro when its test was read
 };
 a_guard_record *find_guard_record(const char *full_name, bool create);
 bool guard_says_skip(a_guard_record *record);

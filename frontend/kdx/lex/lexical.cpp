@@ -45,6 +45,7 @@ int end_of_input;
 int in_directive;
 int skipping_lines;
 int header_name_wanted;
+int define_line_wanted;
 int asm_text_mode;
 int misra_comment_seen;
 
@@ -893,6 +894,19 @@ void lex_pp_token(a_pp_token *t) {
           if (keep_comments_in_output())
             ws += line_buf.substr(start);
           break;
+        }
+        if (svr4 && define_line_wanted && !skipping_lines && scan_pos == start + 4 &&
+            scan_pos < line_buf.size() && !is_blank_char(line_buf[scan_pos])) {
+          // SVR4: "/**/" right before a token of a #define line pastes as "##" does.
+          warning_at_pos(783, &open_comment_pos);
+          t->line_start = !token_seen_on_line;
+          token_seen_on_line = true;
+          t->kind = tok_hash_hash;
+          t->text = a_pp_text::intern("##", 2);
+          t->ws = ws;
+          t->pos = open_comment_pos;
+          t->line_seq = curr_line_seq;
+          return;
         }
         if (keep_comments_in_output())
           ws += line_buf.substr(start, scan_pos - start);

@@ -176,6 +176,9 @@ extern int end_of_input;
 extern int in_directive;
 extern int skipping_lines;     // lines of a false group are being skipped
 extern int header_name_wanted; // "<...>" and "..." after #include are header names
+// The line of a #define is being read: in SVR4 mode an empty comment directly followed by a
+// token there is the "##" operator (warning 783).
+extern int define_line_wanted;
 // The tokens of an assembler-text pragma are read: digits start names, and "@" and "." (QK500
 // and ZM16) or "$" (other families) start and continue them. Set and cleared by its reader.
 extern int asm_text_mode;

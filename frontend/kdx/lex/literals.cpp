@@ -7,6 +7,7 @@
 
 #include "code_pages.h"
 #include "fe_options.h"
+#include "numbers.h"
 #include "target.h"
 
 std::vector<a_literal_escape_diag> literal_escape_diags;
@@ -14,6 +15,38 @@ std::vector<a_literal_escape_diag> literal_escape_diags;
 namespace {
 
 void note_escape(int code, size_t offset) { literal_escape_diags.push_back({code, offset}); }
+
+// A universal character name in a literal: 967 for a character of the basic set, 966 for
+// one no literal may name (C++: the other controls; C: the surrogates); 0 when it is valid.
+int universal_character_check(uint32_t v) {
+  if (language_mode == lm_cplusplus) {
+    bool outside_basic = v <= 8 || (v >= 13 && v <= 31) || v == 0x24 || v == 0x40 || v == 0x60 ||
+                         v >= 127;
+    if (v <= 255 && !outside_basic)
+      return 967;
+    if (v <= 31 || (v >= 127 && v <= 159))
+      return 966;
+    return 0;
+  }
+  if (v <= 159 && v != 0x24 && v != 0x40 && v != 0x60)
+    return 967;
+  if (v >= 0xD800 && v <= 0xDFFF)
+    return 966;
+  return 0;
+}
+
+// The MISRA rules of a numeric escape that started at backslash and ends before i.
+void note_numeric_escape_misra(std::string_view text, size_t backslash, size_t i, size_t end,
+                               bool octal) {
+  bool null_escape = octal && i == backslash + 2 && text[backslash + 1] == '0';
+  if (misra2004_checking && !null_escape) {
+    if (octal)
+      note_escape(escape_misra2004_octal, backslash);
+    note_escape(escape_misra2004_escape, backslash);
+  }
+  if (misra2012_checking && i < end && text[i] != '\\')
+    note_escape(escape_misra2012_unterminated, 0);
+}
 
 // Bits of one element: plain literals take a byte, prefixed ones their character size.
 int element_width(int prefix, bool char_constant) {
@@ -72,6 +105,8 @@ uint32_t escape_value(std::string_view text, size_t *i, size_t end, bool *error,
   char e = text[(*i)++];
   if (e == 'a' && language_mode == lm_kr_c) {
     note_escape(192, backslash);
+    if (misra2004_checking)
+      note_escape(escape_misra2004_escape, backslash);
     return 'a';
   }
   switch (e) {
@@ -110,6 +145,7 @@ uint32_t escape_value(std::string_view text, size_t *i, size_t end, bool *error,
       note_escape(22, *i);
       return 'x';
     }
+    note_numeric_escape_misra(text, backslash, *i, end, false);
     *numeric = true;
     return v;
   }
@@ -125,6 +161,10 @@ uint32_t escape_value(std::string_view text, size_t *i, size_t end, bool *error,
       }
       if (digits < wanted)
         note_escape(965, *i);
+      else if (int code = universal_character_check(v))
+        note_escape(code, backslash);
+      if (misra2004_checking)
+        note_escape(escape_misra2004_escape, backslash);
       return v;
     }
     note_escape(192, backslash);
@@ -134,10 +174,13 @@ uint32_t escape_value(std::string_view text, size_t *i, size_t end, bool *error,
       uint32_t v = e - '0';
       for (int n = 1; n < 3 && *i < end && text[*i] >= '0' && text[*i] <= '7'; ++n)
         v = v * 8 + (text[(*i)++] - '0');
+      note_numeric_escape_misra(text, backslash, *i, end, true);
       *numeric = true;
       return v;
     }
     note_escape(192, backslash);
+    if (misra2004_checking)
+      note_escape(escape_misra2004_escape, backslash);
     return static_cast<unsigned char>(e);
   }
 }
@@ -201,13 +244,37 @@ bool scan_integer_literal(const std::string &text, an_integer_literal *out) {
     }
   };
   size_t i = 0;
-  if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+  if (binary_literals && text.size() > 1 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B')) {
+    // Binary digits with "_" between them: any other digit, and an "_" after another one or
+    // at the end of the digits, is 3014 at it.
+    out->base = 2;
+    size_t end = 2;
+    while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+      ++end;
+    if (end == 2)
+      fail(3014, 0);
+    for (i = 2; i < end; ++i) {
+      char c = text[i];
+      if (c == '_') {
+        if ((text[i - 1] != '0' && text[i - 1] != '1') || i + 1 == end)
+          fail(3014, i);
+        continue;
+      }
+      if (c != '0' && c != '1') {
+        fail(3014, i);
+        continue;
+      }
+      if (out->value >> 63)
+        out->overflow = true;
+      out->value = out->value << 1 | static_cast<uint64_t>(c - '0');
+    }
+  } else if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     out->base = 16;
     i = 2;
   } else if (text[0] == '0') {
     out->base = 8;
   }
-  for (; i < text.size(); ++i) {
+  for (; out->base != 2 && i < text.size(); ++i) {
     int d = digit_value(text[i]);
     if (d >= (out->base == 8 ? 10 : out->base))
       break;

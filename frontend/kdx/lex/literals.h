@@ -102,6 +102,15 @@ extern bool literal_had_invalid_multibyte;
 // 22 (\x without digits), 192 (unknown escape), 27 (value out of range) and 965 (short
 // universal character name), each with its offset in the literal's text. The caller
 // reports them.
+// With MISRA checking on, the rules of the escapes come in the same list with these codes:
+// an octal escape other than "\0" (2004 7.1), an octal, hexadecimal or universal-character
+// escape other than "\0" or an unknown one (2004 4.1), an octal or hexadecimal escape that
+// neither a backslash nor the closing quote follows (2012 4.1, at the token's start).
+enum {
+  escape_misra2004_octal = -1,
+  escape_misra2004_escape = -2,
+  escape_misra2012_unterminated = -3
+};
 struct a_literal_escape_diag {
   int code;
   size_t offset;

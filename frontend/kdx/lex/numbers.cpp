@@ -10,7 +10,10 @@
 #include "error.h"
 #include "fe_options.h"
 #include "float_pt.h"
+#include "fixed_pt.h"
+#include "il_alloc.h"
 #include "literals.h"
+#include "misra.h"
 #include "srcpos.h"
 #include "target.h"
 #include "token_cache.h"
@@ -18,7 +21,7 @@
 
 namespace {
 
-enum { nf_decimal, nf_octal, nf_hexadecimal, nf_floating };
+enum { nf_decimal, nf_octal, nf_hexadecimal, nf_binary, nf_fixed_point, nf_floating };
 
 struct a_number_message {
   a_diag_severity severity;
@@ -63,7 +66,16 @@ a_number_form read_number_form(const std::string &s) {
     return digits_from(k, false);
   };
   size_t i = 0;
-  if (at(0) == '0' && (at(1) == 'x' || at(1) == 'X')) {
+  bool suffix_taken = false; // a floating or integer suffix letter
+  if (binary_literals && at(0) == '0' && (at(1) == 'b' || at(1) == 'B')) {
+    // Any decimal digit and "_" belong to the number; the conversion checks them.
+    f.form = nf_binary;
+    i = 2;
+    while (is_decimal_digit(at(i)) || at(i) == '_')
+      ++i;
+    if (i == 2)
+      f.suppress_extra = true; // 3014 from the conversion
+  } else if (at(0) == '0' && (at(1) == 'x' || at(1) == 'X')) {
     f.form = nf_hexadecimal;
     i = digits_from(2, true);
     bool any_digit = i > 2;
@@ -116,8 +128,10 @@ a_number_form read_number_form(const std::string &s) {
     }
   }
   if (f.form == nf_floating) {
-    if (at(i) == 'f' || at(i) == 'F' || at(i) == 'l' || at(i) == 'L')
+    if (at(i) == 'f' || at(i) == 'F' || at(i) == 'l' || at(i) == 'L') {
       ++i;
+      suffix_taken = true;
+    }
   } else {
     bool u = false, size_suffix = false;
     int longs = 0;
@@ -139,6 +153,13 @@ a_number_form read_number_form(const std::string &s) {
     }
     if (strict && !long_long && longs == 2)
       note(strict_discretionary_severity, 450, 0);
+    suffix_taken = u || longs != 0 || size_suffix;
+  }
+  // A fixed-point literal: "a" (accum) or "r" (fract) after a number without other suffix.
+  if (fixed_point && !suffix_taken && f.form != nf_binary &&
+      (at(i) == 'a' || at(i) == 'A' || at(i) == 'r' || at(i) == 'R')) {
+    f.form = nf_fixed_point;
+    ++i;
   }
   f.length = i;
   return f;
@@ -267,6 +288,67 @@ void make_float_literal_constant(std::string digits, bool hex, const a_source_po
   curr_token_constant.variant.float_value = value;
 }
 
+// The fixed-point constant of a spelling that ends in its "r"/"R" (fract) or "a"/"A" (accum)
+// letter: lower case the plain size, upper case long; "h", "l" and "u" letters before it
+// make it short, long or unsigned.
+void make_fixed_point_literal_constant(const std::string &number, bool hex,
+                                       const a_source_position *pos) {
+  size_t end = number.size() - 1;
+  char last = number[end];
+  a_fixed_point_kind kind = (last == 'r' || last == 'R') ? fpk_fract : 0;
+  int size = (last == 'R' || last == 'A') ? 2 : 1;
+  while (end > 0) {
+    char c = number[end - 1];
+    if (c == 'h' || c == 'H')
+      size = 0;
+    else if (c == 'l' || c == 'L')
+      size = 2;
+    else if (c == 'u' || c == 'U')
+      kind |= fpk_unsigned;
+    else
+      break;
+    --end;
+  }
+  kind = static_cast<a_fixed_point_kind>(kind | size);
+  std::string digits = number.substr(0, end);
+  a_large_integer value;
+  std::memset(&value, 0, sizeof value);
+  a_boolean overflow = false, inexact = false;
+  if (hex)
+    fixed_point_from_hex_text(kind, digits.c_str(), &value, &overflow, &inexact);
+  else
+    fixed_point_from_decimal_text(kind, digits.c_str(), &value, &overflow);
+  if (overflow) {
+    error_at_pos(1295, pos);
+    set_error_constant(&curr_token_constant);
+    return;
+  }
+  if (hex && inexact)
+    warning_at_pos(1296, pos);
+  clear_constant(&curr_token_constant, ck_fixed_point);
+  curr_token_constant.type = fixed_point_type(kind);
+  curr_token_constant.variant.fixed_point_value = value;
+}
+
+// MISRA rules of an integer literal's spelling and type: an octal literal other than "0"
+// (2004 7.1, 2012 7.1), an unsigned type without "u" (2012 7.2), a lower-case "l" (2012
+// 7.3). MISRA-C:2004 10.6 is the operand check's, where the constant meets its unsigned
+// target: reported here too it would give its line twice.
+void check_integer_literal_misra(const std::string &number, const an_integer_literal &lit,
+                                 const a_source_position *pos) {
+  if (lit.base == 8 && number.size() > 1 && !lit.overflow &&
+      std::isdigit(static_cast<unsigned char>(number[1]))) {
+    report_misra2004_rule_at_pos(7, 1, pos);
+    report_misra2012_rule_at_pos(7, 1, pos);
+  }
+  if (curr_token_constant.kind != ck_integer)
+    return;
+  if ((curr_token_constant.flags3 & ccf3_unsigned_without_suffix) != 0)
+    report_misra2012_rule_at_pos(7, 2, pos);
+  if (number.find('l') != std::string::npos)
+    report_misra2012_rule_at_pos(7, 3, pos);
+}
+
 } // namespace
 
 bool cut_number_token(a_pp_token *t, std::vector<a_pp_token> *rest) {
@@ -315,6 +397,12 @@ a_token_kind scan_number(const a_pp_token &t) {
   std::string number = t.text.substr(0, f.length);
   bool hex = f.form == nf_hexadecimal ||
              (number.size() > 1 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X'));
+  if (f.form == nf_fixed_point) {
+    if (check == 3 && !quiet)
+      error_at_pos_with_str(3042, &t.pos, "fixed point");
+    make_fixed_point_literal_constant(number, hex, &t.pos);
+    return tok_fixed_point_constant;
+  }
   if (f.form == nf_floating) {
     if (hex && !hex_floats_enabled() && !quiet)
       diag_at_pos(strict_severity, 1313, &t.pos);
@@ -334,5 +422,9 @@ a_token_kind scan_number(const a_pp_token &t) {
     return tok_int_constant;
   }
   make_integer_literal_constant(lit, &t.pos);
+  if (!quiet)
+    check_integer_literal_misra(number, lit, &t.pos);
   return tok_int_constant;
 }
+
+bool binary_literals = false;

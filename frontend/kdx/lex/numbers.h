@@ -14,6 +14,10 @@ bool cut_number_token(a_pp_token *t, std::vector<a_pp_token> *rest);
 // Cuts every preprocessing number of a token list as cut_number_token does, in place.
 void cut_number_tokens(std::vector<a_pp_token> *tokens);
 
+// Binary literals ("0b101"): a switch of the family set-up, off by default; no family of
+// this compiler turns it on.
+extern bool binary_literals;
+
 // Converts the number that starts t's spelling into the current token's constant and returns
 // the token code (int, float constant). The messages of the spelling are reported at their
 // characters (none while pp_token_mode is set); text after the number is error 19.

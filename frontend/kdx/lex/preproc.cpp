@@ -39,6 +39,9 @@ std::vector<a_pp_cond_entry> cond_stack;
 int conditionals_left_by_included_files;
 a_pp_stream source_stream;
 bool first_endif_armed = true;
+// An #error lay in a skipped group of a file's top-level conditional (the positive guard of
+// rule 19.15 refuses a second inclusion that way).
+bool error_in_skipped_top_group = false;
 // Empty at a precompiled header's stop point (it is outside every conditional).
 const a_pch_rebuilt_variables conditional_state = {PCH_REBUILT(cond_stack)};
 
@@ -180,6 +183,40 @@ bool at_file_top_level() {
   return static_cast<int>(cond_stack.size()) == file_cond_base();
 }
 
+} // namespace
+
+void check_header_guard(int state) {
+  an_include_stack_entry *e = curr_include;
+  if (!misra2004_checking || e == nullptr || (e->flags & isf_included) == 0)
+    return;
+  a_guard_record *r = current_file_guard_record();
+  if ((r->flags & gr_misra_checked) == 0) {
+    bool guarded = false;
+    if ((r->flags & (gr_irregular_if | gr_irregular_elif)) == 0) {
+      bool fresh = (r->flags & gr_guard_was_defined) == 0;
+      if ((r->flags & gr_negated) && state == 1 && fresh && guard_says_skip(r))
+        guarded = true;
+      else if ((r->flags & gr_positive) && r->guard_name != nullptr &&
+               macro_is_defined(r->guard_name->c_str()) && fresh && error_in_skipped_top_group &&
+               endif_was_last)
+        guarded = true;
+    }
+    if (!guarded) {
+      // Before the file's first line; a pre-included file has no place to name.
+      a_source_position pos{0, 0};
+      if ((e->flags & isf_preincluded) == 0 && e->source_file != nullptr)
+        pos.seq = e->source_file->first_seq_number - 1;
+      report_misra2004_rule_at_pos(19, 15, &pos);
+    }
+    r->flags = (r->flags | gr_misra_checked) & ~(gr_irregular_if | gr_irregular_elif);
+  }
+  error_in_skipped_top_group = false;
+  endif_was_last = 0;
+  first_endif_armed = true;
+}
+
+namespace {
+
 // An #else, #elif or #endif with no conditional open in its own file: error 36, and MISRA
 // C:2012 rule 20.14 when the #if it would close lies in an including file.
 void report_directive_without_if(const a_pp_token &directive, bool is_endif) {
@@ -308,6 +345,8 @@ void check_for_include_guard_if(const std::vector<a_pp_token> &line) {
     a_guard_record *r = current_file_guard_record();
     r->flags |= negated ? gr_negated : gr_positive;
     r->guard_name.reset(new std::string(line[i + 2].text));
+    if (macro_is_defined(r->guard_name->c_str()))
+      r->flags |= gr_guard_was_defined;
     return;
   }
   for (const a_pp_token &t : line)
@@ -346,6 +385,8 @@ void do_ifdef_directive(const std::vector<a_pp_token> &line, bool ifdef) {
     a_guard_record *r = current_file_guard_record();
     r->flags |= ifdef ? gr_positive : gr_negated;
     r->guard_name.reset(new std::string(name));
+    if (macro_is_defined(name.c_str()))
+      r->flags |= gr_guard_was_defined;
   } else if (state == 1) {
     set_include_guard_state(2);
   }
@@ -493,6 +534,10 @@ void skip_false_group(bool looking_for_branch) {
       expand_macros = saved_expand;
       skipping_lines = 0;
       return;
+    case dc_error:
+      if (static_cast<int>(cond_stack.size()) == file_cond_base() + 1)
+        error_in_skipped_top_group = true;
+      break;
     case dc_unknown:
       if (strict)
         warning_at_pos(11, &line[0].pos);
@@ -820,8 +865,10 @@ void pp_directive(const a_pp_token &hash) {
     line.push_back(first);
     code = directive_code(first);
     header_name_wanted = code == dc_include || code == dc_include_next || code == dc_import;
+    define_line_wanted = code == dc_define;
     read_directive_line_into(&line);
     header_name_wanted = 0;
+    define_line_wanted = 0;
   } else if (have && first.kind == tok_end_of_source) {
     source_stream.queue.push_front(first);
   }

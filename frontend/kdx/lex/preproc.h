@@ -13,6 +13,9 @@ void process_push_pop_macro_pragma(a_pending_pragma *pragma, a_symbol *symbol,
                                    a_statement *statement);
 
 int pp_cond_depth();
+// MISRA-C:2004 rule 19.15 for the included file being left, whose guard state at its end is
+// state; once per file.
+void check_header_guard(int state);
 // No token read ahead or half expanded, no directive being read.
 bool pp_source_stream_idle();
 void report_unclosed_conditionals(int base);

@@ -205,6 +205,7 @@ void end_of_source_file() {
       if (pch_recording)
         note_pch_file_guarded(e->full_name);
     }
+    check_header_guard(e->guard_state);
   }
   token_outside_directive = e->saved_token_outside_directive;
   if (e->curr_source_file != e->source_file)
@@ -242,6 +243,35 @@ void end_of_source_file() {
     open_next_preinclude();
 }
 
+namespace {
+
+// The MISRA rules on standard headers, by the file name without its directory: at the
+// include's position, at none for a pre-include.
+void check_misra_header_name(const char *name, const a_source_position *pos) {
+  if (!misra2004_checking && !misra2012_checking)
+    return;
+  static const struct {
+    const char *name;
+    bool misra2012;
+    int section, rule;
+  } headers[] = {{"stdio.h", false, 20, 9},
+                 {"stdarg.h", false, 16, 1},
+                 {"setjmp.h", true, 21, 4},
+                 {"signal.h", true, 21, 5},
+                 {"tgmath.h", true, 21, 11}};
+  const char *base = strip_directory(name);
+  a_source_position at = pos != nullptr ? *pos : null_source_position;
+  for (const auto &h : headers)
+    if (std::strcmp(base, h.name) == 0) {
+      if (h.misra2012)
+        report_misra2012_rule_at_pos(h.section, h.rule, &at);
+      else
+        report_misra2004_rule_at_pos(h.section, h.rule, &at);
+    }
+}
+
+} // namespace
+
 bool open_source_file_for_include(const char *name, bool search, bool included, bool system,
                                   bool preincluded, bool macro_preinclude, bool include_next,
                                   bool missing_allowed, const a_source_position *pos) {
@@ -263,6 +293,7 @@ bool open_source_file_for_include(const char *name, bool search, bool included, 
     return false;
   }
   write_file_entry_record(path, system, pos);
+  check_misra_header_name(name, preincluded ? nullptr : pos);
   // The search has looked at the guard record of the path it found.
   if (!search && !skipped && included && file_can_be_skipped(path)) {
     close_source_stream(stream);

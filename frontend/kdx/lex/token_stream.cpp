@@ -87,6 +87,18 @@ void report_escape_diags(const a_source_position &start) {
   for (const a_literal_escape_diag &d : literal_escape_diags) {
     a_source_position pos = start;
     pos.column = static_cast<unsigned short>(pos.column + d.offset);
+    if (d.code == escape_misra2004_octal) {
+      report_misra2004_rule_at_pos(7, 1, &pos);
+      continue;
+    }
+    if (d.code == escape_misra2004_escape) {
+      report_misra2004_rule_at_pos(4, 1, &pos);
+      continue;
+    }
+    if (d.code == escape_misra2012_unterminated) {
+      report_misra2012_rule_at_pos(4, 1, &pos);
+      continue;
+    }
     a_diag_severity severity = es_error;
     if (d.code == 192)
       severity = es_warning;
@@ -95,6 +107,8 @@ void report_escape_diags(const a_source_position &start) {
     else if (d.code == 27)
       severity = strict && language_mode != lm_cplusplus ? strict_severity
                                                          : es_warning;
+    else if (d.code == 966 || d.code == 967)
+      severity = strict ? strict_severity : es_warning;
     diag_at_pos(severity, static_cast<an_error_code>(d.code), &pos);
   }
   literal_escape_diags.clear();
@@ -125,6 +139,13 @@ std::string packed_string_elements(std::vector<a_literal_elements> &pieces, int 
     }
   data.append(element, '\0');
   return data;
+}
+
+// The VT family takes string literals of up to 32767 bytes, the terminator included.
+void check_string_literal_length(const a_source_position &pos) {
+  if (target_family == tf_vt && curr_token_constant.kind == ck_string &&
+      curr_token_constant.variant.string.length > 32767)
+    catastrophic_error_at_pos(3053, &pos);
 }
 
 // Joins the string literals that follow the current one into it. The result is wide
@@ -188,6 +209,7 @@ void concat_adjacent_string_literals() {
     std::string_view body = current.text.view().substr(1, current.text.size() - 2);
     make_plain_string_constant(&curr_token_constant, body.data(),
                                static_cast<a_targ_size_t>(body.size()));
+    check_string_literal_length(current.pos);
     return;
   }
   if (!joined.empty())
@@ -200,6 +222,7 @@ void concat_adjacent_string_literals() {
   pieces.clear();
   make_string_constant(&curr_token_constant, kind, data.data(),
                        static_cast<a_targ_size_t>(data.size()));
+  check_string_literal_length(current.pos);
 }
 
 // One string literal on its own (a pragma's argument) as the current token's constant.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <unordered_map>
 
 #include "constants.h"
@@ -1034,8 +1035,13 @@ void check_routine_symbol(a_symbol *s, a_scope_kind kind) {
                          (has_internal_linkage_in_unit(&r->source_corresp, c) &&
                           named_by_exported_definitions(&r->source_corresp));
   if (referenced) {
-    if ((c == sc_static || unnamed) && !routine_has_definition(r))
+    if ((c == sc_static || unnamed) && !routine_has_definition(r)) {
       diag_with_sym(es_error, 114, &s->decl_position, s);
+    } else if (language_mode == lm_cplusplus && r->is_inline && !routine_has_definition(r) &&
+               (kind == ssk_namespace || kind == ssk_file)) {
+      // An extern inline routine used and never defined.
+      diag_with_sym(microsoft ? es_warning : es_error, 821, &s->decl_position, s);
+    }
     return;
   }
   if (c == sc_asm)
@@ -1160,6 +1166,51 @@ void retire_scope_symbols(a_pointers_block *block, an_il_scope_ptr scope, a_scop
   }
 }
 
+// The member routines of a class that lies in an unnamed namespace or class can be defined
+// nowhere else: a used one, or a virtual one that is not the compiler's, without a definition
+// (a pure virtual function needs none) is 1380 (a discretionary error under strict mode or when the class is used,
+// else a remark); an unused one that is not virtual is 177 (constructors, destructors and
+// conversion functions only when they are defined).
+void check_unnamed_class_members(a_symbol *s) {
+  a_type_ptr t = s->kind_data.type;
+
+  if (language_mode != lm_cplusplus || t == nullptr || !in_unnamed_scope(&t->source_corresp) ||
+      t->variant.class_struct_union.extra_info == nullptr)
+    return;
+  // Member routines are listed in the class's scope, or, when defined in the class, in the
+  // scope of its namespace.
+  std::vector<a_routine_ptr> routines;
+  an_il_scope_ptr members = t->variant.class_struct_union.extra_info->member_scope;
+  if (members != nullptr)
+    for (a_routine_ptr r = members->routines; r != nullptr; r = r->next)
+      routines.push_back(r);
+  an_il_scope_ptr enclosing = namespace_scope_enclosing_class(t);
+  if (enclosing != nullptr && enclosing != members)
+    for (a_routine_ptr r = enclosing->routines; r != nullptr; r = r->next)
+      if (r->source_corresp.is_class_member && r->source_corresp.parent == t)
+        routines.push_back(r);
+  a_boolean class_used = symbol_is_referenced(s) || t->source_corresp.referenced;
+  // A class that an exported definition names may have its members used wherever the
+  // template is instantiated.
+  a_boolean class_exported = named_by_exported_definitions(&t->source_corresp);
+  for (a_routine_ptr r : routines) {
+    a_symbol *m = r->source_corresp.symbol;
+    if (m == nullptr || r->compiler_declared)
+      continue;
+    a_boolean referenced = symbol_is_referenced(m) || r->source_corresp.referenced;
+    a_boolean defined = routine_has_definition(r) || (m->flags1 & SF1_DEFINED) != 0;
+    if (r->is_pure_virtual)
+      continue; // never needs a definition, used or not
+    if (referenced || r->is_virtual) {
+      if (!defined)
+        diag_with_sym(strict || class_used ? es_discretionary_error : es_remark, 1380,
+                      &m->decl_position, m);
+    } else if (!class_exported && (defined || r->special_kind == 0 || r->special_kind == 4)) {
+      report_unreferenced(es_warning, 177, m);
+    }
+  }
+}
+
 } // namespace
 
 void end_of_scope_symbol_check(a_symbol *s, a_scope_kind kind, a_routine_ptr routine) {
@@ -1175,6 +1226,7 @@ void end_of_scope_symbol_check(a_symbol *s, a_scope_kind kind, a_routine_ptr rou
     break;
   case sk_class_or_struct_tag:
   case sk_union_tag:
+    check_unnamed_class_members(s);
     // A struct or union that was never completed.
     if (s->kind_data.type != nullptr && s->kind_data.type->incomplete)
       report_misra2004_rule_at_pos(18, 1, &s->decl_position);

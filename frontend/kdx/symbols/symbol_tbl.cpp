@@ -1915,6 +1915,7 @@ void set_class_membership(a_symbol *symbol, a_source_correspondence *entry, a_ty
   if (entry != nullptr) {
     entry->is_class_member = 1;
     entry->parent = class_type;
+    entry->is_unnamed_scope_member = class_type->source_corresp.is_unnamed_scope_member;
   }
 }
 
@@ -1939,6 +1940,8 @@ a_namespace_ptr set_namespace_membership(a_symbol *symbol, a_source_corresponden
   if (entry != nullptr) {
     entry->is_class_member = 0;
     entry->parent = ns;
+    // Inside an unnamed namespace, at any depth.
+    entry->is_unnamed_scope_member = ns->is_unnamed || ns->source_corresp.is_unnamed_scope_member;
   }
   return ns;
 }

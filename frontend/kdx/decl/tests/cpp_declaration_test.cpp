@@ -61,7 +61,7 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
      "struct O { struct I { int v; }; I i; enum E { e1, e2 }; E e; };\nO::I oi;\n", "", 0},
     {"namespaces: nested, extended, aliased, unnamed, with directives and declarations",
      "namespace N { int a; namespace M { int b; } }\nnamespace N { int c; }\n"
-     "namespace Q = N::M;\nusing namespace N;\nusing N::M::b;\nnamespace { int hidden; }\n",
+     "namespace Q = N::M;\nusing namespace N;\nusing N::M::b;\nnamespace { int hidden; }\nint *h = &hidden;\n",
      "", 0},
     {"friend class and friend function",
      "class X;\nclass Y { friend class X; friend void g(Y &); int p; };\nvoid g(Y &) {}\n", "",

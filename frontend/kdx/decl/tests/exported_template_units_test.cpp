@@ -312,10 +312,10 @@ TEST(ExportedTemplateUnits, UnitsThatDisagreeOnNamespacesEnumerationsTemplatesAn
   // What may differ: an unnamed namespace's members, overloads, definitions and typedefs of
   // one unit only; aliases of one namespace, equal enumerations and templates agree.
   cases.push_back({"what may differ",
-                   "namespace { int hidden = 1; }\nint f(int);\nnamespace n { enum E { a, b }; }\n"
+                   "namespace { int hidden = 1; }\nint f(int v) { return v + hidden; }\nnamespace n { enum E { a, b }; }\n"
                    "namespace m = n;\ntemplate <class T, int N> struct Arr;\ntypedef n::E kind;\nextern kind k1;\n"
                    "struct Dev { int get(); };\n",
-                   "namespace { long hidden = 2; }\nint f(long);\nnamespace n { enum E { a, b }; }\n"
+                   "namespace { long hidden = 2; }\nint f(long v) { return v + hidden; }\nnamespace n { enum E { a, b }; }\n"
                    "namespace m = n;\ntemplate <class U, int M> struct Arr;\ntypedef n::E kind;\nkind k1;\n"
                    "struct Dev { int get(); };\nint Dev::get() { return 1; }\nint lib_only() { return 1; }\n"
                    "typedef struct Dev Dev;\n",
@@ -593,10 +593,11 @@ TEST(ExportedTemplateUnits, LanguageLinkageAndDefinitionsWithoutInitializersAreC
   // block or by one declaration, overloads with C++ linkage, statics of each unit.
   expect_two_units_give({"linkage and definitions that agree",
                          "extern \"C\" { extern int cw; int cx; }\nextern \"C\" int lim(int);\nint count;\n"
-                         "int ov(int);\nnamespace { int hid; }\nnamespace io { extern \"C\" int cy; }\n",
+                         "int ov(int);\nnamespace { int hid; }\nint ov(int v) { return v + hid; }\n"
+                         "namespace io { extern \"C\" int cy; }\n",
                          "extern \"C\" int cw;\nextern \"C\" { extern int cx; }\nextern int count;\n"
                          "extern \"C\" { int lim(int v) { return v; } }\nint ov(long);\n"
-                         "namespace { int hid; }\nextern \"C\" int cy;\n",
+                         "namespace { int hid; }\nint ov(long v) { return v + hid; }\nextern \"C\" int cy;\n",
                          "", "", 0});
   // One header, a macro making the variable's linkage differ.
   expect_header_meaning_differs("#ifdef C_LINK\nextern \"C\"\n#endif\nint shared_count;\n",

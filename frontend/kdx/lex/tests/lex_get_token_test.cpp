@@ -6,6 +6,7 @@
 #include "literals.h"
 #include "misra.h"
 #include "lex_fixture.h"
+#include "numbers.h"
 
 namespace {
 
@@ -420,4 +421,42 @@ TEST(LexGetToken, OldStyleExpansionsAreRescannedAsText) {
     old_style_preprocessing = 0;
     EXPECT_EQ(texts, c.tokens) << c.old_style;
   }
+}
+
+// Binary literals, where the family set-up switches them on: "_" between binary digits is
+// skipped; another digit, an "_" at the end or after another "_", and "0b" alone are 3014 at
+// the character, and the constant is the error constant.
+TEST(LexBinaryLiterals, ConvertOrGive3014AtTheCharacter) {
+  struct {
+    const char *text;
+    unsigned long long value; // when the message is empty
+    const char *message;
+  } cases[] = {
+      {"0b101", 5, ""},
+      {"0B1_0", 2, ""},
+      {"0b1_0_1u", 5, ""},
+      {"0b10_", 0, "t.c(1):E0523014:Invalid binary digit\n"},
+      {"0b_1", 0, "t.c(1):E0523014:Invalid binary digit\n"},
+      {"0b1__0", 0, "t.c(1):E0523014:Invalid binary digit\n"},
+      {"0b102", 0, "t.c(1):E0523014:Invalid binary digit\n"},
+      {"0b", 0, "t.c(1):E0523014:Invalid binary digit\n"},
+  };
+  for (const auto &c : cases) {
+    a_lexer_fixture lexer(std::string(c.text) + "\n", 0, [] { binary_literals = true; });
+    ASSERT_EQ(curr_token, tok_int_constant) << c.text;
+    EXPECT_EQ(lexer.env.output(), c.message) << c.text;
+    if (*c.message != '\0') {
+      EXPECT_EQ(curr_token_constant.kind, ck_error) << c.text;
+    } else {
+      a_boolean error = false;
+      EXPECT_EQ(large_int_to_unsigned(&curr_token_constant.variant.integer_value, false, &error), c.value)
+          << c.text;
+    }
+    get_token();
+    EXPECT_EQ(curr_token, tok_end_of_source) << c.text;
+    binary_literals = false;
+  }
+  // Without the switch "0b1" is no number: 0 followed by the identifier b1.
+  a_lexer_fixture lexer("0b1\n");
+  EXPECT_EQ(rest_of_stream(), (std::vector<a_token_kind>{tok_int_constant, tok_identifier}));
 }

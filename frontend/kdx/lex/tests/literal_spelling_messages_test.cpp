@@ -135,6 +135,86 @@ const a_literal_spelling_case literal_spelling_cases[] = {
     {"WideConstantOfSeveralCharactersTakesTheFirst",
      {"", "int a[L'ab' == 'a' ? 1 : -1];\n",
       "t.c(1):W0520026:Too many characters in character constant\n", 1}},
+    // With fixed-point constants on, "r" makes a fract and "a" an accum constant (upper case
+    // long) of a number without other suffix: 1295 when the value is out of the type's range,
+    // 1296 when a hexadecimal spelling is not exact.
+    {"FixedPointConstantsTakeTheirLetter",
+     {"--fixed_point", "__fixed a = 0.5r;\n__accum b = 1.5a;\nlong __accum c = 2.25A;\n"
+                       "__fixed d = 0x0.8p0r;\n__fixed e = .125r + 1r * 0r;\n",
+      "", 0}},
+    {"FixedPointConstantOutOfRangeIs1295",
+     {"--fixed_point", "__fixed a = 1.5r;\n__fixed b = 0.5r;\n__accum c = 99999999.0a;\n",
+      "t.c(1):E0521295:Fixed-point constant is out of range\n"
+      "t.c(3):E0521295:Fixed-point constant is out of range\n",
+      2}},
+    {"InexactHexadecimalFixedPointConstantWarns1296",
+     {"--fixed_point", "__fixed a = 0x1.0000001p-2r;\n__fixed b = 0x1p-2r;\n",
+      "t.c(1):W0521296:Fixed-point value cannot be represented exactly\n", 1}},
+    // A suffix letter of another kind keeps the number what it was: the letter after it is
+    // extra text.
+    {"FixedPointLetterAfterAnotherSuffixIsExtraText",
+     {"--fixed_point --strict", "double a = 0.5fr;\nlong b = 1lr;\n",
+      "t.c(1):E0520019:Extra text after expected end of number\n"
+      "t.c(2):E0520019:Extra text after expected end of number\n",
+      2}},
+    {"FixedPointLetterWithoutTheOptionIsExtraTextUnderStrict",
+     {"--strict", "double a = 1.5r;\n", "t.c(1):E0520019:Extra text after expected end of number\n", 2}},
+    {"FixedPointLetterWithoutTheOptionIsTheNextToken",
+     {"", "double a = 1.5r;\n", "t.c(1):E0520065:Expected a \";\"\n", 2}},
+    {"FixedPointConstantUnderTheCompatibilityCheckIs3042",
+     {"--fixed_point --check=xqc", "int a = sizeof 0.5r;\n",
+      "t.c(1):E0523042:Using \"fixed point\" function at influence the code generation of \"Lumora\" compiler\n",
+      2}},
+    // MISRA: an octal constant other than 0 (rule 7.1 of both), an unsigned constant without
+    // "u" (2012 7.2), a lower-case "l" (2012 7.3).
+    {"OctalConstantIsMisra2004Rule7_1",
+     {"--misra2004_all", "int a = 010;\nint b = 0;\nint c = 0x10;\nint d = 10;\n",
+      "t.c(1):M0523028:Rule 7.1: octal constants other than zero and octal escapes must not be used\n", 1}},
+    {"OctalConstantIsMisra2012Rule7_1",
+     {"--misra2012_all", "int a = 010;\nint b = 0;\n",
+      "t.c(1):M0523086:Rule 7.1: octal constants must not be used\n", 1}},
+    {"UnsignedConstantWithoutSuffixAndLowerCaseLAreMisra2012Rules7_2And7_3",
+     {"--misra2012_all",
+      "unsigned a = 0xFFFFFFFF;\nunsigned b = 0xFFFFFFFFu;\nlong c = 5l;\nlong d = 5L;\n",
+      "t.c(1):M0523086:Rule 7.2: a constant of unsigned type must have the suffix u or U\n"
+      "t.c(3):M0523086:Rule 7.3: the suffix l must not be written in lower case\n",
+      1}},
+    // The escapes under MISRA-C:2004: an octal one other than '\0' is rule 7.1, and it, a
+    // hexadecimal and an unknown one rule 4.1, at the backslash.
+    {"EscapesAreMisra2004Rules7_1And4_1",
+     {"--misra2004_all",
+      "char a = '\\0';\nchar b = '\\01';\nconst char *c = \"\\x41\";\nconst char *d = \"\\q\";\n"
+      "const char *e = \"a\\101\\n\";\n",
+      "t.c(2):M0523028:Rule 7.1: octal constants other than zero and octal escapes must not be used\n"
+      "t.c(2):M0523028:Rule 4.1: only escape sequences defined by the C standard may be used\n"
+      "t.c(3):M0523028:Rule 4.1: only escape sequences defined by the C standard may be used\n"
+      "t.c(4):W0520192:Unrecognized character escape sequence\n"
+      "t.c(4):M0523028:Rule 4.1: only escape sequences defined by the C standard may be used\n"
+      "t.c(5):M0523028:Rule 7.1: octal constants other than zero and octal escapes must not be used\n"
+      "t.c(5):M0523028:Rule 4.1: only escape sequences defined by the C standard may be used\n",
+      1}},
+    // Under MISRA C:2012 an octal or hexadecimal escape ends at a backslash or the closing
+    // quote (rule 4.1).
+    {"UnterminatedNumericEscapeIsMisra2012Rule4_1",
+     {"--misra2012_all",
+      "const char *a = \"\\x41g\";\nconst char *b = \"\\x41\\n\";\nconst char *c = \"a\\101\";\n"
+      "const char *d = \"\\7g\";\n",
+      "t.c(1):M0523086:Rule 4.1: octal and hexadecimal escapes must be terminated\n"
+      "t.c(4):M0523086:Rule 4.1: octal and hexadecimal escapes must be terminated\n",
+      1}},
+    // A universal character name in a C99 literal: a character of the basic set is 967, a
+    // surrogate 966, each at the strict severity at the backslash; "$", "@" and "`" may be named.
+    {"UniversalCharacterNamesOfTheBasicSetOrSurrogatesInC99Literals",
+     {"--c99",
+      "const char *a = \"\\u0041\";\nconst char *b = \"\\u00C0\";\nconst char *c = \"\\uD800\";\n"
+      "const char *d = \"\\u0024\\u0040\\u0060\";\n",
+      "t.c(1):W0520967:A universal character name cannot designate a character in the basic character set\n"
+      "t.c(3):W0520966:Universal character name specifies an invalid character\n",
+      1}},
+    {"UniversalCharacterNamesInC99LiteralsUnderStrict",
+     {"--c99 --strict", "const char *a = \"x\\U00000041\";\n",
+      "t.c(1):E0520967:A universal character name cannot designate a character in the basic character set\n",
+      2}},
 };
 
 // C++ has hexadecimal floating constants only with the C++0x features.
@@ -152,6 +232,14 @@ const a_literal_spelling_case cplusplus_literal_spelling_cases[] = {
       "t.c(1):W0521422:Multicharacter character literal (potential portability problem)\n"
       "t.c(2):E0520026:Too many characters in character constant\n",
       2}},
+    // In C++ a character of the basic set is 967 and another control 966; surrogates are no
+    // concern of this rule.
+    {"UniversalCharacterNamesInCplusplusLiterals",
+     {"", "const char *a = \"\\u0041\";\nconst char *b = \"\\u0007\\u0085\";\nconst char *c = \"\\u00C0\\uD800\";\n",
+      "t.c(1):W0520967:A universal character name cannot designate a character in the basic character set\n"
+      "t.c(2):W0520966:Universal character name specifies an invalid character\n"
+      "t.c(2):W0520966:Universal character name specifies an invalid character\n",
+      1}},
     {"HexadecimalFloatIsTakenInCplusplus0x",
      {"--c++0x", "double a = 0x1.8p1;\nint b[int(0x1p3)];\nint c[sizeof b == 8 * sizeof(int) ? 1 : -1];\n", "", 0}},
 };
@@ -261,3 +349,42 @@ TEST(DecimalLiteralsBeyondLong, TakeTheFamilysKindAndTheCompatibilityWarning) {
 }
 
 } // namespace
+
+// A fixed-point constant holds the raw pattern of its type: 15 fraction bits for the plain
+// fract and accum, 31 for the long accum; a hexadecimal spelling gives the same value.
+TEST(FixedPointConstants, CTextHoldsTheTypesRawPatterns) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "__fixed a = 0.5r;\n__accum b = 1.5a;\nlong __accum c = 2.25A;\n"
+                                   "__fixed d = 0x0.8p0r;\n__fixed e = -0.25r;\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -m --fixed_point t.c");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::string text = read_file_text(dir.file("t.int.c"));
+  for (const char *line : {"__fixed a = (16384);", "__accum b = (49152);", "long __accum c = (4831838208);",
+                           "__fixed d = (16384);", "__fixed e = (-8192);"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+// The VT family takes a string literal of up to 32767 bytes with its terminator, joined
+// pieces counted together; one byte more ends the compilation with 3053. Other families
+// take it.
+TEST(StringLiteralLength, VtFamilyEndsTheCompilationBeyond32767Bytes) {
+  struct {
+    const char *cpu;
+    int extra; // characters beyond the 32766 that VT takes
+    const char *message;
+    int exit_code;
+  } cases[] = {
+      {"vt200", 0, "", 0},
+      {"vt200", 1, "t.c(1):F0523053:String literal too long\n", 3},
+      {"qk500", 1, "", 0},
+  };
+  for (const auto &c : cases) {
+    a_scratch_folder dir;
+    std::string first(32700, 'x'), second(66 + c.extra, 'y');
+    write_file_text(dir.file("t.c"), "char a[] = \"" + first + "\" \"" + second + "\";\n"
+                                     "char b[] = \"" + first + second + "\";\n");
+    a_front_end_run run = run_front_end(dir, std::string("--cpu=") + c.cpu + " -m -n t.c");
+    EXPECT_EQ(run.err, c.message) << c.cpu << " +" << c.extra;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.cpu << " +" << c.extra;
+  }
+}

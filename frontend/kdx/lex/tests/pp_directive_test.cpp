@@ -325,3 +325,19 @@ TEST(Assertions, TextAfterTheAnswerIsAnError) {
 }
 
 } // namespace
+
+// The STDC pragmas of C99 are known where the kind is registered (C99, fixed-point or
+// Embedded C): outside C99 mode FP_CONTRACT and its kin are then 1039, at the strict severity;
+// where it is not, "STDC" is an unknown pragma (161).
+TEST(StdcPragmas, C99PragmasOutsideC99Mode) {
+  const a_message_case cases[] = {
+      {"--c99", "#pragma STDC FP_CONTRACT ON\nint x;\n", "", 0},
+      {"--fixed_point", "#pragma STDC FP_CONTRACT ON\n#pragma STDC FENV_ACCESS OFF\nint x;\n",
+       "t.c(1):W0521039:Unrecognized STDC pragma\nt.c(2):W0521039:Unrecognized STDC pragma\n", 1},
+      {"--fixed_point --strict", "#pragma STDC CX_LIMITED_RANGE ON\nint x;\n",
+       "t.c(1):E0521039:Unrecognized STDC pragma\n", 2},
+      {"", "#pragma STDC FP_CONTRACT ON\nint x;\n", "t.c(1):W0520161:Unrecognized #pragma\n", 1},
+  };
+  for (const a_message_case &c : cases)
+    expect_messages(c, "--cpu=qk500 -n -m ");
+}

@@ -2,6 +2,8 @@
 // compatibility warning for a test of an undefined __STDC__.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "fe_run.h"
 #include "macro.h"
 #include "misra.h"
@@ -186,3 +188,53 @@ TEST(MisraLibraryNames, ListSizesAndSampleNames) {
 }
 
 } // namespace
+
+// MISRA-C:2004 rule 19.15: a header whose second inclusion would be read again is reported
+// once, at the line before its first line (the #include that entered it first); a header
+// wholly inside "#ifndef G" or "#if !defined(G)" with G defined in it, G not being a macro
+// before, is protected; so is one whose positive test skips an #error.
+TEST(PreprocessorMisraRules, HeaderGuardRule19_15OncePerHeader) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("bare.h"), "int a;\n");
+  write_file_text(dir.file("guarded.h"), "#ifndef G_H\n#define G_H\nint g;\n#endif\n");
+  write_file_text(dir.file("defined.h"), "#if !defined(D_H)\n#define D_H\nint d;\n#endif\n");
+  write_file_text(dir.file("early.h"), "#define E_H\n");
+  write_file_text(dir.file("late.h"), "#ifndef E_H\n#define E_H\nint e;\n#endif\n");
+  write_file_text(dir.file("after.h"), "#ifndef X_H\n#define X_H\n#endif\nint x;\n");
+  write_file_text(dir.file("error.h"), "#ifdef R_H\n#error twice\n#else\n#define R_H\nint r;\n#endif\n");
+  write_file_text(dir.file("t.c"), "#include \"bare.h\"\n#include \"bare.h\"\n#include \"guarded.h\"\n"
+                                   "#include \"guarded.h\"\n#include \"defined.h\"\n#include \"early.h\"\n"
+                                   "#include \"late.h\"\n#include \"after.h\"\n#include \"error.h\"\n"
+                                   "int main(void) { return 0; }\n");
+  const char *expected = "t.c(1):M0523028:Rule 19.15: a header file must be protected against being included twice\n"
+                         "t.c(6):M0523028:Rule 19.15: a header file must be protected against being included twice\n"
+                         "t.c(7):M0523028:Rule 19.15: a header file must be protected against being included twice\n"
+                         "t.c(8):M0523028:Rule 19.15: a header file must be protected against being included twice\n";
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n -m --misra2004_apply=19.15 t.c");
+  EXPECT_EQ(run.err, expected);
+  EXPECT_EQ(run.exit_code, 1);
+  run = run_front_end(dir, "--cpu=qk500 -n -m t.c");
+  EXPECT_EQ(run.err, "");
+}
+
+// The standard headers the MISRA rules forbid, by their names without the directory, at each
+// include (also one skipped as guarded): 2004 20.9 <stdio.h>, 16.1 <stdarg.h>; 2012 21.4
+// <setjmp.h>, 21.5 <signal.h>, 21.11 <tgmath.h>.
+TEST(PreprocessorMisraRules, ForbiddenStandardHeadersAtEachInclude) {
+  a_scratch_folder dir;
+  ASSERT_EQ(std::system(("mkdir -p '" + dir.file("sys") + "'").c_str()), 0);
+  for (const char *h : {"stdio", "stdarg", "setjmp", "signal", "tgmath", "stdlib"})
+    write_file_text(dir.file(std::string("sys/") + h + ".h"),
+                    std::string("#ifndef G_") + h + "\n#define G_" + h + "\n#endif\n");
+  write_file_text(dir.file("t.c"), "#include <stdio.h>\n#include <stdio.h>\n#include <stdarg.h>\n"
+                                   "#include <setjmp.h>\n#include <signal.h>\n#include \"sys/tgmath.h\"\n"
+                                   "#include <stdlib.h>\nint x;\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n -m --sys_include=sys --misra2004_all t.c");
+  EXPECT_EQ(run.err, "t.c(1):M0523028:Rule 20.9: the input/output library <stdio.h> must not be used\n"
+                     "t.c(2):M0523028:Rule 20.9: the input/output library <stdio.h> must not be used\n"
+                     "t.c(3):M0523028:Rule 16.1: a function must not take a variable number of arguments\n");
+  run = run_front_end(dir, "--cpu=qk500 -n -m --sys_include=sys --misra2012_all t.c");
+  EXPECT_EQ(run.err, "t.c(4):M0523086:Rule 21.4: <setjmp.h> must not be used\n"
+                     "t.c(5):M0523086:Rule 21.5: <signal.h> must not be used\n"
+                     "t.c(6):M0523086:Rule 21.11: <tgmath.h> must not be used\n");
+}
