@@ -174,6 +174,45 @@ void DWFrameCieList::deleteFde(int32_t fde) {
       x->status |= 1;
 }
 
+int DWFrameCieList::editFde(int32_t fde, bool insert, uint32_t at, uint32_t size) {
+  if (fde < 0)
+    CM_INTERNAL_ERROR(insert ? 3707 : 3702, "parameter p_FdePos is null.",
+                      insert ? "(DWFrameFdeList::insertFde)" : "(DWFrameFdeList::deleteFde)");
+  DWFrameRecord &r = fl_records[size_t(fde)];
+  if (r.deleted || r.size < 16 || size == 0)
+    return 1;
+  bool big = DWManager::bigEndian();
+  // A record edited before is edited again from its new bytes.
+  std::vector<uint8_t> bytes =
+      r.replacement.empty()
+          ? std::vector<uint8_t>(r.manager->dm_bytes.begin() + r.offset,
+                                 r.manager->dm_bytes.begin() + r.offset + r.size)
+          : r.replacement;
+  Bytes b(bytes, big);
+  uint32_t range = b.u32(12);
+  uint32_t newRange = insert ? range + size : (range > size ? range - size : 0);
+  put32(bytes, 12, newRange, big);
+  r.replacement = bytes;
+  int32_t cie = cieOf(fde);
+  uint32_t factor =
+      cie < 0 ? 0 : dwCieCodeAlignment(r.manager->dm_bytes, fl_records[size_t(cie)].offset, big);
+  // Places behind the edit move by its size; a place inside removed code ends where it was.
+  auto moved = [&](uint32_t x, uint32_t &to) {
+    if (x <= at)
+      to = x;
+    else if (insert)
+      to = x + size;
+    else
+      to = x >= at + size ? x - size : at;
+    return true;
+  };
+  std::vector<uint8_t> out;
+  if (!dwReencodeAdvances(bytes, 0, uint32_t(bytes.size()), factor, big, 0, moved, out))
+    return 0;
+  r.replacement = std::move(out);
+  return 1;
+}
+
 int DWFrameCieList::writeFrame(DWManager *piece, std::vector<uint8_t> &out,
                                std::vector<std::pair<OBRelocation *, int64_t>> &moves) {
   out.clear();

@@ -47,6 +47,11 @@ public:
   int32_t cieOf(int32_t fde) const;
   // The FDE goes with its relocations.
   void deleteFde(int32_t fde);
+  // Code of `size` bytes inserted (insert) or removed at `at` bytes behind the FDE's initial
+  // location: its address range follows, and its advances are encoded again for the new
+  // distances (an advance that spans the place grows or shrinks, the others stay). 1, or 0
+  // when an instruction cannot be walked (only the range changed then).
+  int editFde(int32_t fde, bool insert, uint32_t at, uint32_t size);
   // The new bytes of a piece and the new offsets of its relocations (-1 dropped).
   int writeFrame(DWManager *piece, std::vector<uint8_t> &out,
                  std::vector<std::pair<OBRelocation *, int64_t>> &moves);

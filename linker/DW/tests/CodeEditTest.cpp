@@ -1,0 +1,228 @@
+// Code that grows or shrinks inside a function, told to the debug tables: the frame entry's
+// range and advances, the address-range tuple, the line rows, the location and range lists
+// and the function's high address follow, read back from the written and relocated pieces.
+#include "../../tests/DwarfObject.h"
+#include "../../tests/LinkerTestSupport.h"
+
+#include "CM/CMByteOrder.h"
+#include "DW/DWMain.h"
+#include "IO/IOLoadImage.h"
+#include "OB/OBModel.h"
+#include "OB/OBRelocationList.h"
+#include "OB/OBSectionList.h"
+#include "OB/OBSymbolList.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CodeEdit : public LinkerUnitTest {
+protected:
+  void SetUp() override {
+    LinkerUnitTest::SetUp();
+    DWMain::instance().reset();
+  }
+  void TearDown() override {
+    DWMain::instance().reset();
+    ioReleaseObjectImage();
+    LinkerUnitTest::TearDown();
+  }
+  // main (6 bytes): the frame moves after 2 bytes, line rows at 0 and 2, the variable v lives
+  // in a register over the whole function, and the unit's code is a range list.
+  void load() {
+    DwarfModule m;
+    m.types = {{"int"}};
+    m.functions = {{"main", 6, 3}};
+    m.variables = {{"v", "int", 4, true, "main"}};
+    m.ranges = true;
+    std::string o = m.object();
+    ASSERT_EQ(ioLoadObjectImage(reinterpret_cast<const uint8_t *>(o.data()), o.size()), 1);
+    for (CMPosition p = obModel().symbols.list().getHeadPosition(); p; p = p->next) {
+      OBSymbol *s = OBSymbolList::at(p);
+      if (s->getName() && std::strcmp(s->getName(), "_main") == 0 && s->sy_shndx != 0)
+        main = s;
+    }
+    ASSERT_NE(main, nullptr);
+    text = OBSectionSubList::at(main->sy_piece);
+  }
+  // The debug phases of the link, then the debug relocations solved.
+  void finish() {
+    DWMain &dw = DWMain::instance();
+    OBModel &m = obModel();
+    dw.reviseDwarfTable();
+    dw.calculateDebugSectionSize();
+    ASSERT_EQ(dw.reviseDwarfTable2(), 1);
+    ASSERT_TRUE(m.debugSections.layoutFromZero());
+    m.debugRelocations.solveRelocationList(0, 36, m.debugPieces);
+  }
+  std::string piece(const char *name) {
+    for (CMPosition p = obModel().debugPieces.getHeadPosition(); p; p = p->next) {
+      OBSectionSub *d = OBSectionSubList::at(p);
+      if (std::strcmp(d->getName(), name) == 0 && d->ss_contents) {
+        std::string bytes(d->ss_contents->getSize(), '\0');
+        d->ss_contents->getAt(0, uint32_t(bytes.size()), reinterpret_cast<uint8_t *>(&bytes[0]));
+        return bytes;
+      }
+    }
+    return "";
+  }
+  static uint32_t u32(const std::string &s, size_t at) {
+    return at + 4 <= s.size() ? cm_get4(reinterpret_cast<const uint8_t *>(s.data() + at)) : ~0u;
+  }
+  // The addresses of the line rows (end rows as "end"), decoded from the program (opcode
+  // base 13, line range 14 as the fixture writes them).
+  std::vector<std::string> rows() {
+    std::string l = piece(".debug_line");
+    std::vector<std::string> out;
+    size_t o = 10 + u32(l, 6);
+    uint32_t address = 0;
+    while (o < l.size()) {
+      uint8_t op = uint8_t(l[o++]);
+      if (op == 0) {
+        uint8_t length = uint8_t(l[o]), sub = uint8_t(l[o + 1]);
+        if (sub == 2)
+          address = u32(l, o + 2);
+        if (sub == 1)
+          out.push_back(std::to_string(address) + " end");
+        o += 1 + length;
+      } else if (op == 1) {
+        out.push_back(std::to_string(address));
+      } else if (op == 2 || op == 3) {
+        uint32_t v = 0;
+        int shift = 0;
+        while (uint8_t(l[o]) & 0x80)
+          v |= uint32_t(l[o++] & 0x7F) << shift, shift += 7;
+        v |= uint32_t(l[o++] & 0x7F) << shift;
+        if (op == 2)
+          address += v;
+      } else if (op == 8) {
+        address += (255 - 13) / 14;
+      } else if (op == 9) {
+        address += uint32_t(uint8_t(l[o])) | uint32_t(uint8_t(l[o + 1])) << 8;
+        o += 2;
+      } else if (op >= 13) {
+        address += (op - 13) / 14;
+        out.push_back(std::to_string(address));
+      } else {
+        out.push_back("?");
+        break;
+      }
+    }
+    return out;
+  }
+  OBSymbol *main = nullptr;
+  OBSectionSub *text = nullptr;
+};
+
+TEST_F(CodeEdit, GrowthAtTheEndLengthensEveryRangeOfTheFunction) {
+  load();
+  ASSERT_EQ(DWMain::instance().optChangeForVod(text, main, 0, 0, 6, 8), 1);
+  finish();
+  std::string frame = piece(".debug_frame");
+  // CIE of 16 bytes; the FDE's range, its advance of 2 as it was.
+  EXPECT_EQ(u32(frame, 16 + 12), 8u);
+  EXPECT_EQ(uint8_t(frame[16 + 16]), 0x42);
+  std::string aranges = piece(".debug_aranges");
+  EXPECT_EQ(u32(aranges, 16), 0u);
+  EXPECT_EQ(u32(aranges, 20), 8u);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"0", "2", "8 end"}));
+  // After the list's base-address entry: its entry over main.
+  std::string loc = piece(".debug_loc");
+  EXPECT_EQ(u32(loc, 8), 0u);
+  EXPECT_EQ(u32(loc, 12), 8u);
+  std::string ranges = piece(".debug_ranges");
+  EXPECT_EQ(u32(ranges, 0), 0u);
+  EXPECT_EQ(u32(ranges, 4), 8u);
+  // The subprogram's high address: main + 8.
+  int highs = 0;
+  for (CMPosition p = obModel().debugRelocations.getHeadPosition(); p; p = p->next) {
+    const OBRelocation *r = OBRelocationList::at(p);
+    const OBSectionSub *d = OBSectionSubList::at(r->piece);
+    if (!(r->status & 1) && std::strcmp(d->getName(), ".debug_info") == 0 &&
+        OBSymbolList::at(r->items[0].symbol) == main && r->items[0].addend != 0) {
+      EXPECT_EQ(r->items[0].addend, 8);
+      ++highs;
+    }
+  }
+  EXPECT_EQ(highs, 1);
+}
+
+// Relocatable output: the gap behind the last function of a piece goes to that function,
+// and its debug ranges grow with it.
+TEST_F(CodeEdit, LinkOffsetsGiveTheGapToTheFunctionAndItsDebugRanges) {
+  load();
+  OBModel &m = obModel();
+  OBSectionParam p;
+  p.type = 1;
+  p.flags = 6;
+  p.size = 4;
+  OBSection *section = OBSectionList::at(m.sections.create(".text", &p, nullptr));
+  OBSectionSub *next = OBSectionSubList::at(m.pieces.create(".text", &p));
+  next->ss_module = text->ss_module;
+  ASSERT_TRUE(section->appendSectionSub(text));
+  ASSERT_TRUE(section->appendSectionSub(next));
+  text->sb_flags |= 4;
+  next->sb_flags |= 4;
+  text->sb_address = 0;
+  next->sb_address = 8;
+  m.objectFiles.addObjectFile(0)->setSectSub(text, 0, 6);
+  m.objectFiles.addObjectFile(0)->setSectSub(next, 0, 4);
+  m.objectFiles.updateLinkOffsets(m.sections, m.symbols, 1);
+  EXPECT_EQ(main->sy_size, 8u);
+  finish();
+  EXPECT_EQ(u32(piece(".debug_frame"), 16 + 12), 8u);
+  EXPECT_EQ(u32(piece(".debug_aranges"), 20), 8u);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"0", "2", "8 end"}));
+}
+
+TEST_F(CodeEdit, InsertionInsideTheFunctionMovesWhatFollowsAndGrowsTheAdvanceOverIt) {
+  load();
+  ASSERT_EQ(DWMain::instance().optInsert(text, main, 0, 1, 0x40), 1);
+  finish();
+  std::string frame = piece(".debug_frame");
+  EXPECT_EQ(u32(frame, 16 + 12), 0x46u);
+  // The advance over the insertion: 0x42 units no longer fit the opcode (advance_loc1).
+  EXPECT_EQ(frame.substr(16 + 16, 4), std::string("\x02\x42\x0E\x08", 4));
+  EXPECT_EQ(u32(frame, 16) % 4, 0u);
+  EXPECT_EQ(u32(frame, 16) + 4 + 16, frame.size());
+  EXPECT_EQ(rows(), (std::vector<std::string>{"0", "66", "70 end"}));
+  std::string loc = piece(".debug_loc");
+  EXPECT_EQ(u32(loc, 8), 0u);
+  EXPECT_EQ(u32(loc, 12), 0x46u);
+  std::string aranges = piece(".debug_aranges");
+  EXPECT_EQ(u32(aranges, 20), 0x46u);
+}
+
+TEST_F(CodeEdit, RemovedCodeShortensTheRangesAndTheAdvanceThatSpansIt) {
+  load();
+  // The last 3 of main's 6 bytes go: the advance to 2 stays, the end comes to 3.
+  ASSERT_EQ(DWMain::instance().optChangeForVod(text, main, 0, 0, 6, 3), 1);
+  finish();
+  std::string frame = piece(".debug_frame");
+  EXPECT_EQ(u32(frame, 16 + 12), 3u);
+  EXPECT_EQ(uint8_t(frame[16 + 16]), 0x42);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"0", "2", "3 end"}));
+  std::string loc = piece(".debug_loc");
+  EXPECT_EQ(u32(loc, 12), 3u);
+  std::string aranges = piece(".debug_aranges");
+  EXPECT_EQ(u32(aranges, 20), 3u);
+}
+
+TEST_F(CodeEdit, BadArgumentsAreInternalErrors) {
+  load();
+  DWMain &dw = DWMain::instance();
+  EXPECT_INTERNAL_ERROR(dw.optInsert(nullptr, main, 0, 0, 1), "3521");
+  EXPECT_INTERNAL_ERROR(dw.optDelete(text, main, 0, 0, 1, 2), "3504");
+  EXPECT_INTERNAL_ERROR(dw.optUpdateEquVod(nullptr, 0, 1), "3524");
+  DWStackInsertion saving;
+  saving.piece = text;
+  saving.symbol = main;
+  saving.objectSize = 2;
+  saving.registers = {{6, 4}};
+  EXPECT_INTERNAL_ERROR(dw.optInsertStack(saving), "3505");
+  EXPECT_INTERNAL_ERROR(dw.dm_frames.editFde(-1, true, 0, 1), "3707");
+}
+
+} // namespace
