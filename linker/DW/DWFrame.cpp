@@ -10,6 +10,15 @@
 
 using namespace dw;
 
+namespace {
+bool hasRelocationAt(const DWManager *piece, uint32_t offset) {
+  for (const OBRelocation *x : piece->dm_relocations)
+    if (!(x->status & 1) && x->offset() == offset)
+      return true;
+  return false;
+}
+} // namespace
+
 int DWFrameCieList::createCie(DWManager *piece) {
   if (piece->isExpanded())
     return 1;
@@ -26,6 +35,9 @@ int DWFrameCieList::createCie(DWManager *piece) {
     r.offset = o;
     r.size = 4 + length;
     r.cie = length >= 4 && b.u32(o + 4) == 0xFFFFFFFF;
+    // An FDE's CIE pointer and initial location are relocated fields.
+    if (!r.cie && length >= 12 && !(hasRelocationAt(piece, o + 4) && hasRelocationAt(piece, o + 8)))
+      CM_INTERNAL_ERROR(3070, "Cannot find relocation table", "createFde()");
     fl_records.push_back(r);
     int32_t index = int32_t(fl_records.size() - 1);
     if (piece->dm_firstEntry < 0)
@@ -38,6 +50,8 @@ int DWFrameCieList::createCie(DWManager *piece) {
 }
 
 int32_t DWFrameCieList::findFde(const DWManager *piece, const OBRelocation *relocation) const {
+  if (!piece || !relocation)
+    CM_INTERNAL_ERROR(3700, "POSITION parameter is null.", "(DWFrameFdeList::searchFde)");
   for (int32_t i = piece->dm_firstEntry; i >= 0 && i <= piece->dm_lastEntry; ++i) {
     const DWFrameRecord &r = fl_records[size_t(i)];
     if (!r.cie && relocation->offset() == r.offset + 8)
@@ -71,7 +85,7 @@ uint32_t dwCieCodeAlignment(const std::vector<uint8_t> &bytes, uint32_t cie, boo
 bool dwReencodeAdvances(const std::vector<uint8_t> &bytes, uint32_t fde, uint32_t size,
                         uint32_t codeAlignment, bool big, uint32_t start,
                         const std::function<bool(uint32_t, uint32_t &)> &moved,
-                        std::vector<uint8_t> &out) {
+                        std::vector<uint8_t> &out, int *rejected) {
   Bytes b(bytes, big);
   if (codeAlignment == 0 || size < 16 || !b.has(fde, size))
     return false;
@@ -115,7 +129,10 @@ bool dwReencodeAdvances(const std::vector<uint8_t> &bytes, uint32_t fde, uint32_
         advance = false;
         break;
       }
-      default: return false; // DW_CFA_set_loc (relocated) or an opcode this walk does not know
+      default: // DW_CFA_set_loc (relocated) or an opcode this walk does not know
+        if (rejected)
+          *rejected = int(op);
+        return false;
       }
     }
     if (!b.ok || o > end)
@@ -207,8 +224,17 @@ int DWFrameCieList::editFde(int32_t fde, bool insert, uint32_t at, uint32_t size
     return true;
   };
   std::vector<uint8_t> out;
-  if (!dwReencodeAdvances(bytes, 0, uint32_t(bytes.size()), factor, big, 0, moved, out))
+  int rejected = -1;
+  if (!dwReencodeAdvances(bytes, 0, uint32_t(bytes.size()), factor, big, 0, moved, out,
+                          &rejected)) {
+    if (rejected == 0x01)
+      CM_INTERNAL_ERROR(3726, "Call Frame Information : opecode error.",
+                        "(DWFdeInstruction::checkSeparateInstruction)");
+    if (rejected >= 0)
+      CM_INTERNAL_ERROR(3720, "Call Frame Information : opecode error.",
+                        "(DWFdeInstruction::setInstruction)");
     return 0;
+  }
   r.replacement = std::move(out);
   return 1;
 }
@@ -222,11 +248,18 @@ int DWFrameCieList::writeFrame(DWManager *piece, std::vector<uint8_t> &out,
     r.newOffset = uint32_t(out.size());
     if (r.deleted)
       continue;
+    size_t start = out.size();
     if (!r.replacement.empty())
       out.insert(out.end(), r.replacement.begin(), r.replacement.end());
     else
       out.insert(out.end(), piece->dm_bytes.begin() + r.offset,
                  piece->dm_bytes.begin() + r.offset + r.size);
+    // A record's length is a multiple of the address size: DW_CFA_nop bytes fill it up.
+    if ((out.size() - start) % 4) {
+      while ((out.size() - start) % 4)
+        out.push_back(0x00);
+      put32(out, uint32_t(start), uint32_t(out.size() - start - 4), DWManager::bigEndian());
+    }
   }
   for (OBRelocation *x : piece->dm_relocations) {
     if (x->status & 1)

@@ -31,11 +31,12 @@ uint32_t dwCieCodeAlignment(const std::vector<uint8_t> &bytes, uint32_t cie, boo
 // be given). The initial location's old offset is `start`. Each advance becomes the distance
 // between the new places in its shortest form, and the record is padded with DW_CFA_nop to
 // a multiple of 4. False when an instruction cannot be walked (DW_CFA_set_loc, an unknown
-// opcode, a distance that is no multiple of the factor): the record is left as it is.
+// opcode, a distance that is no multiple of the factor): the record is left as it is, and
+// *rejected (when given) is the opcode that could not be walked.
 bool dwReencodeAdvances(const std::vector<uint8_t> &bytes, uint32_t fde, uint32_t size,
                         uint32_t codeAlignment, bool big, uint32_t start,
                         const std::function<bool(uint32_t, uint32_t &)> &moved,
-                        std::vector<uint8_t> &out);
+                        std::vector<uint8_t> &out, int *rejected = nullptr);
 
 class DWFrameCieList {
 public:

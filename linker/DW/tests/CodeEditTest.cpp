@@ -2,6 +2,7 @@
 // range and advances, the address-range tuple, the line rows, the location and range lists
 // and the function's high address follow, read back from the written and relocated pieces.
 #include "../../tests/DwarfObject.h"
+#include "../../tests/ElfBuilder.h"
 #include "../../tests/LinkerTestSupport.h"
 
 #include "CM/CMByteOrder.h"
@@ -13,6 +14,7 @@
 #include "OB/OBSymbolList.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,20 @@ protected:
   }
   // main (6 bytes): the frame moves after 2 bytes, line rows at 0 and 2, the variable v lives
   // in a register over the whole function, and the unit's code is a range list.
-  void load() {
+  // frame: changes the ".debug_frame" bytes and the 12-byte entries of its relocations.
+  void load(std::function<void(std::string &, std::string &)> frame = {}) {
     DwarfModule m;
+    m.finish = [frame](ElfBuilder &b) {
+      std::string *bytes = nullptr, *rela = nullptr;
+      for (ElfBuilder::Section &x : b.sections) {
+        if (x.name == ".debug_frame")
+          bytes = &x.data;
+        if (x.name == ".rela.debug_frame")
+          rela = &x.data;
+      }
+      if (frame && bytes && rela)
+        frame(*bytes, *rela);
+    };
     m.types = {{"int"}};
     m.functions = {{"main", 6, 3}};
     m.variables = {{"v", "int", 4, true, "main"}};
@@ -208,6 +222,56 @@ TEST_F(CodeEdit, RemovedCodeShortensTheRangesAndTheAdvanceThatSpansIt) {
   EXPECT_EQ(u32(loc, 12), 3u);
   std::string aranges = piece(".debug_aranges");
   EXPECT_EQ(u32(aranges, 20), 3u);
+}
+
+// The CIE's header and instructions take 17 bytes; its FDE follows at once.
+void unpaddedCie(std::string &frame, std::string &rela) {
+  std::string cie("\x0D\0\0\0\xFF\xFF\xFF\xFF\x01\0\x01\x7C\x01\x0C\x01\0\xC1", 17);
+  frame = cie + frame.substr(16);
+  for (size_t at = 0; at + 12 <= rela.size(); at += 12)
+    rela[at] = char(uint8_t(rela[at]) + 1);
+}
+
+TEST_F(CodeEdit, AWrittenCieIsPaddedToWholeWords) {
+  load(unpaddedCie);
+  ASSERT_EQ(DWMain::instance().optChangeForVod(text, main, 0, 0, 6, 8), 1);
+  finish();
+  std::string frame = piece(".debug_frame");
+  ASSERT_EQ(frame.size(), 44u);
+  EXPECT_EQ(u32(frame, 0), 16u);
+  EXPECT_EQ(frame.substr(16, 4), std::string("\xC1\0\0\0", 4));
+  // The FDE 20 bytes behind the CIE, pointing at it, with the grown range.
+  EXPECT_EQ(u32(frame, 20), 20u);
+  EXPECT_EQ(u32(frame, 24), 0u);
+  EXPECT_EQ(u32(frame, 32), 8u);
+}
+
+// An FDE whose instructions cannot be walked cannot follow the code; one without its
+// relocated fields cannot be read.
+TEST_F(CodeEdit, FramesThatCannotBeEditedEndTheLink) {
+  struct Case {
+    const char *what;
+    std::function<void(std::string &, std::string &)> frame;
+    const char *code;
+  };
+  auto instructions = [](std::string bytes) {
+    return [bytes](std::string &frame, std::string &) { frame.replace(32, 8, bytes); };
+  };
+  std::vector<Case> cases = {
+      {"DW_CFA_set_loc", instructions(std::string("\x01\0\0\0\0\x0E\x08\0", 8)), "3726"},
+      {"an unknown opcode", instructions(std::string("\x1D\x0E\x08\0\0\0\0\0", 8)), "3720"},
+      {"no relocated CIE pointer",
+       [](std::string &, std::string &rela) { rela.erase(0, 12); }, "3070"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    DWMain::instance().reset();
+    ioReleaseObjectImage();
+    main = nullptr;
+    load(c.frame);
+    EXPECT_FATAL(DWMain::instance().optInsert(text, main, 0, 1, 2),
+                 std::string("C0564000:Internal error : (") + c.code + ")");
+  }
 }
 
 TEST_F(CodeEdit, BadArgumentsAreInternalErrors) {
