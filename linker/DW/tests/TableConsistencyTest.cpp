@@ -1,0 +1,41 @@
+// Debug tables that disagree with each other after an edit end the link with an internal
+// error and leave no output behind.
+#include "../../tests/DwarfObject.h"
+#include "../../tests/LinkerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The public name of main's entry is written "mein": deleting _main removes the entry but
+// finds no public name of its name, which would name a deleted entry.
+TEST(TableConsistency, APublicNameOfADeletedEntryIsAnInternalError) {
+  std::string dir = makeTempFolder();
+  DwarfModule m;
+  m.types = {{"int"}};
+  m.functions = {{"main", 8, 3}, {"f", 4, 9}};
+  m.damage = [](const std::string &name, std::string &bytes) {
+    if (name == ".debug_pubnames") {
+      size_t at = bytes.find(std::string("main\0", 5));
+      if (at != std::string::npos)
+        bytes[at + 1] = 'e';
+    }
+  };
+  writeFile(dir + "/m.o", m.object());
+  LinkerRun kept = runLinker({"-nologo", "-input=m.o", "-start=.text/1000", "-debug",
+                              "-output=kept.abs", "-delete=_f"},
+                             dir);
+  EXPECT_EQ(kept.rc, 0) << kept.err;
+  LinkerRun r = runLinker({"-nologo", "-input=m.o", "-start=.text/1000", "-debug",
+                           "-output=t.abs", "-delete=_main"},
+                          dir);
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("C0564000:Internal error : (3050)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Different symbol (.debug_info - .debug_pubnames)"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(exists(dir + "/t.abs"));
+}
+
+} // namespace
