@@ -52,6 +52,13 @@ int DWLocationList::createLocation(DWManager *piece) {
     piece->dm_lastEntry = index;
     c += e.size;
   }
+  // Every relocation of the piece fills an address of an entry.
+  for (int32_t i = piece->dm_firstEntry; i >= 0 && i <= piece->dm_lastEntry; ++i)
+    for (OBRelocation *r : ll_entries[size_t(i)].relocations)
+      if (r)
+        at.erase(r->offset());
+  if (!at.empty())
+    CM_INTERNAL_ERROR(3090, "Cannot find relocation table", "bindRelaDebugLoc()");
   piece->dm_expanded = true;
   return 1;
 }

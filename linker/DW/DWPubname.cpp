@@ -26,6 +26,9 @@ int DWPubnameList::createPubname(DWManager *piece, const DWInformationList &info
     for (OBRelocation *r : piece->dm_relocations)
       if (r->offset() == o + 6)
         set.relocation = r;
+    // The unit's offset is the addend of the set's relocation.
+    if (!set.relocation)
+      CM_INTERNAL_ERROR(3090, "Cannot find relocation table", "sizeofDebugInfo(POSITION, POSITION&)");
     int64_t target = set.infoOffset;
     set.infoPiece = piece->dm_info;
     if (set.relocation) {

@@ -1,11 +1,14 @@
 // Debug tables that disagree with each other after an edit end the link with an internal
 // error and leave no output behind.
 #include "../../tests/DwarfObject.h"
+#include "../../tests/ElfBuilder.h"
 #include "../../tests/LinkerTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +39,49 @@ TEST(TableConsistency, APublicNameOfADeletedEntryIsAnInternalError) {
   EXPECT_NE(r.err.find("Different symbol (.debug_info - .debug_pubnames)"), std::string::npos)
       << r.err;
   EXPECT_FALSE(exists(dir + "/t.abs"));
+}
+
+// A relocated field that the reader of a section does not take: the set of public names
+// without the relocation of its unit offset, a location list with a relocation inside an
+// expression.
+TEST(TableConsistency, ARelocationNoFieldTakesIsAnInternalError) {
+  struct Case {
+    const char *what;
+    std::function<void(ElfBuilder &)> finish;
+  };
+  auto rela = [](ElfBuilder &b, const std::string &name) -> std::string & {
+    for (ElfBuilder::Section &s : b.sections)
+      if (s.name == name)
+        return s.data;
+    return b.sections.back().data;
+  };
+  const std::vector<Case> cases = {
+      {"public names", [&](ElfBuilder &b) { rela(b, ".rela.debug_pubnames").clear(); }},
+      {"location list",
+       [&](ElfBuilder &b) {
+         std::string &r = rela(b, ".rela.debug_loc");
+         std::string extra = r.substr(0, 12);
+         extra[0] = 18; // the first entry's expression
+         r += extra;
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string dir = makeTempFolder();
+    DwarfModule m;
+    m.types = {{"int"}};
+    m.functions = {{"main", 8, 3}, {"f", 4, 9}};
+    m.variables = {{"v", "int", 4, true, "main"}};
+    m.finish = c.finish;
+    writeFile(dir + "/m.o", m.object());
+    LinkerRun r = runLinker({"-nologo", "-input=m.o", "-start=.text/1000", "-debug",
+                             "-output=t.abs", "-delete=_main"},
+                            dir);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("C0564000:Internal error : (3090)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Cannot find relocation table"), std::string::npos) << r.err;
+    EXPECT_FALSE(exists(dir + "/t.abs"));
+  }
 }
 
 } // namespace
