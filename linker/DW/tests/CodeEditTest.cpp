@@ -287,6 +287,8 @@ TEST_F(CodeEdit, BadArgumentsAreInternalErrors) {
   saving.registers = {{6, 4}};
   EXPECT_INTERNAL_ERROR(dw.optInsertStack(saving), "3505");
   EXPECT_INTERNAL_ERROR(dw.dm_frames.editFde(-1, true, 0, 1), "3707");
+  // A line row moved past 32 bits.
+  EXPECT_INTERNAL_ERROR(dw.optInsert(text, main, 0, 1, 0xFFFFFFFEu), "3695");
 }
 
 } // namespace

@@ -43,11 +43,12 @@ TEST(TableConsistency, APublicNameOfADeletedEntryIsAnInternalError) {
 
 // A relocated field that the reader of a section does not take: the set of public names
 // without the relocation of its unit offset, a location list with a relocation inside an
-// expression.
+// expression, a line program with one between two set_address operands.
 TEST(TableConsistency, ARelocationNoFieldTakesIsAnInternalError) {
   struct Case {
     const char *what;
     std::function<void(ElfBuilder &)> finish;
+    const char *code = "(3090)";
   };
   auto rela = [](ElfBuilder &b, const std::string &name) -> std::string & {
     for (ElfBuilder::Section &s : b.sections)
@@ -64,6 +65,14 @@ TEST(TableConsistency, ARelocationNoFieldTakesIsAnInternalError) {
          extra[0] = 18; // the first entry's expression
          r += extra;
        }},
+      {"line program",
+       [&](ElfBuilder &b) {
+         std::string &r = rela(b, ".rela.debug_line");
+         std::string extra = r.substr(0, 12);
+         extra[0] = char(uint8_t(extra[0]) + 4); // behind main's set_address operand
+         r.insert(12, extra);
+       },
+       "(3041)"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,7 +87,8 @@ TEST(TableConsistency, ARelocationNoFieldTakesIsAnInternalError) {
                              "-output=t.abs", "-delete=_main"},
                             dir);
     EXPECT_EQ(r.rc, 1);
-    EXPECT_NE(r.err.find("C0564000:Internal error : (3090)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("C0564000:Internal error : ") + c.code), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("Cannot find relocation table"), std::string::npos) << r.err;
     EXPECT_FALSE(exists(dir + "/t.abs"));
   }
