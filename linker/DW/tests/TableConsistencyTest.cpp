@@ -94,4 +94,52 @@ TEST(TableConsistency, ARelocationNoFieldTakesIsAnInternalError) {
   }
 }
 
+// -compress walks each type's chain: a typedef or base type without a name, or a chain
+// that reaches a kind of type the merge does not know, cannot be placed.
+TEST(TableConsistency, TypeChainsTheMergeCannotPlaceAreInternalErrors) {
+  struct Case {
+    const char *what;
+    std::vector<DwarfModule::Type> types;
+    bool stringType; // the base type's declaration names DW_TAG_string_type
+    const char *expected;
+  };
+  const std::vector<Case> cases = {
+      {"typedef without name", {{"int"}, {"", "typedef", 4, "int"}}, false,
+       "(3101) \"File:DWTypeMerge.cpp"},
+      {"base type without name", {{""}}, false, "(3101) \"File:DWTypeMerge.cpp"},
+      {"pointer to a string type", {{"int"}, {"p", "pointer", 4, "int"}}, true, "(3100)"},
+      {"named types", {{"int"}, {"t", "typedef", 4, "int"}}, false, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string dir = makeTempFolder();
+    for (const char *unit : {"a", "b"}) {
+      DwarfModule m;
+      m.name = std::string(unit) + ".c";
+      m.types = c.types;
+      m.functions = {{std::string("f") + unit, 4, 2}};
+      if (c.stringType)
+        m.damage = [](const std::string &name, std::string &bytes) {
+          size_t at = name == ".debug_abbrev" ? bytes.find(std::string("\x04\x24\x00\x03\x08", 5))
+                                              : std::string::npos;
+          if (at != std::string::npos)
+            bytes[at + 1] = 0x12;
+        };
+      writeFile(dir + "/" + unit + ".o", m.object());
+    }
+    LinkerRun r = runLinker({"-nologo", "-input=a.o,b.o", "-start=.text/1000", "-debug",
+                             "-output=t.abs", "-compress"},
+                            dir);
+    if (!c.expected) {
+      EXPECT_EQ(r.rc, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find(std::string("C0564000:Internal error : ") + c.expected),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(exists(dir + "/t.abs"));
+  }
+}
+
 } // namespace
