@@ -1,12 +1,14 @@
 #include "DW/DWFrame.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "DW/DWDefs.h"
 #include "DW/DWTables.h"
 #include "OB/OBRelocationList.h"
+#include "OB/OBSymbolList.h"
 
 using namespace dw;
 
@@ -287,4 +289,65 @@ bool DWFrameCieList::anyDeleted() const {
     if (r.deleted)
       return true;
   return false;
+}
+
+void DWFrameCieList::dump(bool log) const {
+  bool big = DWManager::bigEndian();
+  auto position = [log](size_t i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%#08zx", i);
+    return log ? std::string("XXXXXXXX") : std::string(text);
+  };
+  std::printf("\n//////// .debug_frame(CIE) Table\n\n");
+  int count = 0;
+  for (size_t i = 0; i < fl_records.size(); ++i) {
+    const DWFrameRecord &r = fl_records[i];
+    if (!r.cie)
+      continue;
+    Bytes b(r.manager->dm_bytes, big);
+    uint32_t o = r.offset + 8, length = 0;
+    uint32_t version = b.u8(o++);
+    const char *augmentation = b.str(o, &length);
+    o += length + 1;
+    if (version == 4)
+      o += 2;
+    uint32_t code = b.uleb(o, &length);
+    o += length;
+    int32_t data = b.sleb(o, &length);
+    o += length;
+    uint32_t ra = version == 1 ? b.u8(o) : b.uleb(o, &length);
+    std::printf("debug_frame:CIE(%d) : POSITION=%s\n", count++, position(i).c_str());
+    std::printf("  Length   CieID      Version Augment CodeAlign DataAlign\n");
+    std::printf("  %#08x %#010x %-7u %-7s %-9u %d\n", b.u32(r.offset), b.u32(r.offset + 4),
+                version, augmentation ? augmentation : "", code, data);
+    std::printf("  ReturnAddrReg Manager_p Status Continue Contents\n");
+    std::printf("  %-13u %s %#04x %-8d %#x\n", ra, r.manager->fileName(),
+                unsigned(r.deleted), i + 1 < fl_records.size() &&
+                                         fl_records[i + 1].manager == r.manager,
+                r.offset);
+  }
+  std::printf("\n//////// .debug_frame(FDE) Table\n\n");
+  count = 0;
+  for (size_t i = 0; i < fl_records.size(); ++i) {
+    const DWFrameRecord &r = fl_records[i];
+    if (r.cie)
+      continue;
+    const std::vector<uint8_t> &bytes = r.replacement.empty() ? r.manager->dm_bytes : r.replacement;
+    uint32_t at = r.replacement.empty() ? r.offset : 0;
+    Bytes b(bytes, big);
+    const char *function = "";
+    for (const OBRelocation *x : r.manager->dm_relocations)
+      if (x->offset() == r.offset + 8 && x->items)
+        if (const OBSymbol *s = OBSymbolList::at(x->items[0].symbol))
+          function = s->getName() ? s->getName() : "";
+    std::printf("debug_frame:FDE(%d) : POSITION=%s\n", count++, position(i).c_str());
+    std::printf("  Length   CiePointer InitLocation AddrRange DWFrameCie_pos\n");
+    std::printf("  %#08x %#010x %#010x   %#010x %#08x\n", b.u32(at), b.u32(at + 4), b.u32(at + 8),
+                b.u32(at + 12), unsigned(cieOf(int32_t(i))));
+    std::printf("  Continue Status Relo_pos[0] Relo_pos[1] Contents EditContents\n");
+    std::printf("  %-8d %#04x %-11s %-11s %#x %#x\n",
+                i + 1 < fl_records.size() && fl_records[i + 1].manager == r.manager,
+                unsigned(r.deleted), "-", "-", r.offset, r.newOffset);
+    std::printf("  Function = %s\n", function);
+  }
 }

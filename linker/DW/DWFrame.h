@@ -60,6 +60,8 @@ public:
   int64_t recordOffset(const DWManager *piece, uint32_t offset) const;
   bool anyDeleted() const;
   void removeAll() { fl_records.clear(); }
+  // With log the positions print as "XXXXXXXX".
+  void dump(bool log = false) const;
 
   std::vector<DWFrameRecord> fl_records;
 };

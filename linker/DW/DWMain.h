@@ -97,7 +97,12 @@ public:
   int listStructMembers(const OBSymbol *symbol, const std::string &name, uint64_t address,
                         std::string &out) const;
 
+  // The tables the investigate keys choose (DW_RL, DW_IF, DW_LC, DW_LI, DW_FR, DW_PB, DW_AR
+  // or DW_ALL); dumpPhase: with DW=value.
   void dumpDebugTables() const;
+  void dumpPhase(int value) const;
+  // Every table read (DWF_DMP=1).
+  void dumpExpandedTables() const;
 
   // The debug relocations of every piece, in offset order.
   void indexRelocations();
@@ -137,6 +142,10 @@ private:
   void deleteArange(const OBSymbol *symbol);
   int extendLastFde(DWManager *piece, uint32_t padding, bool big);
   CMPosition pieceSectionSymbol(const OBSectionSub *piece) const;
+  std::string positionText(size_t index) const;
+  void dumpDebugRelocations() const;
+  void dumpLocations() const;
+  void dumpChildren() const;
   void traceCodeEdit(const char *title, const OBSectionSub *piece, const OBSymbol *symbol,
                      uint32_t subOffset, uint32_t offset) const;
   void editCode(bool insert, OBSectionSub *piece, OBSymbol *symbol, uint32_t subOffset,
