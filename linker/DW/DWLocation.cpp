@@ -95,7 +95,7 @@ uint32_t DWLocationList::getAfterEditOffset(const DWManager *piece, uint32_t off
     const DWLocation &last = ll_entries[size_t(piece->dm_lastEntry)];
     return last.newOffset + (last.isDeleted() ? 0 : last.size);
   }
-  CM_INTERNAL_ERROR(3110, "Offset is not found.", "DWLocationList::getAfterEditOffset()");
+  CM_INTERNAL_ERROR(3023, "Cannot find .debug_loc entry", "chainInfo_Loc()");
   return 0;
 }
 

@@ -43,12 +43,14 @@ TEST(TableConsistency, APublicNameOfADeletedEntryIsAnInternalError) {
 
 // A relocated field that the reader of a section does not take: the set of public names
 // without the relocation of its unit offset, a location list with a relocation inside an
-// expression, a line program with one between two set_address operands.
+// expression, a line program with one between two set_address operands; a reference to a
+// place inside a location list.
 TEST(TableConsistency, ARelocationNoFieldTakesIsAnInternalError) {
   struct Case {
     const char *what;
     std::function<void(ElfBuilder &)> finish;
     const char *code = "(3090)";
+    const char *text = "Cannot find relocation table";
   };
   auto rela = [](ElfBuilder &b, const std::string &name) -> std::string & {
     for (ElfBuilder::Section &s : b.sections)
@@ -65,6 +67,18 @@ TEST(TableConsistency, ARelocationNoFieldTakesIsAnInternalError) {
          extra[0] = 18; // the first entry's expression
          r += extra;
        }},
+      {"reference into a location list",
+       [&](ElfBuilder &b) {
+         uint32_t loc = 0;
+         for (size_t i = 0; i < b.sections.size(); ++i)
+           if (b.sections[i].name == ".debug_loc")
+             loc = uint32_t(i + 1);
+         std::string &r = rela(b, ".rela.debug_info");
+         for (size_t at = 0; at + 12 <= r.size(); at += 12)
+           if (uint8_t(r[at + 5]) == loc && r[at + 6] == 0 && r[at + 7] == 0)
+             r[at + 8] = 5; // inside the list's first entry
+       },
+       "(3023)", "Cannot find .debug_loc entry"},
       {"line program",
        [&](ElfBuilder &b) {
          std::string &r = rela(b, ".rela.debug_line");
@@ -89,7 +103,7 @@ TEST(TableConsistency, ARelocationNoFieldTakesIsAnInternalError) {
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.err.find(std::string("C0564000:Internal error : ") + c.code), std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("Cannot find relocation table"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
     EXPECT_FALSE(exists(dir + "/t.abs"));
   }
 }
