@@ -34,9 +34,12 @@ protected:
   // main (6 bytes): the frame moves after 2 bytes, line rows at 0 and 2, the variable v lives
   // in a register over the whole function, and the unit's code is a range list.
   // frame: changes the ".debug_frame" bytes and the 12-byte entries of its relocations.
-  void load(std::function<void(std::string &, std::string &)> frame = {}) {
+  void load(std::function<void(std::string &, std::string &)> frame = {},
+            std::function<void(ElfBuilder &)> more = {}) {
     DwarfModule m;
-    m.finish = [frame](ElfBuilder &b) {
+    m.finish = [frame, more](ElfBuilder &b) {
+      if (more)
+        more(b);
       std::string *bytes = nullptr, *rela = nullptr;
       for (ElfBuilder::Section &x : b.sections) {
         if (x.name == ".debug_frame")
@@ -272,6 +275,43 @@ TEST_F(CodeEdit, FramesThatCannotBeEditedEndTheLink) {
     EXPECT_FATAL(DWMain::instance().optInsert(text, main, 0, 1, 2),
                  std::string("C0564000:Internal error : (") + c.code + ")");
   }
+}
+
+// The optimiser moved main from 0 to 4: an address of ".debug_info" written as the section
+// symbol plus main's old place follows; one through main itself is left to the solver,
+// which adds main's new value.
+TEST_F(CodeEdit, AMovedSymbolChangesOnlyTheSectionRelativeAddressesOfItsEntries) {
+  load({}, [](ElfBuilder &b) {
+    uint32_t main = 0;
+    for (size_t i = 0; i < b.symbols.size(); ++i)
+      if (b.symbols[i].name == "_main")
+        main = uint32_t(i + 1);
+    for (ElfBuilder::Section &x : b.sections)
+      if (x.name == ".rela.debug_info")
+        for (size_t at = 0; at + 12 <= x.data.size(); at += 12)
+          if (cm_get4(reinterpret_cast<const uint8_t *>(x.data.data() + at + 4)) >> 8 == main) {
+            x.data[at + 5] = 1; // the first address through ".text" (section 1)
+            x.data[at + 6] = x.data[at + 7] = 0;
+            break;
+          }
+  });
+  ASSERT_EQ(DWMain::instance().optUpdateEquVod(main, 0, 4), 1);
+  int sectionRelative = 0, throughMain = 0;
+  for (CMPosition p = obModel().debugRelocations.getHeadPosition(); p; p = p->next) {
+    const OBRelocation *r = OBRelocationList::at(p);
+    if (std::strcmp(OBSectionSubList::at(r->piece)->getName(), ".debug_info") != 0)
+      continue;
+    const OBSymbol *s = OBSymbolList::at(r->items[0].symbol);
+    if (s == main) {
+      ++throughMain;
+      EXPECT_TRUE(r->items[0].addend == 0 || r->items[0].addend == 6) << r->items[0].addend;
+    } else if (s && s->getType() == STT_SECTION && s->sy_piece == main->sy_piece) {
+      ++sectionRelative;
+      EXPECT_EQ(r->items[0].addend, 4);
+    }
+  }
+  EXPECT_EQ(sectionRelative, 1);
+  EXPECT_GE(throughMain, 1);
 }
 
 TEST_F(CodeEdit, BadArgumentsAreInternalErrors) {
