@@ -277,6 +277,50 @@ TEST_F(CodeEdit, FramesThatCannotBeEditedEndTheLink) {
   }
 }
 
+// The FDE moves its CFA at 0x10 and at 0x20; the advance that spans the edit takes the new
+// distance in its shortest form, the record is padded again, and the others stay.
+TEST_F(CodeEdit, TheAdvanceThatSpansAnEditTakesTheNewDistance) {
+  struct Case {
+    bool insert;
+    uint32_t at, size;
+    std::string instructions; // as written, without the padding
+  };
+  const std::string second("\x0E\x08\x50\x0E\x10", 5);
+  const std::vector<Case> cases = {
+      {true, 4, 4, "\x54" + second},
+      {true, 0x10, 4, std::string("\x50\x0E\x08\x54\x0E\x10", 6)}, // the next one grows
+      {true, 0x20, 4, "\x50" + second},                                // behind the last one
+      {true, 4, 0x30, "\x02\x40" + second},                            // 64 units
+      {true, 4, 0xF0, std::string("\x03\x00\x01", 3) + second},        // 256 units
+      {true, 4, 0xFFF0, std::string("\x04\x00\x00\x01\x00", 5) + second},
+      {false, 0x10, 4, std::string("\x50\x0E\x08\x4C\x0E\x10", 6)}, // starts at a target
+      // Ends at a target: the change made there now holds where the code behind begins.
+      {false, 0, 0x10, "\x40" + second},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.insert ? "insert " : "delete ") << c.at << "+" << c.size);
+    DWMain::instance().reset();
+    ioReleaseObjectImage();
+    main = nullptr;
+    load([](std::string &frame, std::string &) {
+      frame.replace(32, 8, std::string("\x50\x0E\x08\x50\x0E\x10\0\0", 8));
+    });
+    if (c.insert)
+      ASSERT_EQ(DWMain::instance().optInsert(text, main, 0, c.at, c.size), 1);
+    else
+      ASSERT_EQ(DWMain::instance().optDelete(text, main, 0, c.at, c.size, 0), 1);
+    finish();
+    std::string frame = piece(".debug_frame");
+    size_t length = (c.instructions.size() + 3) / 4 * 4;
+    ASSERT_EQ(frame.size(), 16 + 16 + length);
+    EXPECT_EQ(u32(frame, 16), 12 + length);
+    EXPECT_EQ(frame.substr(32, c.instructions.size()), c.instructions);
+    EXPECT_EQ(frame.substr(32 + c.instructions.size()),
+              std::string(length - c.instructions.size(), '\0'));
+    EXPECT_EQ(u32(frame, 28), c.insert ? 6 + c.size : (c.size >= 6 ? 0 : 6 - c.size));
+  }
+}
+
 // The optimiser moved main from 0 to 4: an address of ".debug_info" written as the section
 // symbol plus main's old place follows; one through main itself is left to the solver,
 // which adds main's new value.
