@@ -157,6 +157,12 @@ TEST_F(DebugCodeGrowth, EveryTableFollowsTheCodeThatTheGrownGapMoved) {
   EXPECT_NE(dump("--debug-aranges", "on.abs").find("[0x00001000, 0x00001010)"),
             std::string::npos)
       << dump("--debug-aranges", "on.abs");
+  // The same read by the DWARF dumper.
+  std::string lists = dump("--debug-loc", "on.abs");
+  EXPECT_NE(lists.find("(0x00001002, 0x00001008): DW_OP_reg1"), std::string::npos) << lists;
+  EXPECT_NE(lists.find("(0x00001008, 0x0000100d): DW_OP_reg2"), std::string::npos) << lists;
+  lists = dump("--debug-ranges", "on.abs");
+  EXPECT_NE(lists.find("00000000 00001002 00001008"), std::string::npos) << lists;
   std::string verify = dump("--verify", "on.abs");
   EXPECT_NE(verify.find("No errors."), std::string::npos) << verify;
 }
