@@ -904,7 +904,9 @@ int CMMainFrame::phaseOptimize() {
       // The optimiser's tables walk the relocations node by node.
       if (settings.flags && !mf_model->relocations.makeOrdinary())
         return 0;
+      DWMain::instance().dumpPhase(3);
       in_main(*mf_model, settings);
+      DWMain::instance().dumpPhase(4);
     }
   }
   // Parts that -cpu=STRIDE divided from the VT BSS table's sections get their entries; the

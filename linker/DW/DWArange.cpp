@@ -17,18 +17,6 @@
 using namespace dw;
 
 namespace {
-// How an edit [editStart, editEnd] lies against a range [start, end]: 0 it covers the
-// start, 1 the whole range, 2 before it, 3 inside it, 4 it runs past the end, 5 after it.
-int classifyOverlap(uint64_t editStart, uint64_t editEnd, uint64_t start, uint64_t end) {
-  if (editEnd <= start)
-    return 2;
-  if (editStart >= end)
-    return 5;
-  if (editStart <= start)
-    return editEnd >= end ? 1 : 0;
-  return editEnd <= end ? 3 : 4;
-}
-
 const OBSymbol *firstSymbol(const OBRelocation *r) {
   for (uint32_t i = 0, n = r->chainLength(); i < n; ++i)
     if (const OBSymbol *s = OBSymbolList::at(r->items[i].symbol))
@@ -73,7 +61,7 @@ int DWArangeSub::updateSize(int mode, const OBSectionSub *piece, uint32_t offset
     return 1;
   }
   uint64_t removed = 0;
-  switch (classifyOverlap(editStart, editEnd, start, end)) {
+  switch (classifyOverlap(uint32_t(start), uint32_t(end), uint32_t(editStart), uint32_t(editEnd))) {
   case 0:
     removed = editEnd - start;
     break;

@@ -108,6 +108,22 @@ const char *Bytes::str(uint32_t o, uint32_t *length) const {
   return reinterpret_cast<const char *>(data + o);
 }
 
+int classifyOverlap(uint32_t b32, uint32_t e32, uint32_t a32, uint32_t aEnd32) {
+  uint64_t b = b32, e = e32, a = a32, t = aEnd32;
+  if (e < b)
+    e += uint64_t(1) << 32;
+  if (t < a)
+    t += uint64_t(1) << 32;
+  if (a <= b) {
+    if (t <= b)
+      return 2;
+    return t < e ? 0 : 1;
+  }
+  if (a >= e)
+    return 5;
+  return t <= e ? 3 : 4;
+}
+
 void put16(std::vector<uint8_t> &out, uint32_t offset, uint32_t value, bool big) {
   if (uint64_t(offset) + 2 > out.size())
     return;

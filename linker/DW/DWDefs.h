@@ -160,6 +160,11 @@ struct Bytes {
   const char *str(uint32_t o, uint32_t *length) const;
 };
 
+// How an edited range [a, a + s] lies against an entry's range [b, e] (32-bit values; an end
+// below its start has wrapped past 2^32): 0 the edit covers the range's start, 1 all of it,
+// 2 it lies before, 3 inside, 4 it runs past the range's end, 5 it lies after.
+int classifyOverlap(uint32_t b, uint32_t e, uint32_t a, uint32_t aEnd);
+
 void put16(std::vector<uint8_t> &out, uint32_t offset, uint32_t value, bool big);
 void put32(std::vector<uint8_t> &out, uint32_t offset, uint32_t value, bool big);
 void append16(std::vector<uint8_t> &out, uint32_t value, bool big);

@@ -1,14 +1,25 @@
 #include "DW/DWFrame.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "DW/DWDefs.h"
 #include "DW/DWTables.h"
 #include "OB/OBRelocationList.h"
+#include "OB/OBSymbolList.h"
 
 using namespace dw;
+
+namespace {
+bool hasRelocationAt(const DWManager *piece, uint32_t offset) {
+  for (const OBRelocation *x : piece->dm_relocations)
+    if (!(x->status & 1) && x->offset() == offset)
+      return true;
+  return false;
+}
+} // namespace
 
 int DWFrameCieList::createCie(DWManager *piece) {
   if (piece->isExpanded())
@@ -26,6 +37,9 @@ int DWFrameCieList::createCie(DWManager *piece) {
     r.offset = o;
     r.size = 4 + length;
     r.cie = length >= 4 && b.u32(o + 4) == 0xFFFFFFFF;
+    // An FDE's CIE pointer and initial location are relocated fields.
+    if (!r.cie && length >= 12 && !(hasRelocationAt(piece, o + 4) && hasRelocationAt(piece, o + 8)))
+      CM_INTERNAL_ERROR(3070, "Cannot find relocation table", "createFde()");
     fl_records.push_back(r);
     int32_t index = int32_t(fl_records.size() - 1);
     if (piece->dm_firstEntry < 0)
@@ -38,6 +52,8 @@ int DWFrameCieList::createCie(DWManager *piece) {
 }
 
 int32_t DWFrameCieList::findFde(const DWManager *piece, const OBRelocation *relocation) const {
+  if (!piece || !relocation)
+    CM_INTERNAL_ERROR(3700, "POSITION parameter is null.", "(DWFrameFdeList::searchFde)");
   for (int32_t i = piece->dm_firstEntry; i >= 0 && i <= piece->dm_lastEntry; ++i) {
     const DWFrameRecord &r = fl_records[size_t(i)];
     if (!r.cie && relocation->offset() == r.offset + 8)
@@ -71,7 +87,7 @@ uint32_t dwCieCodeAlignment(const std::vector<uint8_t> &bytes, uint32_t cie, boo
 bool dwReencodeAdvances(const std::vector<uint8_t> &bytes, uint32_t fde, uint32_t size,
                         uint32_t codeAlignment, bool big, uint32_t start,
                         const std::function<bool(uint32_t, uint32_t &)> &moved,
-                        std::vector<uint8_t> &out) {
+                        std::vector<uint8_t> &out, int *rejected) {
   Bytes b(bytes, big);
   if (codeAlignment == 0 || size < 16 || !b.has(fde, size))
     return false;
@@ -115,7 +131,10 @@ bool dwReencodeAdvances(const std::vector<uint8_t> &bytes, uint32_t fde, uint32_
         advance = false;
         break;
       }
-      default: return false; // DW_CFA_set_loc (relocated) or an opcode this walk does not know
+      default: // DW_CFA_set_loc (relocated) or an opcode this walk does not know
+        if (rejected)
+          *rejected = int(op);
+        return false;
       }
     }
     if (!b.ok || o > end)
@@ -174,6 +193,54 @@ void DWFrameCieList::deleteFde(int32_t fde) {
       x->status |= 1;
 }
 
+int DWFrameCieList::editFde(int32_t fde, bool insert, uint32_t at, uint32_t size) {
+  if (fde < 0)
+    CM_INTERNAL_ERROR(insert ? 3707 : 3702, "parameter p_FdePos is null.",
+                      insert ? "(DWFrameFdeList::insertFde)" : "(DWFrameFdeList::deleteFde)");
+  DWFrameRecord &r = fl_records[size_t(fde)];
+  if (r.deleted || r.size < 16 || size == 0)
+    return 1;
+  bool big = DWManager::bigEndian();
+  // A record edited before is edited again from its new bytes.
+  std::vector<uint8_t> bytes =
+      r.replacement.empty()
+          ? std::vector<uint8_t>(r.manager->dm_bytes.begin() + r.offset,
+                                 r.manager->dm_bytes.begin() + r.offset + r.size)
+          : r.replacement;
+  Bytes b(bytes, big);
+  uint32_t range = b.u32(12);
+  uint32_t newRange = insert ? range + size : (range > size ? range - size : 0);
+  put32(bytes, 12, newRange, big);
+  r.replacement = bytes;
+  int32_t cie = cieOf(fde);
+  uint32_t factor =
+      cie < 0 ? 0 : dwCieCodeAlignment(r.manager->dm_bytes, fl_records[size_t(cie)].offset, big);
+  // Places behind the edit move by its size; a place inside removed code ends where it was.
+  auto moved = [&](uint32_t x, uint32_t &to) {
+    if (x <= at)
+      to = x;
+    else if (insert)
+      to = x + size;
+    else
+      to = x >= at + size ? x - size : at;
+    return true;
+  };
+  std::vector<uint8_t> out;
+  int rejected = -1;
+  if (!dwReencodeAdvances(bytes, 0, uint32_t(bytes.size()), factor, big, 0, moved, out,
+                          &rejected)) {
+    if (rejected == 0x01)
+      CM_INTERNAL_ERROR(3726, "Call Frame Information : opecode error.",
+                        "(DWFdeInstruction::checkSeparateInstruction)");
+    if (rejected >= 0)
+      CM_INTERNAL_ERROR(3720, "Call Frame Information : opecode error.",
+                        "(DWFdeInstruction::setInstruction)");
+    return 0;
+  }
+  r.replacement = std::move(out);
+  return 1;
+}
+
 int DWFrameCieList::writeFrame(DWManager *piece, std::vector<uint8_t> &out,
                                std::vector<std::pair<OBRelocation *, int64_t>> &moves) {
   out.clear();
@@ -183,11 +250,18 @@ int DWFrameCieList::writeFrame(DWManager *piece, std::vector<uint8_t> &out,
     r.newOffset = uint32_t(out.size());
     if (r.deleted)
       continue;
+    size_t start = out.size();
     if (!r.replacement.empty())
       out.insert(out.end(), r.replacement.begin(), r.replacement.end());
     else
       out.insert(out.end(), piece->dm_bytes.begin() + r.offset,
                  piece->dm_bytes.begin() + r.offset + r.size);
+    // A record's length is a multiple of the address size: DW_CFA_nop bytes fill it up.
+    if ((out.size() - start) % 4) {
+      while ((out.size() - start) % 4)
+        out.push_back(0x00);
+      put32(out, uint32_t(start), uint32_t(out.size() - start - 4), DWManager::bigEndian());
+    }
   }
   for (OBRelocation *x : piece->dm_relocations) {
     if (x->status & 1)
@@ -215,4 +289,65 @@ bool DWFrameCieList::anyDeleted() const {
     if (r.deleted)
       return true;
   return false;
+}
+
+void DWFrameCieList::dump(bool log) const {
+  bool big = DWManager::bigEndian();
+  auto position = [log](size_t i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%#08zx", i);
+    return log ? std::string("XXXXXXXX") : std::string(text);
+  };
+  std::printf("\n//////// .debug_frame(CIE) Table\n\n");
+  int count = 0;
+  for (size_t i = 0; i < fl_records.size(); ++i) {
+    const DWFrameRecord &r = fl_records[i];
+    if (!r.cie)
+      continue;
+    Bytes b(r.manager->dm_bytes, big);
+    uint32_t o = r.offset + 8, length = 0;
+    uint32_t version = b.u8(o++);
+    const char *augmentation = b.str(o, &length);
+    o += length + 1;
+    if (version == 4)
+      o += 2;
+    uint32_t code = b.uleb(o, &length);
+    o += length;
+    int32_t data = b.sleb(o, &length);
+    o += length;
+    uint32_t ra = version == 1 ? b.u8(o) : b.uleb(o, &length);
+    std::printf("debug_frame:CIE(%d) : POSITION=%s\n", count++, position(i).c_str());
+    std::printf("  Length   CieID      Version Augment CodeAlign DataAlign\n");
+    std::printf("  %#08x %#010x %-7u %-7s %-9u %d\n", b.u32(r.offset), b.u32(r.offset + 4),
+                version, augmentation ? augmentation : "", code, data);
+    std::printf("  ReturnAddrReg Manager_p Status Continue Contents\n");
+    std::printf("  %-13u %s %#04x %-8d %#x\n", ra, r.manager->fileName(),
+                unsigned(r.deleted), i + 1 < fl_records.size() &&
+                                         fl_records[i + 1].manager == r.manager,
+                r.offset);
+  }
+  std::printf("\n//////// .debug_frame(FDE) Table\n\n");
+  count = 0;
+  for (size_t i = 0; i < fl_records.size(); ++i) {
+    const DWFrameRecord &r = fl_records[i];
+    if (r.cie)
+      continue;
+    const std::vector<uint8_t> &bytes = r.replacement.empty() ? r.manager->dm_bytes : r.replacement;
+    uint32_t at = r.replacement.empty() ? r.offset : 0;
+    Bytes b(bytes, big);
+    const char *function = "";
+    for (const OBRelocation *x : r.manager->dm_relocations)
+      if (x->offset() == r.offset + 8 && x->items)
+        if (const OBSymbol *s = OBSymbolList::at(x->items[0].symbol))
+          function = s->getName() ? s->getName() : "";
+    std::printf("debug_frame:FDE(%d) : POSITION=%s\n", count++, position(i).c_str());
+    std::printf("  Length   CiePointer InitLocation AddrRange DWFrameCie_pos\n");
+    std::printf("  %#08x %#010x %#010x   %#010x %#08x\n", b.u32(at), b.u32(at + 4), b.u32(at + 8),
+                b.u32(at + 12), unsigned(cieOf(int32_t(i))));
+    std::printf("  Continue Status Relo_pos[0] Relo_pos[1] Contents EditContents\n");
+    std::printf("  %-8d %#04x %-11s %-11s %#x %#x\n",
+                i + 1 < fl_records.size() && fl_records[i + 1].manager == r.manager,
+                unsigned(r.deleted), "-", "-", r.offset, r.newOffset);
+    std::printf("  Function = %s\n", function);
+  }
 }

@@ -62,6 +62,7 @@ int DWLineList::createLine(DWManager *piece, const DWInformationList &info) {
   Bytes b(piece->dm_bytes, DWManager::bigEndian());
   const std::vector<OBRelocation *> &relocs = piece->dm_relocations;
   size_t r = 0;
+  bool taken = false;
   uint32_t o = 0;
   piece->dm_unitStarts.clear();
   piece->dm_firstEntry = -1;
@@ -177,10 +178,17 @@ int DWLineList::createLine(DWManager *piece, const DWInformationList &info) {
           if (pending)
             row(false, 0);
           uint32_t operand = start + 1;
+          // Behind a relocated operand the next relocation is the next operand's.
+          if (taken && r < relocs.size() && relocs[r]->offset() < operand)
+            CM_INTERNAL_ERROR(3041, "Cannot find relocation table", "DWLineList::createLine()");
           while (r < relocs.size() && relocs[r]->offset() < operand)
             ++r;
           pendingRelocation =
               r < relocs.size() && relocs[r]->offset() == operand ? relocs[r] : nullptr;
+          if (pendingRelocation) {
+            taken = true;
+            ++r;
+          }
           pendingOffset = operand;
           address = length - 1 == 2 ? b.u16(operand) : b.u32(operand);
           pending = true;
@@ -208,6 +216,10 @@ int DWLineList::createLine(DWManager *piece, const DWInformationList &info) {
 }
 
 int32_t DWLineList::searchLine(const DWManager *piece, const OBRelocation *relocation) const {
+  if (!piece)
+    CM_INTERNAL_ERROR(3690, "POSITION parameter is null.", "(DWLineList::searchLine)");
+  if (!relocation)
+    CM_INTERNAL_ERROR(3693, "POSITION parameter is null.", "(DWLineList::searchLine)");
   for (int32_t p = piece->dm_firstEntry; p >= 0 && p <= piece->dm_lastEntry; ++p) {
     const DWLine &l = ll_lines[size_t(p)];
     for (int32_t i = l.firstRow; i >= 0 && i <= l.lastRow; ++i)
@@ -217,10 +229,18 @@ int32_t DWLineList::searchLine(const DWManager *piece, const OBRelocation *reloc
   return -1;
 }
 
+void DWLineList::addAddress(DWlnOpcode &row, uint32_t size) {
+  if (uint64_t(row.address) + size > 0xFFFFFFFFu)
+    CM_INTERNAL_ERROR(3695, "Address calculation error.", "(DWlnOpcode::addAddress)");
+  row.address += size;
+}
+
 int DWLineList::updateLine(int mode, bool whole, const OBSymbol *symbol, int32_t start,
                            uint32_t address, uint32_t size) {
   if (start < 0)
     CM_INTERNAL_ERROR(3691, "p_LnOpcodePos is null.", "(DWlnOpcodeList::updateLine)");
+  if (size_t(start) >= ll_rows.size())
+    CM_INTERNAL_ERROR(3696, "Line opecode pointer is null.", "(DWlnOpcodeList::updateLine)");
   if (size == 0 && symbol->getType() != 3)
     return 1;
   if (!ll_rows[size_t(start)].setAddr)
@@ -253,7 +273,7 @@ int DWLineList::updateLine(int mode, bool whole, const OBSymbol *symbol, int32_t
           if (a == e && !(row.status & DW_ROW_END_SEQUENCE))
             changed = false;
           else
-            row.address += size;
+            addAddress(row, size);
         } else if (whole) {
           row.status |= row.setAddr ? DW_ROW_SUPPRESSED : DW_ROW_DELETED;
         } else if (row.status & DW_ROW_END_SEQUENCE) {
@@ -264,7 +284,7 @@ int DWLineList::updateLine(int mode, bool whole, const OBSymbol *symbol, int32_t
       } else if (a >= e + n) {
         changed = true;
         if (mode == 1)
-          row.address += size;
+          addAddress(row, size);
         else if (whole)
           row.status |= DW_ROW_DELETED | (row.setAddr ? DW_ROW_SUPPRESSED : 0);
         else

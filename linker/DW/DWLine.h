@@ -80,5 +80,7 @@ public:
   std::vector<DWlnOpcode> ll_rows;
 
 private:
+  // A row moves behind inserted code; internal error 3695 past 32 bits.
+  static void addAddress(DWlnOpcode &row, uint32_t size);
   int encodeProgram(const DWLine &program, std::vector<uint8_t> &out);
 };

@@ -52,6 +52,13 @@ int DWLocationList::createLocation(DWManager *piece) {
     piece->dm_lastEntry = index;
     c += e.size;
   }
+  // Every relocation of the piece fills an address of an entry.
+  for (int32_t i = piece->dm_firstEntry; i >= 0 && i <= piece->dm_lastEntry; ++i)
+    for (OBRelocation *r : ll_entries[size_t(i)].relocations)
+      if (r)
+        at.erase(r->offset());
+  if (!at.empty())
+    CM_INTERNAL_ERROR(3090, "Cannot find relocation table", "bindRelaDebugLoc()");
   piece->dm_expanded = true;
   return 1;
 }
@@ -88,7 +95,7 @@ uint32_t DWLocationList::getAfterEditOffset(const DWManager *piece, uint32_t off
     const DWLocation &last = ll_entries[size_t(piece->dm_lastEntry)];
     return last.newOffset + (last.isDeleted() ? 0 : last.size);
   }
-  CM_INTERNAL_ERROR(3110, "Offset is not found.", "DWLocationList::getAfterEditOffset()");
+  CM_INTERNAL_ERROR(3023, "Cannot find .debug_loc entry", "chainInfo_Loc()");
   return 0;
 }
 

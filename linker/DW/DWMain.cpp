@@ -9,6 +9,8 @@
 #include "OB/OBModel.h"
 #include "OB/OBRelocationList.h"
 #include "OB/OBSymbolList.h"
+#include "OB/OBVodSolveVT.h"
+#include "OB/OBVodSolveZM16.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -182,7 +184,8 @@ int DWMain::expandDwarfTable() {
   if (!module.empty() && !expandModuleTables(module, s))
     return 0;
   if (investigate("DWF_DMP", 1))
-    dumpDebugTables();
+    dumpExpandedTables();
+  dumpPhase(1);
   return 1;
 }
 
@@ -315,6 +318,8 @@ int DWMain::duplicateDelete(OBSymbol *symbol) {
   dm_editing = true;
   if (!expandSpecifiedSection(symbol->sy_module))
     return 1;
+  if (investigate("DW_DUP", 1))
+    dumpDebugTables();
   if (!dm_info.il_entries.empty()) {
     int32_t e = findInfoForSymbol(symbol, false);
     if (e >= 0) {
@@ -322,6 +327,8 @@ int DWMain::duplicateDelete(OBSymbol *symbol) {
       dm_pubnames.deletePubnames1(dm_info.il_entries[size_t(e)].unit,
                                   publicName(symbol, e).c_str());
     }
+    if (investigate("DW_DUP", 2))
+      dumpDebugTables();
   }
   if (outer)
     dm_editing = false;
@@ -336,6 +343,8 @@ int DWMain::editDelete(OBSymbol *symbol, const char *name) {
     std::printf("\neditDelete\n  p_SymPos = %s\n", symbol->getName());
   bool outer = !dm_editing;
   dm_editing = true;
+  if (investigate("DW_DEL", 1))
+    dumpDebugTables();
   if (!dm_info.il_entries.empty()) {
     int32_t e = findInfoForSymbol(symbol, false);
     if (e >= 0) {
@@ -350,6 +359,8 @@ int DWMain::editDelete(OBSymbol *symbol, const char *name) {
       std::string pub = name ? std::string(name) : publicName(symbol, d->dm_firstEntry);
       dm_pubnames.deletePubnames2(pub.c_str(), d);
     }
+    if (investigate("DW_DEL", 2))
+      dumpDebugTables();
   }
   if (outer)
     dm_editing = false;
@@ -529,6 +540,8 @@ void DWMain::mergeDwarfTable() {
     std::printf("\n*** .debug_info (Before Merge) ***\n");
     dm_info.dump(dm_abbrevs);
   }
+  if (investigate("DWF_DMP", 7))
+    dumpChildren();
   dm_info.mergeTypes(dm_abbrevs);
   dm_pubnames.removeDeclarations(dm_info);
   dm_pubtypes.removeDeclarations(dm_info);
@@ -774,7 +787,7 @@ int DWMain::extendLastFde(DWManager *piece, uint32_t padding, bool big) {
   return 1;
 }
 
-void DWMain::dumpDebugTables() const {
+void DWMain::dumpExpandedTables() const {
   std::printf("\n***********************************************************\n"
               "*   Debug information table                               *\n"
               "***********************************************************\n");
@@ -784,4 +797,95 @@ void DWMain::dumpDebugTables() const {
   dm_lines.dump();
   if (!dm_aranges.al_sets.empty())
     dm_aranges.dump();
+  if (!dm_frames.fl_records.empty())
+    dm_frames.dump(investigate("LOG", 1));
+  if (!dm_locations.ll_entries.empty())
+    dumpLocations();
+}
+
+void DWMain::dumpDebugTables() const {
+  std::printf("\n***********************************************************\n"
+              "*   Debug information table                               *\n"
+              "***********************************************************\n");
+  bool all = investigate("DW_ALL", 1);
+  if (all || investigate("DW_RL", 1)) {
+    std::printf("\n//////// .rela.debug_xxxx Table\n");
+    dumpDebugRelocations();
+  }
+  if (all || investigate("DW_IF", 1))
+    dm_info.dump(dm_abbrevs);
+  if (all || investigate("DW_LC", 1))
+    dumpLocations();
+  if (all || investigate("DW_LI", 1))
+    dm_lines.dump();
+  if (all || investigate("DW_FR", 1))
+    dm_frames.dump(investigate("LOG", 1));
+  if (all || investigate("DW_PB", 1))
+    dm_pubnames.dump();
+  if (all || investigate("DW_AR", 1))
+    dm_aranges.dump();
+}
+
+void DWMain::dumpPhase(int value) const {
+  if (investigate("DW", value))
+    dumpDebugTables();
+}
+
+std::string DWMain::positionText(size_t index) const {
+  if (investigate("LOG", 1))
+    return "XXXXXXXX";
+  char text[16];
+  std::snprintf(text, sizeof text, "%#08zx", index);
+  return text;
+}
+
+void DWMain::dumpDebugRelocations() const {
+  OBModel &m = obModel();
+  size_t index = 0;
+  for (CMPosition p = m.debugRelocations.getHeadPosition(); p; p = p->next, ++index) {
+    checkInterrupt();
+    const OBRelocation *r = OBRelocationList::at(p);
+    const OBSectionSub *piece = OBSectionSubList::at(r->piece);
+    const OBModule *module = OBModuleList::at(r->module);
+    std::printf("  st POSITION  MOD SEC  OFF DIZ(SYM+ADD)\n");
+    for (uint32_t i = 0, n = r->chainLength(); i < n; ++i) {
+      const OBRelocationItem &item = r->items[i];
+      const OBSymbol *s = OBSymbolList::at(item.symbol);
+      uint16_t machine = obLinkMachine();
+      const char *type = machine == 36    ? obRelocationTypeNameQK500(item.type)
+                         : machine == 173 ? obRelocationTypeNameVT(item.type)
+                         : machine == 197 ? obRelocationTypeNameZM16(item.type)
+                                          : "";
+      std::printf("  %02x %s %s %s %#08x %s(%s+%#x)\n", unsigned(r->status),
+                  positionText(index).c_str(),
+                  module && module->getName() ? module->getName() : "",
+                  piece && piece->getName() ? piece->getName() : "", item.offset, type,
+                  s && s->getName() ? s->getName() : "", uint32_t(item.addend));
+    }
+  }
+}
+
+void DWMain::dumpLocations() const {
+  std::printf("\n##### Location Table Dump #####\n");
+  for (size_t i = 0; i < dm_locations.ll_entries.size(); ++i) {
+    const DWLocation &e = dm_locations.ll_entries[i];
+    std::printf("  [count = %#x]\n", unsigned(i));
+    std::printf("    Contents=%#x Size=%#x NewOffset=%#x Status=%#x Manager=%s\n", e.contents,
+                e.size, e.newOffset, unsigned(e.status),
+                e.manager && e.manager->fileName() ? e.manager->fileName() : "");
+  }
+}
+
+void DWMain::dumpChildren() const {
+  std::printf("Children Manager Table Contents\n");
+  int count = 0;
+  for (const DWInformationList::ChildrenManager &m : dm_info.il_children) {
+    std::printf("Count = %#08d\n", count++);
+    std::printf("  Count         InfoPosition  ChildPosition\n");
+    std::printf("  %#010x    %#010x    %#010x\n", unsigned(m.children.size()),
+                unsigned(m.infoPosition), m.children.empty() ? 0u : unsigned(m.children.front()));
+    std::printf("\nChildren List Contents\n");
+    for (int32_t c : m.children)
+      std::printf("  DebugInfoPos : %#010x\n", unsigned(c));
+  }
 }

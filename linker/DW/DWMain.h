@@ -18,6 +18,33 @@
 #include <vector>
 
 class OBSymbol;
+class OBSectionSub;
+
+// A register that inserted code saves.
+struct DWStackRegister {
+  uint32_t regNo = 0;
+  uint32_t regSiz = 0;
+};
+
+// Code inserted into a function, with what it does to the stack.
+struct DWStackInsertion {
+  OBSectionSub *piece = nullptr;
+  OBSymbol *symbol = nullptr;
+  uint32_t subOffset = 0; // the symbol's start in its piece
+  uint32_t offset = 0;    // the insertion point in the piece
+  uint32_t objectSize = 0;
+  std::vector<DWStackRegister> registers;
+  uint32_t stackOffset = 0;
+  uint32_t stackSize = 0;
+  uint32_t rtsOffset = 0; // of the return instruction, behind the symbol's value
+  uint16_t stackMode = 2;
+};
+
+// The new piece offset of a debug address at `target` after `size` bytes were inserted or
+// removed at `offset` of a function that starts at `subOffset`: an address at the insertion
+// point moves unless it is the function's start; one inside removed code ends at `offset`.
+int64_t dwMovedOffset(bool insert, uint32_t subOffset, uint32_t offset, uint32_t size,
+                      int64_t target);
 
 class DWMain {
 public:
@@ -42,6 +69,20 @@ public:
   // with unitTop the first entry of its unit; -1 none.
   int32_t findInfoForSymbol(const OBSymbol *symbol, bool unitTop) const;
 
+  // Code edits inside a function (offsets of its piece; subOffset: the function's start):
+  // its line rows, frame entry and address range and the debug addresses behind the edit
+  // follow. optChangeForVod: the function's size changed from before to after at its end.
+  int optChangeForVod(OBSectionSub *piece, OBSymbol *symbol, uint32_t subOffset,
+                      uint32_t offset, uint32_t beforeSize, uint32_t afterSize);
+  int optInsert(OBSectionSub *piece, OBSymbol *symbol, uint32_t subOffset, uint32_t offset,
+                uint32_t size);
+  int optInsertStack(const DWStackInsertion &record);
+  // mode 0: part of the code goes; 1: the whole symbol.
+  int optDelete(OBSectionSub *piece, OBSymbol *symbol, uint32_t subOffset, uint32_t offset,
+                uint32_t size, int mode);
+  // The optimiser changed the symbol's value.
+  int optUpdateEquVod(OBSymbol *symbol, uint32_t beforeValue, uint32_t afterValue);
+
   // The debug phases of the link.
   void mergeDwarfTable();
   void reviseDwarfTable();
@@ -56,7 +97,12 @@ public:
   int listStructMembers(const OBSymbol *symbol, const std::string &name, uint64_t address,
                         std::string &out) const;
 
+  // The tables the investigate keys choose (DW_RL, DW_IF, DW_LC, DW_LI, DW_FR, DW_PB, DW_AR
+  // or DW_ALL); dumpPhase: with DW=value.
   void dumpDebugTables() const;
+  void dumpPhase(int value) const;
+  // Every table read (DWF_DMP=1).
+  void dumpExpandedTables() const;
 
   // The debug relocations of every piece, in offset order.
   void indexRelocations();
@@ -95,6 +141,17 @@ private:
   // The address-range tuple and the range-list entries of a removed function.
   void deleteArange(const OBSymbol *symbol);
   int extendLastFde(DWManager *piece, uint32_t padding, bool big);
+  CMPosition pieceSectionSymbol(const OBSectionSub *piece) const;
+  std::string positionText(size_t index) const;
+  void dumpDebugRelocations() const;
+  void dumpLocations() const;
+  void dumpChildren() const;
+  void traceCodeEdit(const char *title, const OBSectionSub *piece, const OBSymbol *symbol,
+                     uint32_t subOffset, uint32_t offset) const;
+  void editCode(bool insert, OBSectionSub *piece, OBSymbol *symbol, uint32_t subOffset,
+                uint32_t offset, uint32_t size);
+  void editArange(DWManager *d, bool insert, const OBSymbol *symbol, CMPosition section,
+                  uint32_t subOffset, uint32_t offset, uint32_t size);
   bool refersTo(const OBRelocation *relocation, const OBSymbol *symbol) const;
   int form() const;
   bool investigate(const char *key, int value) const;

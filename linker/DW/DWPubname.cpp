@@ -1,6 +1,7 @@
 #include "DW/DWTables.h"
 
 #include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
 #include "OB/OBRelocationList.h"
 
 #include <cstdio>
@@ -25,6 +26,9 @@ int DWPubnameList::createPubname(DWManager *piece, const DWInformationList &info
     for (OBRelocation *r : piece->dm_relocations)
       if (r->offset() == o + 6)
         set.relocation = r;
+    // The unit's offset is the addend of the set's relocation.
+    if (!set.relocation)
+      CM_INTERNAL_ERROR(3090, "Cannot find relocation table", "sizeofDebugInfo(POSITION, POSITION&)");
     int64_t target = set.infoOffset;
     set.infoPiece = piece->dm_info;
     if (set.relocation) {
@@ -129,6 +133,11 @@ int DWPubnameList::writePiece(DWManager *piece, const DWInformationList &info,
       if (u && u->manager->isExpanded()) {
         if (n.deleted)
           continue;
+        // A public name stays only with its entry; a type's name goes with a merged type.
+        int32_t e = u->manager->findEntryHolding(u->inputStart + n.dieOffset);
+        if (piece->dm_kind == KIND_PUBNAMES && e >= 0 && info.il_entries[size_t(e)].isDeleted())
+          CM_INTERNAL_ERROR(3050, "Different symbol (.debug_info - .debug_pubnames)",
+                            "calculateAfterSize()");
         int64_t mapped = info.mapOffset(u->manager, u->inputStart + n.dieOffset);
         if (mapped < 0)
           continue;

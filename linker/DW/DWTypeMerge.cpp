@@ -4,6 +4,10 @@
 #include "DW/DWTables.h"
 
 #include "CM/CMInterrupt.h"
+#include "CM/CMMainFrame.h"
+#include "CM/CMMessage.h"
+
+#include <cstdio>
 
 #include <map>
 #include <set>
@@ -121,6 +125,58 @@ private:
   std::set<std::pair<int32_t, int32_t>> tm_different;
 };
 
+bool investigate(const char *key, int value) {
+  CMMainFrame *frame = CMMainFrame::current();
+  return frame && frame->checkRegistrationItem(key, value);
+}
+
+// The chain of types a candidate names, as the merge walks it: modifiers, arrays,
+// functions, typedefs and pointers to members lead on through their type, a structure,
+// union, class, enumeration or base type ends it. Another tag, or a missing name where the
+// name chooses the bucket, is a type entry the merge cannot place.
+void checkMergeChain(const DWInformationList &info, int32_t candidate) {
+  std::set<int32_t> seen;
+  for (int32_t e = candidate; e >= 0 && seen.insert(e).second;) {
+    checkInterrupt();
+    uint32_t tag = info.il_entries[size_t(e)].tag;
+    switch (tag) {
+    case 0x16:
+      if (info.getName(e).empty())
+        CM_INTERNAL_ERROR(3101, "NULL pointer", "createTypedefList()");
+      break;
+    case 0x1f: {
+      int32_t owner = info.followAttribute(e, AT_containing_type);
+      if (owner < 0 || info.getName(owner).empty())
+        CM_INTERNAL_ERROR(3101, "NULL pointer", "createPointerMemberList()");
+      break;
+    }
+    case 0x01:
+    case 0x15:
+    case 0x0f:
+    case 0x10:
+    case 0x26:
+    case 0x35:
+    case 0x37:
+    case 0x4080:
+    case 0x4081:
+      break;
+    case 0x02:
+    case 0x04:
+    case 0x13:
+    case 0x17:
+      return;
+    case 0x24:
+    case 0x3b:
+      if (info.getName(e).empty())
+        CM_INTERNAL_ERROR(3101, "NULL pointer", "createBaseTypeList()");
+      return;
+    default:
+      CM_INTERNAL_ERROR(3100, "Illegal TAG name", "createMergeList()");
+    }
+    e = info.followAttribute(e, AT_type);
+  }
+}
+
 } // namespace
 
 void DWInformationList::mergeTypes(const DWAbbreviationList &abbrevs) {
@@ -129,8 +185,14 @@ void DWInformationList::mergeTypes(const DWAbbreviationList &abbrevs) {
   TypeMatcher matcher(*this, abbrevs);
   std::map<std::pair<uint32_t, std::string>, std::vector<int32_t>> seen;
   bool merging = false;
+  bool counts = investigate("MRG_COUNT", 1);
+  if (counts)
+    std::printf("children manager = %d\n", int(il_children.size()));
+  int number = 0;
   for (const ChildrenManager &m : il_children) {
     checkInterrupt();
+    if (counts)
+      std::printf("  children list = %d\n", ++number);
     const DWInformation &top = il_entries[size_t(m.infoPosition)];
     const DWUnit &unit = il_units[size_t(top.unit)];
     // Units of unknown producers, of a DWARF version left out, or that refer to their own
@@ -141,6 +203,7 @@ void DWInformationList::mergeTypes(const DWAbbreviationList &abbrevs) {
       checkInterrupt();
       if (il_entries[size_t(q)].isDeleted())
         continue;
+      checkMergeChain(*this, q);
       std::vector<int32_t> &bucket = seen[{il_entries[size_t(q)].tag, getName(q)}];
       int32_t match = -1;
       if (merging)

@@ -3,6 +3,7 @@
 #include "CM/CMByteOrder.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
+#include "DW/DWMain.h"
 #include "IO/IOOutputTarget.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBString.h"
@@ -212,8 +213,13 @@ void OBObjectFileList::updateLinkOffsets(OBSectionList &sections, OBSymbolList &
           kept->size += gap;
           CMPosition prevPos = sections.pieces().find(previous);
           CMPosition symPos = nullptr;
-          if (OBSymbol *fn = symbols.findLastFunctionSymbol(prevPos, nullptr, &symPos))
-            fn->sy_size += gap; // the debug information's size hook follows with subsystem 21
+          if (OBSymbol *fn = symbols.findLastFunctionSymbol(prevPos, nullptr, &symPos)) {
+            uint32_t before = fn->sy_size;
+            fn->sy_size += gap;
+            // The function's start in its piece.
+            uint32_t start = fn->sy_valueLow >= prevAddress ? fn->sy_valueLow - prevAddress : 0;
+            DWMain::instance().optChangeForVod(previous, fn, start, start, before, fn->sy_size);
+          }
         }
       }
       kept = piece->objectFileLinks().getTail();

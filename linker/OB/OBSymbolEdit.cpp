@@ -151,6 +151,8 @@ int OBSymbolList::deleteSymbol(int hashKind, const char *name, const char *modul
     const OBModule *m = OBModuleList::at(s->sy_module);
     if (!m)
       CM_INTERNAL_ERROR(7590, "Illegal pointer", "OBSymbolList::deleteSymbol()");
+    if (withModule && (!m->getName() || !*m->getName()))
+      CM_INTERNAL_ERROR(7594, "Illegal name", "OBSymbolList::deleteSymbol()");
     if (withModule && m->compare(moduleName) != 0)
       continue;
     // A reference already bound to a definition keeps reaching it: the definition is
@@ -286,6 +288,39 @@ int OBSymbolList::renameLocalsToCancelNames(bool rewriteInformation) {
       return -1;
     if (rewriteInformation)
       in_IOP_REN_Control(OBModuleList::at(s->sy_module), oldName.c_str(), fresh.c_str(), 1);
+    if (renameReferencesInVodFile(oldName.c_str(), p, rewriteInformation) < 0)
+      return -1;
+  }
+  return 0;
+}
+
+int OBSymbolList::renameReferencesInVodFile(const char *oldName, CMPosition position,
+                                            bool rewriteInformation) {
+  OBSymbol *s = at(position);
+  if (!oldName || !s)
+    CM_INTERNAL_ERROR(7595, "Illegal parameter", "OBSymbolList::renameReferencesInVodFile()");
+  const OBModule *module = OBModuleList::at(s->sy_module);
+  if (!module || !module->md_container)
+    return 0;
+  std::vector<CMPosition> references;
+  for (Entry *e = findSymbol(OB_HASH_GLOBAL, oldName); e; e = e->nextSame) {
+    checkInterrupt();
+    if (!e->position)
+      CM_INTERNAL_ERROR(7591, "Illegal position", "OBSymbolList::renameReferencesInVodFile()");
+    const OBSymbol *r = at(e->position);
+    uint8_t type = r->getType();
+    if (r->sy_shndx == SHN_UNDEF && !r->isDeleted() && !(type >= 3 && type <= 14) &&
+        r->sy_chain == position)
+      references.push_back(e->position);
+  }
+  for (CMPosition q : references) {
+    OBSymbol *r = at(q);
+    uint32_t old = r->sy_name;
+    if (!rehash(old, s->sy_name, q, OB_HASH_ALL) || !rehash(old, s->sy_name, q, OB_HASH_GLOBAL) ||
+        !rename(s->sy_name, q))
+      return -1;
+    if (rewriteInformation)
+      in_IOP_REN_Control(OBModuleList::at(r->sy_module), oldName, s->getName(), 1);
   }
   return 0;
 }

@@ -230,6 +230,10 @@ public:
   // With rewriteInformation the modules' optimisation information names the symbols anew.
   int renameLocalsToCancelNames(bool rewriteInformation = false);
   int makeCancelSymbolName(CMString &name, uint32_t &counter) const;
+  // The references of relocatable-container modules bound to the renamed symbol at the
+  // position take its new name; 0, or -1 after a message.
+  int renameReferencesInVodFile(const char *oldName, CMPosition position,
+                                bool rewriteInformation = false);
 
   CMList<OBSymbol> syl_undefined;
   CMList<OBSymbolHash::Entry> syl_erDefinitions;
