@@ -137,6 +137,11 @@ void scan_subscript_operator(an_operand *left, an_operand *result);
 void scan_call_operator(an_operand *left, an_operand *result);
 // flags: the scan flags of the expression (SEF_ADDRESS_OPERAND: the operand of unary &).
 void scan_field_selection_operator(an_operand *left, an_operand *result, int flags = 0);
+// The legacy selection of one bit of a small object ("P0.3", with legacy_corvane_syntax
+// ca55q0r): whether the operand may take one, and the selection with its bit number.
+a_boolean is_legacy_bit_selection_base(const an_operand *operand);
+void scan_bit_selection(an_operand *left, an_operand *result);
+void make_bit_selection(int bit, an_operand *operand);
 void scan_sizeof_operator(an_operand *result);
 void scan_alignof_operator(an_operand *result);
 // __uuidof ( type-name ) or __uuidof ( expression ): the const GUID of the type's uuid.

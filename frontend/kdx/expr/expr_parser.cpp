@@ -510,6 +510,12 @@ void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int
         curr_token = compound;
       }
     }
+    // The legacy bit selection "P0.3": the lexer reads ".3" as a floating constant.
+    if (curr_token == tok_float_constant && is_legacy_bit_selection_base(&operand)) {
+      an_operand left = operand;
+      scan_bit_selection(&left, &operand);
+      continue;
+    }
     if (operator_ends_expression(curr_token, level, flags))
       break;
     if (curr_token != tok_lparen)

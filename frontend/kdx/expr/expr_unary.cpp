@@ -1204,6 +1204,74 @@ static a_boolean select_through_qualifier(an_operand *left, a_type_ptr *struct_t
   return true;
 }
 
+// ---------------------------------------------------------------------------
+// Legacy bit selection.
+
+a_boolean is_legacy_bit_selection_base(const an_operand *operand) {
+  if (!legacy_syntax_a || operand->kind != opk_constant || operand->value_category != vcat_lvalue ||
+      !is_integral_type(operand->type))
+    return false;
+  const a_constant &c = operand->value.constant;
+  if (c.kind == ck_integer && c.type != nullptr && is_pointer_type(c.type) &&
+      f_skip_typerefs(c.type)->size == 2) {
+    // An object at a fixed address of the short-address areas.
+    unsigned long address = c.variant.integer_value.part[3];
+    return address <= 0x07ff || address >= 0xff00;
+  }
+  if (c.kind != ck_address || c.variant.address.kind != abk_variable)
+    return false;
+  a_variable_ptr variable = c.variant.address.entity.variable;
+  a_type_ptr type = f_skip_typerefs(operand->type);
+  // The short-address area is the bit-addressable one: "__saddr" (modifier bit 25) or
+  // "#pragma saddr".
+  return variable != nullptr &&
+         (variable->is_saddr || variable->pragma_kind == 135 || (variable->decl_modifiers & (1UL << 25))) &&
+         type->size <= 4 && !is_bool_type(type);
+}
+
+void make_bit_selection(int bit, an_operand *operand) {
+  a_type_ptr object_type = operand->type;
+  a_targ_size_t size = f_skip_typerefs(object_type)->size;
+  a_type_ptr selected = integer_type(size == 2 ? ik_int : size == 4 ? ik_long : ik_signed_char);
+  a_type_qualifier_set qualifiers = get_type_qualifiers(object_type, false);
+  if (qualifiers != 0)
+    selected = f_make_qualified_type(selected, qualifiers);
+  a_source_position start = operand->start_position;
+  a_reference_record *references = operand->references;
+  an_expr_node_ptr address = make_node_from_operand(operand);
+  if (!is_pointer_type(address->type))
+    address->type = make_pointer_type(object_type, 0);
+  address->next = nullptr;
+  an_expr_node_ptr cast = make_operation_node(eok_lvalue_cast, make_pointer_type(selected, 0), address);
+  cast->variant.operation.flags |= EOF_FLAG1;
+  cast->bit_number = static_cast<a_byte>(bit);
+  init_operand(opk_expression, operand);
+  operand->value.expr = cast;
+  operand->type = selected;
+  operand->value_category = vcat_lvalue;
+  operand->references = references;
+  operand->start_position = start;
+}
+
+// "P0.3": the floating-constant token ".3" names the bit; a bit beyond the object, or a token
+// not written as a point and one or two digits, is no field name.
+void scan_bit_selection(an_operand *left, an_operand *result) {
+  a_source_position position = curr_token_pos;
+  int bit = (curr_token_constant.flags4 & CF4_POSSIBLE_BIT_NUMBER)
+                ? curr_token_constant.flags4 & CF4_BIT_NUMBER_MASK
+                : -1;
+  get_token();
+  *result = *left;
+  if (bit < 0 || static_cast<a_targ_size_t>(bit) >= f_skip_typerefs(left->type)->size * targ_char_bit) {
+    error_at_pos(134, &position);
+    change_to_error_operand(result);
+    result->start_position = left->start_position;
+    return;
+  }
+  make_bit_selection(bit, result);
+  mark_operand_used(OPU_USED, result);
+}
+
 void scan_field_selection_operator(an_operand *left, an_operand *result, int flags) {
   a_boolean arrow = curr_token == tok_arrow;
   a_source_position position = curr_token_pos;
