@@ -70,6 +70,15 @@ a_symbol_ptr enter_undefined_name(a_locator *name) {
 // routine's name; outside a routine error 1036 and the empty string.
 static void scan_function_name(an_operand *result) {
   a_source_position position = curr_token_pos;
+  // The image processor has no string literals, so no routine name either.
+  if (target_family == tf_gkp && curr_token == kw_func) {
+    error_at_pos(3121, &position);
+    make_error_operand(result);
+    result->start_position = position;
+    mark_operand_used(OPU_USED, result);
+    get_token();
+    return;
+  }
   const char *text = "";
   a_routine_ptr routine = nullptr;
   for (int i = scope_stk_top; i >= 0 && routine == nullptr; --i)
