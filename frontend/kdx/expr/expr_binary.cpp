@@ -1178,7 +1178,7 @@ void scan_pm_selection_operator(an_operand *left, an_operand *result) {
     a_type_ptr to = f_skip_typerefs(unqualified_type(f_skip_typerefs(member_class)));
     a_base_class_ptr base = from != to ? find_base_class_of(from, to) : nullptr;
     if (from != to && base == nullptr) {
-      error_at_pos_with_types(42, &frame.position, object, member_class);
+      error_at_pos(521, &frame.position);
       object = nullptr;
     } else if (base != nullptr && base->duplicate_indirect) {
       // The member's class is held twice: no one subobject to select from.

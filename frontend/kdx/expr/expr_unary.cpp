@@ -1429,9 +1429,12 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   };
   a_type_ptr struct_type;
   // C++: "a->m" on a class object calls its operator->, again while that gives a class.
+  // A class met again would call the same functions for ever: 1017 names the first class.
+  std::vector<a_type_ptr> arrow_classes;
   for (int depth = 0; arrow && language_mode == lm_cplusplus && depth < 64 &&
                       is_class_struct_union_type(left->type);
        ++depth) {
+    arrow_classes.push_back(f_skip_typerefs(unqualified_type(f_skip_typerefs(left->type))));
     an_operand called;
     if (!check_for_operator_overloading(40, left, nullptr, &position, &called))
       break;
@@ -1439,6 +1442,15 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     if (left->kind == opk_error) {
       fail();
       return;
+    }
+    if (is_class_struct_union_type(left->type)) {
+      a_type_ptr next = f_skip_typerefs(unqualified_type(f_skip_typerefs(left->type)));
+      for (a_type_ptr seen : arrow_classes)
+        if (seen == next) {
+          error_at_pos_with_type(1017, &position, arrow_classes.front());
+          fail();
+          return;
+        }
     }
   }
   if (arrow) {
