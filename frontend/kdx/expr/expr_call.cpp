@@ -234,8 +234,7 @@ static a_boolean is_handler_routine(a_routine_ptr routine) {
   return false;
 }
 
-// The routine of the innermost function scope, or null outside functions.
-static a_routine_ptr routine_being_compiled() {
+a_routine_ptr routine_being_compiled() {
   for (int i = scope_stk_top; i >= 0; --i)
     if (scope_entry(i)->kind == ssk_routine && scope_entry(i)->assoc_routine != nullptr)
       return scope_entry(i)->assoc_routine;

@@ -769,11 +769,32 @@ static a_boolean pointer_to_inaccessible_base(a_type_ptr from, a_type_ptr to) {
          !derivation_is_accessible(derived, base);
 }
 
+// N22D enumerations are signed: a value of one converted to a wider signed or a floating type
+// says so (an enumerator constant only when a cast gave it its enumeration type).
+void remark_signed_enum_conversion(an_operand *operand) {
+  if (target_family != tf_n22d || enumerator_in_char || !is_enum_type(operand->type) ||
+      (operand->kind == opk_constant && !(operand->flags_b & OPB_ENUM_REMARK)))
+    return;
+  remark_at_pos(3025, &operand->start_position);
+}
+
+static a_boolean takes_signed_enum_remark(a_type_ptr target) {
+  a_type_ptr t = f_skip_typerefs(target);
+  if (is_floating_type(t))
+    return true;
+  if (t->kind != tk_integer || is_enum_type(t) || !is_signed_integer_type(t))
+    return false;
+  an_integer_kind kind = t->variant.integer.int_kind;
+  return kind != ik_char && kind != ik_signed_char && kind != ik_unsigned_char;
+}
+
 void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit, a_boolean quiet) {
   if (operand->kind == opk_error)
     return;
   if (operand->value_category != vcat_rvalue && operand->value_category != vcat_none)
     internal_error("cast_operand: operand is not an rvalue");
+  if (!is_error_type(type) && takes_signed_enum_remark(type))
+    remark_signed_enum_conversion(operand);
   if (implicit)
     ensure_operand_essential_type(operand);
   an_operand saved = *operand;

@@ -30,6 +30,8 @@ a_boolean operand_has_side_effects(const an_operand *operand);
 void check_discarded_value(const an_operand *operand);
 // Internal error for a C++-only branch reached in C mode.
 [[noreturn]] void cplusplus_only(const char *what);
+// The routine of the innermost function scope, or null outside functions.
+a_routine_ptr routine_being_compiled();
 
 // Conversions.
 enum {

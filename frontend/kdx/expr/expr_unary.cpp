@@ -515,6 +515,14 @@ void scan_identifier(an_operand *result, int flags) {
     }
     note_c99_block_reference(symbol, &position);
     make_variable_operand(symbol->kind_data.variable, result, reference);
+    if (target_family == tf_qk500 && multi_level > 0) {
+      // A function of the common module reaches static data only r0-relative: the ep- and
+      // gp-relative section attributes (ep_auto to gp_disp23) are the modules' own.
+      a_routine_ptr routine = routine_being_compiled();
+      long attribute = symbol->kind_data.variable->section_attribute_index;
+      if (routine != nullptr && routine->pmodule_number == -1 && attribute >= 4 && attribute <= 13)
+        error_at_curr_pos(3071);
+    }
     if (target_family == tf_vt) {
       std::string text(locator.header->name, locator.header->length);
       // The token after the name tells whether it is the whole operand of &.
@@ -2222,6 +2230,11 @@ void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position 
     }
     cast_operand(target, operand, false);
     return;
+  }
+  if (cfront_2_1 && named_cast == tok_lparen && is_array_type(target)) {
+    // cfront 2.1 read a cast to an array as one to a pointer to its first element.
+    target = make_pointer_type(array_element_type(target), 0);
+    warning_at_pos_with_type(398, type_position, target);
   }
   if (is_class_struct_union_type(target) || is_array_type(target) || is_routine_type(target)) {
     error_at_pos_with_type(119, type_position, target);

@@ -73,6 +73,15 @@ const a_cpp_message_case cpp_message_cases[] = {
      1},
     {"CallOfZeroOutsideMicrosoft", "", "int f() { return 0(); }\n",
      "t.cpp(1):E0520109:Expression must have (pointer-to-) function type\n", 2},
+    // cfront 2.1 reads a C cast to an array type as one to a pointer to its element.
+    {"CfrontCastToArray", "--cfront_2.1",
+     "typedef int A[3];\nint g[3];\nint *f(int *p) { return (A)p; }\nint *h() { return (int[3])g; }\n",
+     "t.cpp(3):W0520398:Cast to array type is nonstandard (treated as cast to \"int *\")\n"
+     "t.cpp(4):W0520398:Cast to array type is nonstandard (treated as cast to \"int *\")\n",
+     1},
+    {"CastToArrayOutsideCfront", "",
+     "typedef int A[3];\nint *f(int *p) { return (A)p; }\n",
+     "t.cpp(2):E0520119:Cast to type \"A\" is not allowed\n", 2},
 };
 
 class CppExprMessages : public ::testing::TestWithParam<a_cpp_message_case> {};
