@@ -945,17 +945,45 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
     }
     if (token == tok_shift_left_assign || token == tok_shift_right_assign)
       check_misra_shift_count(left, &right);
+    // An imaginary object times or by a real value stays imaginary: the real operand scales
+    // the underlying value.
+    a_boolean imaginary_by_real = (token == tok_star_assign || token == tok_slash_assign) &&
+                                  is_imaginary_type(target) && !is_complex_or_imaginary_type(right.type);
+    a_type_ptr imaginary_common = nullptr;
     if (is_pointer_type(target)) {
       promote_integral_operand(&right);
     } else if (token == tok_shift_left_assign || token == tok_shift_right_assign) {
       promote_integral_operand(&right);
+    } else if (imaginary_by_real) {
+      a_float_kind kind = f_skip_typerefs(target)->variant.floating.float_kind;
+      if (is_floating_type(right.type) && f_skip_typerefs(right.type)->variant.floating.float_kind > kind)
+        kind = f_skip_typerefs(right.type)->variant.floating.float_kind;
+      imaginary_common = imaginary_type(kind);
+      if (!f_identical_types(right.type, float_type(kind), 0))
+        cast_operand(float_type(kind), &right, true);
     } else {
       a_type_ptr common = usual_arithmetic_conversion_type(target, right.type);
       if (!f_identical_types(right.type, common, 0))
         cast_operand(common, &right, true);
     }
+    if (token == tok_star_assign && is_imaginary_type(target) && is_imaginary_type(right.type)) {
+      // The product of two imaginary values is real: the imaginary object gets zero, after
+      // the right operand is evaluated.
+      warning_at_pos(1050, &position);
+      a_reference_record *references = right.references;
+      a_source_position right_start = right.start_position;
+      a_type_ptr right_type = right.type;
+      a_constant zero;
+      make_zero_constant_of_type(right_type, &zero);
+      an_expr_node_ptr value = make_comma_node(make_node_from_operand(&right),
+                                               make_constant_node(alloc_shareable_constant(&zero)));
+      make_expression_operand(value, right_type, &right);
+      right.references = references;
+      right.start_position = right_start;
+    }
     op = which_binary_operator(
-        token, is_pointer_type(target)
+        token, imaginary_by_real ? imaginary_common
+               : is_pointer_type(target)
                    ? target
                    : (token == tok_shift_left_assign || token == tok_shift_right_assign
                           ? target

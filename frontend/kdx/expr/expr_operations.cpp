@@ -411,6 +411,10 @@ an_expr_node_ptr make_truth_value_test(an_expr_node_ptr node) {
     return node;
   a_type_ptr type = f_skip_typerefs(node->type);
   if (type->kind == tk_integer) {
+    // The image processor compares no 64-bit integers, also not with zero.
+    if (target_family == tf_gkp && (type->variant.integer.int_kind == ik_long_long ||
+                                    type->variant.integer.int_kind == ik_unsigned_long_long))
+      error_at_pos_with_type(3099, &current_diag_position, node->type);
     a_type_ptr promoted = type_after_integral_promotion(rvalue_type(node->type));
     node = cast_node(node, promoted, true);
     type = f_skip_typerefs(node->type);
