@@ -184,9 +184,26 @@ an_operand_holder *scan_initializer_value_ahead(a_boolean static_storage) {
   return holder;
 }
 
+static an_expr_node_ptr scan_value_for(a_type_ptr type, a_boolean static_storage, a_boolean *not_constant,
+                                       a_constant_ptr constant, an_operand_holder **value_ahead,
+                                       int context_message);
+
 an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_storage,
                                              a_boolean *not_constant, a_constant_ptr constant,
                                              an_operand_holder **value_ahead) {
+  return scan_value_for(type, static_storage, not_constant, constant, value_ahead, ocm_initializer);
+}
+
+an_expr_node_ptr scan_default_argument_expression(a_type_ptr type, a_boolean *not_constant,
+                                                  a_constant_ptr constant) {
+  return scan_value_for(type, false, not_constant, constant, nullptr, ocm_default_argument);
+}
+
+// The value of an initializer or a default argument, converted to the type; the message
+// names the context when it does not convert.
+static an_expr_node_ptr scan_value_for(a_type_ptr type, a_boolean static_storage, a_boolean *not_constant,
+                                       a_constant_ptr constant, an_operand_holder **value_ahead,
+                                       int context_message) {
   an_expr_stack_entry entry;
   push_expr_stack(eck_evaluated, &entry, false, false);
   entry.fold_to_constant = static_storage ? 1 : 0;
@@ -201,7 +218,7 @@ an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_s
   }
   // A temporary bound to a declared reference lives as long as the reference.
   prep_initializer_operand(&operand, type, CVF_COPY_INIT, false, is_reference_type(type), true,
-                           ocm_initializer);
+                           context_message);
   an_expr_node_ptr node = nullptr;
   *not_constant = false;
   if (operand.kind == opk_constant) {

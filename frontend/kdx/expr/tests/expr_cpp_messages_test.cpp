@@ -73,6 +73,12 @@ const a_cpp_message_case cpp_message_cases[] = {
      1},
     {"CallOfZeroOutsideMicrosoft", "", "int f() { return 0(); }\n",
      "t.cpp(1):E0520109:Expression must have (pointer-to-) function type\n", 2},
+    // A default argument that does not convert names the default argument.
+    {"DefaultArgumentOfTheWrongType", "",
+     "void f(int *p = 1.5);\nstruct S { void g(int x = \"a\"); };\nvoid h(double d = 1, int i = 2);\n",
+     "t.cpp(1):E0520310:Default argument of type \"double\" is incompatible with parameter of type \"int *\"\n"
+     "t.cpp(2):E0520310:Default argument of type \"const char *\" is incompatible with parameter of type \"int\"\n",
+     2},
     // cfront 2.1 reads a C cast to an array type as one to a pointer to its element.
     {"CfrontCastToArray", "--cfront_2.1",
      "typedef int A[3];\nint g[3];\nint *f(int *p) { return (A)p; }\nint *h() { return (int[3])g; }\n",
