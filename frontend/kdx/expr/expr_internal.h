@@ -172,6 +172,8 @@ void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position 
 // A target type no cast may name, reported at the position: an incomplete class (70) or, in
 // C++, an abstract class (389). The caller makes the cast's operand the error operand.
 a_boolean cast_target_is_refused(a_type_ptr target, const a_source_position *position);
+// microsoft_bugs: a cast to an array type, ignored (1211) when the operand has that type, else 119.
+void microsoft_cast_to_array(a_type_ptr target, an_operand *operand, const a_source_position *type_position);
 // C++ (expr_cplusplus.cpp): "this", and static_cast, const_cast, reinterpret_cast and
 // dynamic_cast.
 void scan_this_operand(an_operand *result);

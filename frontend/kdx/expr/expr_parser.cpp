@@ -510,6 +510,13 @@ void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int
         curr_token = compound;
       }
     }
+    // The image processor has no function addresses: a function is only called.
+    if (target_family == tf_gkp && curr_token != tok_lparen && operand.kind == opk_constant &&
+        operand.value.constant.kind == ck_address &&
+        operand.value.constant.variant.address.kind == abk_routine) {
+      error_at_pos(3113, &operand.start_position);
+      change_to_error_operand(&operand);
+    }
     // The legacy bit selection "P0.3": the lexer reads ".3" as a floating constant.
     if (curr_token == tok_float_constant && is_legacy_bit_selection_base(&operand)) {
       an_operand left = operand;

@@ -2410,6 +2410,18 @@ static void scan_compound_literal(a_type_ptr type, const a_source_position *lpar
   result->start_position = *lparen;
 }
 
+void microsoft_cast_to_array(a_type_ptr target, an_operand *operand, const a_source_position *type_position) {
+  if (operand->kind == opk_error)
+    return;
+  // A cast of an array to its own type is no conversion.
+  if (f_identical_types(operand->type, target, 0)) {
+    warning_at_pos(1211, type_position);
+    return;
+  }
+  error_at_pos_with_type(119, type_position, target);
+  change_to_error_operand(operand);
+}
+
 void scan_parenthesized_expression_or_cast(an_operand *result, int flags) {
   a_source_position lparen = curr_token_pos;
   get_token();
@@ -2436,6 +2448,8 @@ void scan_parenthesized_expression_or_cast(an_operand *result, int flags) {
       change_to_error_operand(&operand);
     else if (language_mode == lm_cplusplus && is_reference_type(target) && operand.kind != opk_error)
       cast_to_reference(target, &operand, &lparen);
+    else if (language_mode == lm_cplusplus && microsoft_bugs && is_array_type(target))
+      microsoft_cast_to_array(target, &operand, &type_position);
     else
       apply_cast(target, &operand, &type_position, &lparen, flags);
     *result = operand;

@@ -73,6 +73,24 @@ const a_cpp_message_case cpp_message_cases[] = {
      1},
     {"CallOfZeroOutsideMicrosoft", "", "int f() { return 0(); }\n",
      "t.cpp(1):E0520109:Expression must have (pointer-to-) function type\n", 2},
+    // microsoft_bugs: a cast of an array to its own array type is ignored, any other cast to
+    // an array refused; a const_cast to the operand's own enumeration type is accepted.
+    {"MicrosoftBugsCastsToArrayAndEnumeration", "--microsoft --microsoft_bugs",
+     "typedef int A[3];\nA g;\nenum E { X, Y };\nE e;\n"
+     "int f() { int *p = (A)g; return p[0]; }\n"
+     "int h(int *q) { int *r = (A)q; return r[0]; }\n"
+     "int k() { E v = const_cast<E>(e); return v; }\n",
+     "t.cpp(5):W0521211:Nonstandard cast to array type ignored\n"
+     "t.cpp(6):E0520119:Cast to type \"A\" is not allowed\n"
+     "t.cpp(7):W0521342:Const_cast to enum type is nonstandard\n",
+     2},
+    {"CastsToArrayAndEnumerationWithoutMicrosoftBugs", "",
+     "typedef int A[3];\nA g;\nenum E { X, Y };\nE e;\n"
+     "int f() { int *p = (A)g; return p[0]; }\n"
+     "int k() { E v = const_cast<E>(e); return v; }\n",
+     "t.cpp(5):E0520119:Cast to type \"A\" is not allowed\n"
+     "t.cpp(6):E0520717:The type in a const_cast must be a pointer, reference, or pointer to member to an object type\n",
+     2},
     // A default argument that does not convert names the default argument.
     {"DefaultArgumentOfTheWrongType", "",
      "void f(int *p = 1.5);\nstruct S { void g(int x = \"a\"); };\nvoid h(double d = 1, int i = 2);\n",

@@ -68,6 +68,13 @@ const a_named_message_case message_cases[] = {
       "t.c(5):E0523099:\"long long\" type comparison is not allowed\n"
       "t.c(6):E0523099:\"long long\" type comparison is not allowed\n",
       2}},
+    // The image processor has no function addresses: a function is only called.
+    {"GkpFunctionAddress", "--cpu=gkp-y7b -m --c99",
+     {"", "int f(void);\nint g(void) { int n = 0; n = f(); (void)f; return n + sizeof f; }\n"
+          "int h(void) { return f(); }\n",
+      "t.c(2):E0523113:Taking the address of a function is not allowed\n"
+      "t.c(2):E0523113:Taking the address of a function is not allowed\n",
+      2}},
     // The product of two imaginary values is real: an imaginary object *= imaginary gets zero.
     {"ImaginaryTimesImaginaryAssignment", "--cpu=vt600 -m --c99",
      {"", "double _Imaginary a, b; float _Imaginary c; double d;\n"
