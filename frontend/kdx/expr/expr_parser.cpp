@@ -398,9 +398,13 @@ static void scan_primary(an_operand *result, int level, int flags) {
   case kw_throw:
   case kw_typeid:
     if (language_mode == lm_cplusplus) {
-      if (curr_token == kw_new)
+      if (curr_token == kw_new) {
         scan_new_operator(result);
-      else if (curr_token == kw_delete)
+        // "new T->m", "new T[2][1]" read as a postfix operation on the new object's address.
+        if (strict && (curr_token == tok_arrow || curr_token == tok_dot || curr_token == tok_lbracket ||
+                       curr_token == tok_lparen || curr_token == tok_plus_plus || curr_token == tok_minus_minus))
+          diag_at_pos(a_diag_severity(strict_severity), 1362, &curr_token_pos);
+      } else if (curr_token == kw_delete)
         scan_delete_operator(result);
       else if (curr_token == kw_throw)
         scan_throw_operator(result);

@@ -91,6 +91,15 @@ const a_cpp_message_case cpp_message_cases[] = {
      "t.cpp(5):E0520119:Cast to type \"A\" is not allowed\n"
      "t.cpp(6):E0520717:The type in a const_cast must be a pointer, reference, or pointer to member to an object type\n",
      2},
+    // Strict mode: a postfix operator right after a new-expression wants parentheses, an
+    // error with the strict option, a warning with strict warnings.
+    {"StrictPostfixAfterNew", "--strict",
+     "struct A { int m; };\nint f() { return new A->m; }\nint h() { return (new A)->m; }\n",
+     "t.cpp(2):E0521362:This operator is not allowed at this point; use parentheses\n", 2},
+    {"StrictWarningsPostfixAfterNew", "--strict_warnings",
+     "struct A { int m; };\nint f() { return new A->m; }\n",
+     "t.cpp(2):W0521362:This operator is not allowed at this point; use parentheses\n", 1},
+    {"PostfixAfterNewOutsideStrict", "", "struct A { int m; };\nint f() { return new A->m; }\n", "", 0},
     // A default argument that does not convert names the default argument.
     {"DefaultArgumentOfTheWrongType", "",
      "void f(int *p = 1.5);\nstruct S { void g(int x = \"a\"); };\nvoid h(double d = 1, int i = 2);\n",
