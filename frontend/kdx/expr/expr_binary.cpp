@@ -66,6 +66,9 @@ void finish_binary(an_operand *left, an_operand *result, int level) {
   current_diag_position = left->start_position;
 }
 
+// The message for an operand that is neither arithmetic nor a pointer (C++ names enums).
+int arithmetic_or_pointer_message() { return language_mode == lm_cplusplus ? 849 : 41; }
+
 a_boolean is_zero_integer_constant(an_operand *operand) {
   return operand->kind == opk_constant && operand->value.constant.kind == ck_integer &&
          is_zero_constant(&operand->value.constant);
@@ -205,7 +208,7 @@ void scan_additive_operator(an_operand *left, an_operand *result) {
   if (left->kind == opk_error || right->kind == opk_error ||
       gkp_operator_refused(frame.token, left, right, &frame.position)) {
     make_error_operand(result);
-  } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, 41)) {
+  } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, arithmetic_or_pointer_message())) {
     make_error_operand(result);
   } else if (is_pointer_type(left->type)) {
     // An enumeration offset is promoted as an integer is.
@@ -340,7 +343,7 @@ static void scan_comparison(an_operand *left, an_operand *result, int level) {
     ok = false;
   } else if (equality && (is_ptr_to_member_type(left->type) || is_ptr_to_member_type(right->type))) {
     ok = ptr_to_member_operand_composite_type(left, right, &frame.position, &type);
-  } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, 41)) {
+  } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, arithmetic_or_pointer_message())) {
     ok = false;
   } else if (!equality && (is_complex_or_imaginary_type(left->type) ||
                            is_complex_or_imaginary_type(right->type))) {
@@ -917,6 +920,8 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
     case tok_minus_assign:
       if (is_pointer_type(target)) {
         ok = check_pointer_to_object_operand(left, 142) && check_integral_operand(&right);
+      } else if (!is_arithmetic_type(left->type) && left->kind != opk_error) {
+        ok = check_pointer_operand(left, arithmetic_or_pointer_message());
       } else {
         ok = check_arithmetic_operand(left) && check_arithmetic_operand(&right);
       }

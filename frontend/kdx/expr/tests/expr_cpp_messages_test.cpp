@@ -100,6 +100,16 @@ const a_cpp_message_case cpp_message_cases[] = {
      "struct A { int m; };\nint f() { return new A->m; }\n",
      "t.cpp(2):W0521362:This operator is not allowed at this point; use parentheses\n", 1},
     {"PostfixAfterNewOutsideStrict", "", "struct A { int m; };\nint f() { return new A->m; }\n", "", 0},
+    // An operand that is neither arithmetic nor a pointer: C++ names enumerations too.
+    {"NeitherArithmeticNorPointer", "",
+     "struct A { int m; };\n"
+     "bool less(int A::*pm, int A::*pq) { return pm < pq; }\n"
+     "void add(int A::*pm) { pm += 1; }\n"
+     "int sum(int A::*pm) { return (pm + 1) != 0; }\n",
+     "t.cpp(2):E0520849:Expression must have arithmetic, enum, or pointer type\n"
+     "t.cpp(3):E0520849:Expression must have arithmetic, enum, or pointer type\n"
+     "t.cpp(4):E0520849:Expression must have arithmetic, enum, or pointer type\n",
+     2},
     // A default argument that does not convert names the default argument.
     {"DefaultArgumentOfTheWrongType", "",
      "void f(int *p = 1.5);\nstruct S { void g(int x = \"a\"); };\nvoid h(double d = 1, int i = 2);\n",

@@ -68,6 +68,11 @@ const a_named_message_case message_cases[] = {
       "t.c(5):E0523099:\"long long\" type comparison is not allowed\n"
       "t.c(6):E0523099:\"long long\" type comparison is not allowed\n",
       2}},
+    {"NeitherArithmeticNorPointer", "--cpu=qk500 -m --c99",
+     {"", "struct S { int a; } s, t;\nint f(void) { s += 1; return s < t; }\n",
+      "t.c(2):E0520041:Expression must have arithmetic or pointer type\n"
+      "t.c(2):E0520041:Expression must have arithmetic or pointer type\n",
+      2}},
     // The image processor has no function addresses: a function is only called.
     {"GkpFunctionAddress", "--cpu=gkp-y7b -m --c99",
      {"", "int f(void);\nint g(void) { int n = 0; n = f(); (void)f; return n + sizeof f; }\n"
