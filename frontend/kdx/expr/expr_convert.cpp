@@ -450,6 +450,11 @@ void do_operand_conversions(an_operand *operand, int suppress) {
         conv_function_designator_to_ptr_to_function(operand);
     }
   }
+  if (operand->kind == opk_overloaded_function && (operand->flags_a & OPA_BOUND_FUNCTION)) {
+    // "a.f" names a member function of an object: only a call may follow.
+    error_operand_with_message(300, operand);
+    return;
+  }
   if (operand->kind == opk_overloaded_function) {
     a_symbol_ptr set = operand->value.symbol;
     a_symbol_ptr named = set != nullptr && set->kind == sk_overloaded_function &&

@@ -110,6 +110,14 @@ const a_cpp_message_case cpp_message_cases[] = {
      "t.cpp(3):E0520849:Expression must have arithmetic, enum, or pointer type\n"
      "t.cpp(4):E0520849:Expression must have arithmetic, enum, or pointer type\n",
      2},
+    // A member function named through an object is only called.
+    {"BoundMemberFunctionNotCalled", "",
+     "struct A { int h(); int g(); int g(int); };\n"
+     "int f(A a, A *p) {\n  a.h;\n  p->g;\n  (void)a.h;\n  return (a.h)() + (p->g)(1) + a.h() + p->g(2);\n}\n",
+     "t.cpp(3):E0520300:A pointer to a bound function may only be used to call the function\n"
+     "t.cpp(4):E0520300:A pointer to a bound function may only be used to call the function\n"
+     "t.cpp(5):E0520300:A pointer to a bound function may only be used to call the function\n",
+     2},
     // A default argument that does not convert names the default argument.
     {"DefaultArgumentOfTheWrongType", "",
      "void f(int *p = 1.5);\nstruct S { void g(int x = \"a\"); };\nvoid h(double d = 1, int i = 2);\n",
