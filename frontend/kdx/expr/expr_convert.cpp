@@ -262,7 +262,11 @@ void take_address_of_lvalue(an_operand *operand) {
     operand->value.expr->variant.dynamic_init.flags |= 0x1;
   else if (operand->value_category != vcat_lvalue && operand->value_category != vcat_function)
     internal_error("take_address_of_lvalue: not an lvalue");
-  if (operand_is_bit_field_selection(operand)) {
+  // A legacy bit selection ("sv.3") is one bit as well.
+  an_expr_node_ptr node = operand->kind == opk_expression ? operand->value.expr : nullptr;
+  if (operand_is_bit_field_selection(operand) ||
+      (node != nullptr && node->kind == enk_operation && node->variant.operation.kind == eok_lvalue_cast &&
+       (node->variant.operation.flags & EOF_FLAG1))) {
     error_operand_with_message(139, operand);
     return;
   }

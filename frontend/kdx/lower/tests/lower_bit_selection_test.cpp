@@ -109,6 +109,9 @@ TEST(LegacyBitSelection, FormsThatAreNoBitSelectionGiveTheirMessages) {
        "t.c(2):E0520134:Expected a field name\n", 2},
       {"", "unsigned int __saddr sw;\nint f(void) { return sw.123; }\n",
        "t.c(2):E0520134:Expected a field name\n", 2},
+      // A bit has no address.
+      {"", "unsigned char __saddr sv;\nunsigned char *f(void) { return (unsigned char *)&sv.3; }\n",
+       "t.c(2):E0520139:Taking the address of a bit field is not allowed\n", 2},
       // An object outside the bit-addressable area takes no bit selection.
       {"", "unsigned char v;\nint f(void) { return v.3; }\n", "t.c(2):E0520065:Expected a \";\"\n", 2},
   };
