@@ -2472,7 +2472,7 @@ void scan_default_argument_value(a_param_type_ptr param, a_type_ptr param_type) 
   std::memset(static_cast<void *>(&value), 0, sizeof value);
   a_boolean outer = reading_default_argument;
   reading_default_argument = true;
-  an_expr_node_ptr node = scan_initializer_expression(param_type, false, &not_constant, &value);
+  an_expr_node_ptr node = scan_default_argument_expression(param_type, &not_constant, &value);
   reading_default_argument = outer;
   if (node == nullptr && value.kind != ck_error) {
     a_constant_ptr copy = alloc_constant(value.kind);

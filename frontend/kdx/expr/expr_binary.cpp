@@ -66,6 +66,9 @@ void finish_binary(an_operand *left, an_operand *result, int level) {
   current_diag_position = left->start_position;
 }
 
+// The message for an operand that is neither arithmetic nor a pointer (C++ names enums).
+int arithmetic_or_pointer_message() { return language_mode == lm_cplusplus ? 849 : 41; }
+
 a_boolean is_zero_integer_constant(an_operand *operand) {
   return operand->kind == opk_constant && operand->value.constant.kind == ck_integer &&
          is_zero_constant(&operand->value.constant);
@@ -205,7 +208,7 @@ void scan_additive_operator(an_operand *left, an_operand *result) {
   if (left->kind == opk_error || right->kind == opk_error ||
       gkp_operator_refused(frame.token, left, right, &frame.position)) {
     make_error_operand(result);
-  } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, 41)) {
+  } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, arithmetic_or_pointer_message())) {
     make_error_operand(result);
   } else if (is_pointer_type(left->type)) {
     // An enumeration offset is promoted as an integer is.
@@ -340,7 +343,7 @@ static void scan_comparison(an_operand *left, an_operand *result, int level) {
     ok = false;
   } else if (equality && (is_ptr_to_member_type(left->type) || is_ptr_to_member_type(right->type))) {
     ok = ptr_to_member_operand_composite_type(left, right, &frame.position, &type);
-  } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, 41)) {
+  } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, arithmetic_or_pointer_message())) {
     ok = false;
   } else if (!equality && (is_complex_or_imaginary_type(left->type) ||
                            is_complex_or_imaginary_type(right->type))) {
@@ -917,6 +920,8 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
     case tok_minus_assign:
       if (is_pointer_type(target)) {
         ok = check_pointer_to_object_operand(left, 142) && check_integral_operand(&right);
+      } else if (!is_arithmetic_type(left->type) && left->kind != opk_error) {
+        ok = check_pointer_operand(left, arithmetic_or_pointer_message());
       } else {
         ok = check_arithmetic_operand(left) && check_arithmetic_operand(&right);
       }
@@ -945,17 +950,45 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
     }
     if (token == tok_shift_left_assign || token == tok_shift_right_assign)
       check_misra_shift_count(left, &right);
+    // An imaginary object times or by a real value stays imaginary: the real operand scales
+    // the underlying value.
+    a_boolean imaginary_by_real = (token == tok_star_assign || token == tok_slash_assign) &&
+                                  is_imaginary_type(target) && !is_complex_or_imaginary_type(right.type);
+    a_type_ptr imaginary_common = nullptr;
     if (is_pointer_type(target)) {
       promote_integral_operand(&right);
     } else if (token == tok_shift_left_assign || token == tok_shift_right_assign) {
       promote_integral_operand(&right);
+    } else if (imaginary_by_real) {
+      a_float_kind kind = f_skip_typerefs(target)->variant.floating.float_kind;
+      if (is_floating_type(right.type) && f_skip_typerefs(right.type)->variant.floating.float_kind > kind)
+        kind = f_skip_typerefs(right.type)->variant.floating.float_kind;
+      imaginary_common = imaginary_type(kind);
+      if (!f_identical_types(right.type, float_type(kind), 0))
+        cast_operand(float_type(kind), &right, true);
     } else {
       a_type_ptr common = usual_arithmetic_conversion_type(target, right.type);
       if (!f_identical_types(right.type, common, 0))
         cast_operand(common, &right, true);
     }
+    if (token == tok_star_assign && is_imaginary_type(target) && is_imaginary_type(right.type)) {
+      // The product of two imaginary values is real: the imaginary object gets zero, after
+      // the right operand is evaluated.
+      warning_at_pos(1050, &position);
+      a_reference_record *references = right.references;
+      a_source_position right_start = right.start_position;
+      a_type_ptr right_type = right.type;
+      a_constant zero;
+      make_zero_constant_of_type(right_type, &zero);
+      an_expr_node_ptr value = make_comma_node(make_node_from_operand(&right),
+                                               make_constant_node(alloc_shareable_constant(&zero)));
+      make_expression_operand(value, right_type, &right);
+      right.references = references;
+      right.start_position = right_start;
+    }
     op = which_binary_operator(
-        token, is_pointer_type(target)
+        token, imaginary_by_real ? imaginary_common
+               : is_pointer_type(target)
                    ? target
                    : (token == tok_shift_left_assign || token == tok_shift_right_assign
                           ? target
@@ -1178,7 +1211,7 @@ void scan_pm_selection_operator(an_operand *left, an_operand *result) {
     a_type_ptr to = f_skip_typerefs(unqualified_type(f_skip_typerefs(member_class)));
     a_base_class_ptr base = from != to ? find_base_class_of(from, to) : nullptr;
     if (from != to && base == nullptr) {
-      error_at_pos_with_types(42, &frame.position, object, member_class);
+      error_at_pos(521, &frame.position);
       object = nullptr;
     } else if (base != nullptr && base->duplicate_indirect) {
       // The member's class is held twice: no one subobject to select from.

@@ -234,8 +234,7 @@ static a_boolean is_handler_routine(a_routine_ptr routine) {
   return false;
 }
 
-// The routine of the innermost function scope, or null outside functions.
-static a_routine_ptr routine_being_compiled() {
+a_routine_ptr routine_being_compiled() {
   for (int i = scope_stk_top; i >= 0; --i)
     if (scope_entry(i)->kind == ssk_routine && scope_entry(i)->assoc_routine != nullptr)
       return scope_entry(i)->assoc_routine;
@@ -273,6 +272,33 @@ a_boolean check_call_return_type(a_type_ptr routine_type, const a_source_positio
   return false;
 }
 
+// A virtual call on the object under construction or destruction reaches the function of
+// the class being built, or of a base of it: a pure one there has no body to run.
+static void check_pure_virtual_call(a_routine_ptr routine, an_expr_node_ptr object,
+                                    const a_source_position *position) {
+  if (!routine->is_pure_virtual || object == nullptr)
+    return;
+  a_routine_ptr caller = routine_being_compiled();
+  a_variable_ptr this_variable = current_this_variable();
+  if (caller == nullptr || this_variable == nullptr ||
+      (caller->special_kind != 1 && caller->special_kind != 2))
+    return;
+  while (object->kind == enk_operation && (object->variant.operation.kind == eok_base_class_cast ||
+                                           object->variant.operation.kind == eok_cast))
+    object = object->variant.operation.operands;
+  if (object->kind != enk_variable || object->variant.variable != this_variable)
+    return;
+  a_type_ptr routine_class = static_cast<a_type_ptr>(routine->source_corresp.parent);
+  a_type_ptr caller_class = static_cast<a_type_ptr>(caller->source_corresp.parent);
+  if (routine_class == nullptr || caller_class == nullptr || !is_class_struct_union_type(routine_class) ||
+      !is_class_struct_union_type(caller_class))
+    return;
+  routine_class = f_skip_typerefs(routine_class);
+  caller_class = f_skip_typerefs(caller_class);
+  if (routine_class == caller_class || find_base_class_of(caller_class, routine_class) != nullptr)
+    warning_at_pos(662, position);
+}
+
 an_expr_node_ptr make_call_node(an_expr_node_ptr function, a_type_ptr routine_type,
                                 a_boolean is_virtual, a_boolean suppress_virtual,
                                 int call_attributes, const a_source_position *position,
@@ -296,6 +322,8 @@ an_expr_node_ptr make_call_node(an_expr_node_ptr function, a_type_ptr routine_ty
   if (routine != nullptr && evaluated) {
     note_first_routine_use(routine, position);
     routine->called = 1;
+    if (language_mode == lm_cplusplus && is_virtual)
+      check_pure_virtual_call(routine, function->next, position);
     record_library_name_use(routine->source_corresp.name);
     if ((target_family == tf_qk500 || target_family == tf_zm16 || target_family == tf_vt) &&
         is_handler_routine(routine))
@@ -498,6 +526,23 @@ void scan_call_operator(an_operand *left, an_operand *result) {
   if (in_constant_context()) {
     error_at_pos(59, &position);
     refused = true;
+  }
+  // Microsoft C++: "0(...)" is no call; the arguments are scanned but not evaluated.
+  if (language_mode == lm_cplusplus && microsoft && !refused && left->kind == opk_constant &&
+      is_integral_type(left->type) && operand_is_zero_constant(left)) {
+    warning_at_pos(1202, &position);
+    an_expr_stack_entry entry;
+    push_expr_stack(expr_context_kind(), &entry, false, false);
+    entry.value_needed = 0;
+    entry.evaluated = 0;
+    an_operand_holder *ignored = scan_argument_list();
+    pop_expr_stack();
+    free_operand_holder_chain(ignored);
+    expect_token(tok_rparen, 18);
+    *result = *left;
+    result->flags_b |= OPB_HAS_EFFECT;
+    result->start_position = start;
+    return;
   }
   an_operand_holder *arguments = nullptr;
   a_boolean arguments_scanned = false;

@@ -262,7 +262,11 @@ void take_address_of_lvalue(an_operand *operand) {
     operand->value.expr->variant.dynamic_init.flags |= 0x1;
   else if (operand->value_category != vcat_lvalue && operand->value_category != vcat_function)
     internal_error("take_address_of_lvalue: not an lvalue");
-  if (operand_is_bit_field_selection(operand)) {
+  // A legacy bit selection ("sv.3") is one bit as well.
+  an_expr_node_ptr node = operand->kind == opk_expression ? operand->value.expr : nullptr;
+  if (operand_is_bit_field_selection(operand) ||
+      (node != nullptr && node->kind == enk_operation && node->variant.operation.kind == eok_lvalue_cast &&
+       (node->variant.operation.flags & EOF_FLAG1))) {
     error_operand_with_message(139, operand);
     return;
   }
@@ -449,6 +453,11 @@ void do_operand_conversions(an_operand *operand, int suppress) {
       if (kept & OPA_ADDRESS_OF_OPERAND)
         conv_function_designator_to_ptr_to_function(operand);
     }
+  }
+  if (operand->kind == opk_overloaded_function && (operand->flags_a & OPA_BOUND_FUNCTION)) {
+    // "a.f" names a member function of an object: only a call may follow.
+    error_operand_with_message(300, operand);
+    return;
   }
   if (operand->kind == opk_overloaded_function) {
     a_symbol_ptr set = operand->value.symbol;
@@ -769,11 +778,32 @@ static a_boolean pointer_to_inaccessible_base(a_type_ptr from, a_type_ptr to) {
          !derivation_is_accessible(derived, base);
 }
 
+// N22D enumerations are signed: a value of one converted to a wider signed or a floating type
+// says so (an enumerator constant only when a cast gave it its enumeration type).
+void remark_signed_enum_conversion(an_operand *operand) {
+  if (target_family != tf_n22d || enumerator_in_char || !is_enum_type(operand->type) ||
+      (operand->kind == opk_constant && !(operand->flags_b & OPB_ENUM_REMARK)))
+    return;
+  remark_at_pos(3025, &operand->start_position);
+}
+
+static a_boolean takes_signed_enum_remark(a_type_ptr target) {
+  a_type_ptr t = f_skip_typerefs(target);
+  if (is_floating_type(t))
+    return true;
+  if (t->kind != tk_integer || is_enum_type(t) || !is_signed_integer_type(t))
+    return false;
+  an_integer_kind kind = t->variant.integer.int_kind;
+  return kind != ik_char && kind != ik_signed_char && kind != ik_unsigned_char;
+}
+
 void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit, a_boolean quiet) {
   if (operand->kind == opk_error)
     return;
   if (operand->value_category != vcat_rvalue && operand->value_category != vcat_none)
     internal_error("cast_operand: operand is not an rvalue");
+  if (!is_error_type(type) && takes_signed_enum_remark(type))
+    remark_signed_enum_conversion(operand);
   if (implicit)
     ensure_operand_essential_type(operand);
   an_operand saved = *operand;

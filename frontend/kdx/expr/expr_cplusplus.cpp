@@ -154,6 +154,10 @@ static a_boolean check_const_cast(a_type_ptr target, an_operand *operand,
   if (is_dependent_type(target) || is_dependent_type(operand->type))
     return true;
   a_type_ptr t = skip_typedefs(target);
+  if (microsoft_bugs && is_enum_type(t) && f_identical_types(operand->type, t, TC_IGNORE_TOP_QUALIFIERS)) {
+    warning_at_pos(1342, position);
+    return true;
+  }
   a_boolean reference = is_reference_type(t);
   a_boolean object_target;
   if (reference || is_pointer_type(t))

@@ -184,9 +184,26 @@ an_operand_holder *scan_initializer_value_ahead(a_boolean static_storage) {
   return holder;
 }
 
+static an_expr_node_ptr scan_value_for(a_type_ptr type, a_boolean static_storage, a_boolean *not_constant,
+                                       a_constant_ptr constant, an_operand_holder **value_ahead,
+                                       int context_message);
+
 an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_storage,
                                              a_boolean *not_constant, a_constant_ptr constant,
                                              an_operand_holder **value_ahead) {
+  return scan_value_for(type, static_storage, not_constant, constant, value_ahead, ocm_initializer);
+}
+
+an_expr_node_ptr scan_default_argument_expression(a_type_ptr type, a_boolean *not_constant,
+                                                  a_constant_ptr constant) {
+  return scan_value_for(type, false, not_constant, constant, nullptr, ocm_default_argument);
+}
+
+// The value of an initializer or a default argument, converted to the type; the message
+// names the context when it does not convert.
+static an_expr_node_ptr scan_value_for(a_type_ptr type, a_boolean static_storage, a_boolean *not_constant,
+                                       a_constant_ptr constant, an_operand_holder **value_ahead,
+                                       int context_message) {
   an_expr_stack_entry entry;
   push_expr_stack(eck_evaluated, &entry, false, false);
   entry.fold_to_constant = static_storage ? 1 : 0;
@@ -201,7 +218,7 @@ an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_s
   }
   // A temporary bound to a declared reference lives as long as the reference.
   prep_initializer_operand(&operand, type, CVF_COPY_INIT, false, is_reference_type(type), true,
-                           ocm_initializer);
+                           context_message);
   an_expr_node_ptr node = nullptr;
   *not_constant = false;
   if (operand.kind == opk_constant) {
@@ -321,7 +338,13 @@ an_expr_node_ptr scan_statement_expression(a_boolean open_context, a_boolean pas
 // A returned pointer that addresses an automatic object of the routine dangles in the
 // caller: casts and member selections are looked through.
 static void check_returned_address(an_expr_node_ptr node, const a_source_position *position) {
-  while (node != nullptr && node->kind == enk_operation) {
+  for (;;) {
+    if (node != nullptr && node->kind == enk_object_lifetime) {
+      node = node->variant.object_lifetime.expr;
+      continue;
+    }
+    if (node == nullptr || node->kind != enk_operation)
+      break;
     an_expr_operator_kind op = node->variant.operation.kind;
     if (op != eok_cast && op != eok_base_class_cast && op != eok_lvalue_cast &&
         op != eok_static_cast && op != eok_const_cast && op != eok_reinterpret_cast &&
@@ -331,6 +354,13 @@ static void check_returned_address(an_expr_node_ptr node, const a_source_positio
   }
   if (node == nullptr)
     return;
+  // The address of a temporary that the routine makes ("return 5;" for a const int &, a
+  // class temporary) is gone once the routine returns.
+  if ((node->kind == enk_operation && node->variant.operation.kind == eok_address_of_temp) ||
+      (node->kind == enk_dynamic_init && (node->variant.dynamic_init.flags & 0x1))) {
+    warning_at_pos(1057, position);
+    return;
+  }
   a_variable_ptr variable = nullptr;
   if (node->kind == enk_variable_address) {
     variable = node->variant.variable;
@@ -362,7 +392,7 @@ an_expr_node_ptr scan_return_expression(a_type_ptr return_type, int message) {
   }
   a_source_position position = operand.start_position;
   an_expr_node_ptr node = finished_node(&operand);
-  if (!is_void_type(return_type) && is_pointer_type(return_type))
+  if (!is_void_type(return_type) && (is_pointer_type(return_type) || is_reference_type(return_type)))
     check_returned_address(node, &position);
   // A class temporary returned is the caller's object: the routine does not destroy it.
   take_over_class_temporary(node);

@@ -30,6 +30,8 @@ a_boolean operand_has_side_effects(const an_operand *operand);
 void check_discarded_value(const an_operand *operand);
 // Internal error for a C++-only branch reached in C mode.
 [[noreturn]] void cplusplus_only(const char *what);
+// The routine of the innermost function scope, or null outside functions.
+a_routine_ptr routine_being_compiled();
 
 // Conversions.
 enum {
@@ -137,6 +139,11 @@ void scan_subscript_operator(an_operand *left, an_operand *result);
 void scan_call_operator(an_operand *left, an_operand *result);
 // flags: the scan flags of the expression (SEF_ADDRESS_OPERAND: the operand of unary &).
 void scan_field_selection_operator(an_operand *left, an_operand *result, int flags = 0);
+// The legacy selection of one bit of a small object ("P0.3", with legacy_corvane_syntax
+// ca55q0r): whether the operand may take one, and the selection with its bit number.
+a_boolean is_legacy_bit_selection_base(const an_operand *operand);
+void scan_bit_selection(an_operand *left, an_operand *result);
+void make_bit_selection(int bit, an_operand *operand);
 void scan_sizeof_operator(an_operand *result);
 void scan_alignof_operator(an_operand *result);
 // __uuidof ( type-name ) or __uuidof ( expression ): the const GUID of the type's uuid.
@@ -165,6 +172,8 @@ void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position 
 // A target type no cast may name, reported at the position: an incomplete class (70) or, in
 // C++, an abstract class (389). The caller makes the cast's operand the error operand.
 a_boolean cast_target_is_refused(a_type_ptr target, const a_source_position *position);
+// microsoft_bugs: a cast to an array type, ignored (1211) when the operand has that type, else 119.
+void microsoft_cast_to_array(a_type_ptr target, an_operand *operand, const a_source_position *type_position);
 // C++ (expr_cplusplus.cpp): "this", and static_cast, const_cast, reinterpret_cast and
 // dynamic_cast.
 void scan_this_operand(an_operand *result);

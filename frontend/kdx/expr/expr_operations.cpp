@@ -121,13 +121,14 @@ static void check_common_type_pointer_conversion(a_type_ptr type, an_operand *op
 void convert_operands_to_common_type(a_type_ptr type, an_operand *left, an_operand *right) {
   if (is_error_type(type))
     return;
-  if (left != nullptr && !f_identical_types(left->type, type, 0)) {
-    check_common_type_pointer_conversion(type, left);
-    cast_operand(type, left, true, true);
-  }
-  if (right != nullptr && !f_identical_types(right->type, type, 0)) {
-    check_common_type_pointer_conversion(type, right);
-    cast_operand(type, right, true, true);
+  for (an_operand *operand : {left, right}) {
+    if (operand == nullptr || f_identical_types(operand->type, type, 0))
+      continue;
+    if (fixed_point && operand->kind != opk_error && is_fixed_point_type(operand->type) &&
+        is_floating_type(type))
+      warning_at_pos(1310, &operand->start_position);
+    check_common_type_pointer_conversion(type, operand);
+    cast_operand(type, operand, true, true);
   }
 }
 
@@ -410,6 +411,10 @@ an_expr_node_ptr make_truth_value_test(an_expr_node_ptr node) {
     return node;
   a_type_ptr type = f_skip_typerefs(node->type);
   if (type->kind == tk_integer) {
+    // The image processor compares no 64-bit integers, also not with zero.
+    if (target_family == tf_gkp && (type->variant.integer.int_kind == ik_long_long ||
+                                    type->variant.integer.int_kind == ik_unsigned_long_long))
+      error_at_pos_with_type(3099, &current_diag_position, node->type);
     a_type_ptr promoted = type_after_integral_promotion(rvalue_type(node->type));
     node = cast_node(node, promoted, true);
     type = f_skip_typerefs(node->type);

@@ -313,6 +313,9 @@ void scan_nonconstant_dimension_expression(a_boolean declarator, a_boolean *is_c
 an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_storage,
                                              a_boolean *not_constant, a_constant_ptr constant,
                                              an_operand_holder **value_ahead = nullptr);
+// A default argument's value converted to the parameter type (310 when it does not convert).
+an_expr_node_ptr scan_default_argument_expression(a_type_ptr type, a_boolean *not_constant,
+                                                  a_constant_ptr constant);
 // An element's value scanned before the element it initializes is known (a struct or
 // union element that a whole struct value may initialize).
 an_operand_holder *scan_initializer_value_ahead(a_boolean static_storage);

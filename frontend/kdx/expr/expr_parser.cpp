@@ -398,9 +398,13 @@ static void scan_primary(an_operand *result, int level, int flags) {
   case kw_throw:
   case kw_typeid:
     if (language_mode == lm_cplusplus) {
-      if (curr_token == kw_new)
+      if (curr_token == kw_new) {
         scan_new_operator(result);
-      else if (curr_token == kw_delete)
+        // "new T->m", "new T[2][1]" read as a postfix operation on the new object's address.
+        if (strict && (curr_token == tok_arrow || curr_token == tok_dot || curr_token == tok_lbracket ||
+                       curr_token == tok_lparen || curr_token == tok_plus_plus || curr_token == tok_minus_minus))
+          diag_at_pos(a_diag_severity(strict_severity), 1362, &curr_token_pos);
+      } else if (curr_token == kw_delete)
         scan_delete_operator(result);
       else if (curr_token == kw_throw)
         scan_throw_operator(result);
@@ -509,6 +513,19 @@ void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int
         get_token();
         curr_token = compound;
       }
+    }
+    // The image processor has no function addresses: a function is only called.
+    if (target_family == tf_gkp && curr_token != tok_lparen && operand.kind == opk_constant &&
+        operand.value.constant.kind == ck_address &&
+        operand.value.constant.variant.address.kind == abk_routine) {
+      error_at_pos(3113, &operand.start_position);
+      change_to_error_operand(&operand);
+    }
+    // The legacy bit selection "P0.3": the lexer reads ".3" as a floating constant.
+    if (curr_token == tok_float_constant && is_legacy_bit_selection_base(&operand)) {
+      an_operand left = operand;
+      scan_bit_selection(&left, &operand);
+      continue;
     }
     if (operator_ends_expression(curr_token, level, flags))
       break;

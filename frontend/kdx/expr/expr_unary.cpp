@@ -70,6 +70,15 @@ a_symbol_ptr enter_undefined_name(a_locator *name) {
 // routine's name; outside a routine error 1036 and the empty string.
 static void scan_function_name(an_operand *result) {
   a_source_position position = curr_token_pos;
+  // The image processor has no string literals, so no routine name either.
+  if (target_family == tf_gkp && curr_token == kw_func) {
+    error_at_pos(3121, &position);
+    make_error_operand(result);
+    result->start_position = position;
+    mark_operand_used(OPU_USED, result);
+    get_token();
+    return;
+  }
   const char *text = "";
   a_routine_ptr routine = nullptr;
   for (int i = scope_stk_top; i >= 0 && routine == nullptr; --i)
@@ -506,6 +515,14 @@ void scan_identifier(an_operand *result, int flags) {
     }
     note_c99_block_reference(symbol, &position);
     make_variable_operand(symbol->kind_data.variable, result, reference);
+    if (target_family == tf_qk500 && multi_level > 0) {
+      // A function of the common module reaches static data only r0-relative: the ep- and
+      // gp-relative section attributes (ep_auto to gp_disp23) are the modules' own.
+      a_routine_ptr routine = routine_being_compiled();
+      long attribute = symbol->kind_data.variable->section_attribute_index;
+      if (routine != nullptr && routine->pmodule_number == -1 && attribute >= 4 && attribute <= 13)
+        error_at_curr_pos(3071);
+    }
     if (target_family == tf_vt) {
       std::string text(locator.header->name, locator.header->length);
       // The token after the name tells whether it is the whole operand of &.
@@ -1204,6 +1221,74 @@ static a_boolean select_through_qualifier(an_operand *left, a_type_ptr *struct_t
   return true;
 }
 
+// ---------------------------------------------------------------------------
+// Legacy bit selection.
+
+a_boolean is_legacy_bit_selection_base(const an_operand *operand) {
+  if (!legacy_syntax_a || operand->kind != opk_constant || operand->value_category != vcat_lvalue ||
+      !is_integral_type(operand->type))
+    return false;
+  const a_constant &c = operand->value.constant;
+  if (c.kind == ck_integer && c.type != nullptr && is_pointer_type(c.type) &&
+      f_skip_typerefs(c.type)->size == 2) {
+    // An object at a fixed address of the short-address areas.
+    unsigned long address = c.variant.integer_value.part[3];
+    return address <= 0x07ff || address >= 0xff00;
+  }
+  if (c.kind != ck_address || c.variant.address.kind != abk_variable)
+    return false;
+  a_variable_ptr variable = c.variant.address.entity.variable;
+  a_type_ptr type = f_skip_typerefs(operand->type);
+  // The short-address area is the bit-addressable one: "__saddr" (modifier bit 25) or
+  // "#pragma saddr".
+  return variable != nullptr &&
+         (variable->is_saddr || variable->pragma_kind == 135 || (variable->decl_modifiers & (1UL << 25))) &&
+         type->size <= 4 && !is_bool_type(type);
+}
+
+void make_bit_selection(int bit, an_operand *operand) {
+  a_type_ptr object_type = operand->type;
+  a_targ_size_t size = f_skip_typerefs(object_type)->size;
+  a_type_ptr selected = integer_type(size == 2 ? ik_int : size == 4 ? ik_long : ik_signed_char);
+  a_type_qualifier_set qualifiers = get_type_qualifiers(object_type, false);
+  if (qualifiers != 0)
+    selected = f_make_qualified_type(selected, qualifiers);
+  a_source_position start = operand->start_position;
+  a_reference_record *references = operand->references;
+  an_expr_node_ptr address = make_node_from_operand(operand);
+  if (!is_pointer_type(address->type))
+    address->type = make_pointer_type(object_type, 0);
+  address->next = nullptr;
+  an_expr_node_ptr cast = make_operation_node(eok_lvalue_cast, make_pointer_type(selected, 0), address);
+  cast->variant.operation.flags |= EOF_FLAG1;
+  cast->bit_number = static_cast<a_byte>(bit);
+  init_operand(opk_expression, operand);
+  operand->value.expr = cast;
+  operand->type = selected;
+  operand->value_category = vcat_lvalue;
+  operand->references = references;
+  operand->start_position = start;
+}
+
+// "P0.3": the floating-constant token ".3" names the bit; a bit beyond the object, or a token
+// not written as a point and one or two digits, is no field name.
+void scan_bit_selection(an_operand *left, an_operand *result) {
+  a_source_position position = curr_token_pos;
+  int bit = (curr_token_constant.flags4 & CF4_POSSIBLE_BIT_NUMBER)
+                ? curr_token_constant.flags4 & CF4_BIT_NUMBER_MASK
+                : -1;
+  get_token();
+  *result = *left;
+  if (bit < 0 || static_cast<a_targ_size_t>(bit) >= f_skip_typerefs(left->type)->size * targ_char_bit) {
+    error_at_pos(134, &position);
+    change_to_error_operand(result);
+    result->start_position = left->start_position;
+    return;
+  }
+  make_bit_selection(bit, result);
+  mark_operand_used(OPU_USED, result);
+}
+
 void scan_field_selection_operator(an_operand *left, an_operand *result, int flags) {
   a_boolean arrow = curr_token == tok_arrow;
   a_source_position position = curr_token_pos;
@@ -1352,9 +1437,12 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   };
   a_type_ptr struct_type;
   // C++: "a->m" on a class object calls its operator->, again while that gives a class.
+  // A class met again would call the same functions for ever: 1017 names the first class.
+  std::vector<a_type_ptr> arrow_classes;
   for (int depth = 0; arrow && language_mode == lm_cplusplus && depth < 64 &&
                       is_class_struct_union_type(left->type);
        ++depth) {
+    arrow_classes.push_back(f_skip_typerefs(unqualified_type(f_skip_typerefs(left->type))));
     an_operand called;
     if (!check_for_operator_overloading(40, left, nullptr, &position, &called))
       break;
@@ -1362,6 +1450,15 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     if (left->kind == opk_error) {
       fail();
       return;
+    }
+    if (is_class_struct_union_type(left->type)) {
+      a_type_ptr next = f_skip_typerefs(unqualified_type(f_skip_typerefs(left->type)));
+      for (a_type_ptr seen : arrow_classes)
+        if (seen == next) {
+          error_at_pos_with_type(1017, &position, arrow_classes.front());
+          fail();
+          return;
+        }
     }
   }
   if (arrow) {
@@ -2134,6 +2231,11 @@ void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position 
     cast_operand(target, operand, false);
     return;
   }
+  if (cfront_2_1 && named_cast == tok_lparen && is_array_type(target)) {
+    // cfront 2.1 read a cast to an array as one to a pointer to its first element.
+    target = make_pointer_type(array_element_type(target), 0);
+    warning_at_pos_with_type(398, type_position, target);
+  }
   if (is_class_struct_union_type(target) || is_array_type(target) || is_routine_type(target)) {
     error_at_pos_with_type(119, type_position, target);
     change_to_error_operand(operand);
@@ -2308,6 +2410,18 @@ static void scan_compound_literal(a_type_ptr type, const a_source_position *lpar
   result->start_position = *lparen;
 }
 
+void microsoft_cast_to_array(a_type_ptr target, an_operand *operand, const a_source_position *type_position) {
+  if (operand->kind == opk_error)
+    return;
+  // A cast of an array to its own type is no conversion.
+  if (f_identical_types(operand->type, target, 0)) {
+    warning_at_pos(1211, type_position);
+    return;
+  }
+  error_at_pos_with_type(119, type_position, target);
+  change_to_error_operand(operand);
+}
+
 void scan_parenthesized_expression_or_cast(an_operand *result, int flags) {
   a_source_position lparen = curr_token_pos;
   get_token();
@@ -2334,6 +2448,8 @@ void scan_parenthesized_expression_or_cast(an_operand *result, int flags) {
       change_to_error_operand(&operand);
     else if (language_mode == lm_cplusplus && is_reference_type(target) && operand.kind != opk_error)
       cast_to_reference(target, &operand, &lparen);
+    else if (language_mode == lm_cplusplus && microsoft_bugs && is_array_type(target))
+      microsoft_cast_to_array(target, &operand, &type_position);
     else
       apply_cast(target, &operand, &type_position, &lparen, flags);
     *result = operand;

@@ -653,6 +653,10 @@ struct a_derived_type_link {
 // ---------------------------------------------------------------------------
 // Constants.
 
+// A floating literal written as a point and one or two digits below 32 (".3"), with the
+// legacy bit-selection syntax on: the digits' value in the low five bits.
+enum { CF4_POSSIBLE_BIT_NUMBER = 0x80, CF4_BIT_NUMBER_MASK = 0x1f };
+
 struct a_constant {
   a_source_correspondence source_corresp;
   a_constant_ptr next;                  // constants list, or aggregate elements
@@ -680,7 +684,7 @@ struct a_constant {
   unsigned variable_address_flag : 1;
   unsigned from_bool_keyword : 1;       // made from true/false, or a folded truth value
   a_byte flags3;
-  a_byte flags4;
+  a_byte flags4;                        // CF4_*
   a_constant_kind kind;
   a_variable_ptr static_variable;       // the static variable made for it
   union {

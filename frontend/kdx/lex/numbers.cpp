@@ -3,6 +3,7 @@
 #include "numbers.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "const_ints.h"
@@ -408,6 +409,13 @@ a_token_kind scan_number(const a_pp_token &t) {
       diag_at_pos(strict_severity, 1313, &t.pos);
     make_float_literal_constant(f.microsoft_dot_digit_dot ? number.substr(0, 2) : number, hex,
                                 &t.pos);
+    if (legacy_syntax_a && (number.size() == 2 || number.size() == 3) && number[0] == '.' &&
+        std::isdigit(static_cast<unsigned char>(number[1])) &&
+        std::isdigit(static_cast<unsigned char>(number.back()))) {
+      int bit = std::atoi(number.c_str() + 1);
+      if (bit < 32)
+        curr_token_constant.flags4 = static_cast<a_byte>(CF4_POSSIBLE_BIT_NUMBER | bit);
+    }
     return tok_float_constant;
   }
   an_integer_literal lit;

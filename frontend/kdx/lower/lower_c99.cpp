@@ -19,11 +19,6 @@
 
 namespace {
 
-// Constructs whose lowering is not built yet stop the run rather than reach the converter.
-[[noreturn]] void not_built(const char *what) {
-  internal_error(what);
-}
-
 a_boolean is_fp16(a_type_ptr t) {
   return t != nullptr && is_fp16_type(t);
 }
@@ -143,8 +138,10 @@ void lower_c99_operation(an_expr_node_ptr expr, a_boolean value_used) {
   switch (op) {
   case eok_cast:
   case eok_cast_to_bool:
-    if (bit_selection)
-      not_built("lower_c99_operation: the bit-selection lowering is not built");
+    if (bit_selection) {
+      lower_bit_selection(expr);
+      break;
+    }
     if (op == eok_cast_to_bool && first != nullptr && is_complex_type(first->type)) {
       // z != 0 through the complex comparison, then cast to _Bool.
       an_expr_node_ptr zero = make_cast_node(make_integer_value_node(0, ik_int), first->type);
@@ -171,7 +168,12 @@ void lower_c99_operation(an_expr_node_ptr expr, a_boolean value_used) {
     break;
   case eok_lvalue_cast:
     if (bit_selection)
-      not_built("lower_c99_operation: the bit-selection lowering is not built");
+      lower_bit_selection(expr);
+    break;
+  case eok_indirect:
+    // The object of a lowered bit selection: the one-bit field itself.
+    if (first != nullptr && first->kind == enk_operation && first->variant.operation.kind == eok_bit_field)
+      overwrite_expr_node(expr, dereference_address_expr(first));
     break;
   case eok_post_incr:
   case eok_post_decr:
@@ -408,15 +410,13 @@ void lower_c99_expr(an_expr_node_ptr expr, a_statement_ptr statement, a_boolean 
   case enk_address_of_ellipsis:
   case enk_routine_address:
     break;
-  case enk_dynamic_init:
-    not_built("lower_compound_literal: the compound literal lowering is not built");
   case enk_sizeof:
     if (!expr->variant.sizeof_info.is_type)
       lower_c99_expr(expr->variant.sizeof_info.operand.expr, nullptr, false);
     break;
-  case enk_14:
-    not_built("lower_wrapped_variable: the dynamic initialization lowering is not built");
   default:
+    // C compound literals arrive as their temporaries (enk_variable above); the dynamic
+    // initialization and wrapped-variable nodes are C++ forms that the C parser never builds.
     internal_error("Invalid C99 IL expression kind");
   }
 }

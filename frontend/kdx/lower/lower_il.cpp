@@ -53,6 +53,7 @@ void lower_il_unit_init() {
   inline_unit_init();
   lower_complex_unit_init();
   lower_vector_unit_init();
+  lower_bit_selection_unit_init();
   lower_cpp_unit_init();
 }
 

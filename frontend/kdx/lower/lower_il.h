@@ -154,6 +154,11 @@ a_boolean vector_cast_has_routine(a_type_ptr target, a_type_ptr source);
 void cast_conversion_runtime_vector_call(an_expr_node_ptr cast);
 void lower_vector_unit_init();
 
+// Legacy bit selections: the overlay structure of an object's size and its field "b<bit>".
+a_type_ptr bit_overlay_type(a_type_ptr type, int bit, a_field_ptr *field);
+void lower_bit_selection(an_expr_node_ptr expr);
+void lower_bit_selection_unit_init();
+
 // Inline assembler bodies: written to the side file and replaced by calls of _builtin_asm.
 void lower_inline_asm_statement(a_statement_ptr statement);
 unsigned long write_inline_asm_body(const char *text);

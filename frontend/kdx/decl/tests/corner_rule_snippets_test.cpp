@@ -263,7 +263,7 @@ const a_snippet_case cpp_cases[] = {
      2, true},
     {"a member function hides a data member of the base",
      "struct B { int f; }; struct D : B { void f(); }; void g() { D d; d.f = 1; }\n",
-     "t.cpp(1):E0520299:Cannot determine which instance of function \"D::f\" is intended\n"
+     "t.cpp(1):E0520300:A pointer to a bound function may only be used to call the function\n"
      "t.cpp(1):W0520177:Variable \"d\" was declared but never referenced\n",
      2, true},
     {"a for-loop variable may not be redeclared in the loop's block",
