@@ -135,6 +135,13 @@ public:
   virtual int adjustInDeleted(OTUdSymNode &, int &, uint32_t &, uint32_t) { return -1; }
   // The new place of a piece offset: 1, 0 (beyond the piece; pos := null) or -1 (deleted).
   virtual int translate(OTUdSubNode *&pos, int &sign, uint32_t &delta, uint32_t offset);
+  // The place `distance` bytes from `offset` in the piece at pos, which may lie in another
+  // piece or section: pos receives the target's piece and (sign, delta) the displacement of
+  // the target's absolute address. 1, 0 (in no section or piece, or beyond the address
+  // range), -1 (deleted code; the displacement is still absolute) or -2 (another overlay
+  // group; pos := null).
+  int translateAcross(OTUdSubNode *&pos, int &sign, uint32_t &delta, uint32_t offset,
+                      int32_t distance);
 
   OTUdSectNode *findSectNode(const OBSection *section) const;
   OTUdSubNode *findSubNode(const OTUdSectNode &sect, const OBSectionSub *piece) const;
@@ -156,6 +163,11 @@ public:
   OTUdTreeUtility &utility;
   std::vector<std::unique_ptr<OTUdSectNode>> sections; // build order
   std::map<const OBSectionSub *, OTUdSubNode *> pieceNodes;
+
+private:
+  // The section nodes by old address (build order among equal addresses).
+  const std::vector<OTUdSectNode *> &sectionsByAddress();
+  std::vector<OTUdSectNode *> byAddress;
 };
 
 // The tree of the unreferenced-symbol pass (all families).
