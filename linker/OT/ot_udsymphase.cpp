@@ -10,6 +10,7 @@
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
+#include "OT/in_cainf.h"
 #include "OT/in_devtb.h"
 #include "OT/in_tbl.h"
 
@@ -220,10 +221,37 @@ void OTUdSymPhase::updateFunctionTables(OTUdTree &tree, OTUdSubNode &sub, OBSymb
     checkInterrupt();
     access.offset = rebase(access.offset);
   }
+  if (tree.context.family & OT_FAMILY_VT)
+    updateJump_Table(tree, &f, &symbol);
   auto own = sniOwners.find(&symbol);
   if (own != sniOwners.end())
     for (OTSniChild &call : own->second->calls) {
       checkInterrupt();
       call.callAddress = rebase(call.callAddress);
     }
+}
+
+void OTUdSymPhase::updateJump_Table(OTUdTree &tree, OTFuncOpt *function, const OBSymbol *symbol) {
+  if (!function || !symbol)
+    CM_INTERNAL_ERROR(8170, "Parameter is null", "updateJump_Table");
+  const OBSectionSub *last = nullptr;
+  OTUdSubNode *sub = nullptr;
+  for (OTFuncOpt::JumpTable &table : function->jumpTables) {
+    checkInterrupt();
+    if (!table.portion || !table.portion->piece)
+      CM_INTERNAL_ERROR(8874, "Position is NULL", "SUB_AT");
+    if (table.portion->piece != last) {
+      last = table.portion->piece;
+      sub = tree.findSubNode(last);
+    }
+    // The table's place in its portion, which the section phase moves afterwards.
+    uint32_t at = table.portion->offset + table.offset;
+    OTUdSubNode *pos = sub;
+    int sign;
+    uint32_t delta;
+    if (!sub || tree.translate(pos, sign, delta, at) != 1)
+      CM_INTERNAL_ERROR(8171, "JumpTable offset is wrong", "updateJump_Table");
+    tree.resetContext();
+    table.offset = OTUdTree::applyDelta(at, sign, delta) - tree.getNewAddress(*sub, table.portion->offset);
+  }
 }

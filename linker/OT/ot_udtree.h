@@ -19,6 +19,7 @@ class OBSection;
 class OBSectionSub;
 class OBSymbol;
 struct OBStartSection;
+struct OTFuncOpt;
 struct OTOffInf;
 struct OTStackInfo;
 struct OTSubOpt;
@@ -243,6 +244,9 @@ public:
   // The offsets a function keeps from its start (calls of its stack record, stack
   // accesses, forbidden ranges) follow its changes.
   void updateFunctionTables(OTUdTree &tree, OTUdSubNode &sub, OBSymbol &symbol, OTSymOpt &symOpt);
+  // VT: the function's jump tables follow the code of their pieces (internal error 8171 for
+  // a table whose place does not translate).
+  void updateJump_Table(OTUdTree &tree, OTFuncOpt *function, const OBSymbol *symbol);
 
 private:
   std::map<const OBSymbol *, struct OTSniOwn *> sniOwners; // of the run's stack records
