@@ -110,9 +110,11 @@ void OTUdSecPhase::updateOffinf(OTUdTree &tree, OTUdSubNode &sub) {
       OTUdSubNode *pos = &sub;
       uint32_t at = portion.offset + entry.offset;
       tree.utility.currentOffinf = &entry;
+      tree.utility.currentPortion = &portion;
       tree.utility.endAddress = endsNode;
       int code = tree.translate(pos, sign, delta, at);
       tree.utility.currentOffinf = nullptr;
+      tree.utility.currentPortion = nullptr;
       tree.utility.endAddress = false;
       tree.resetContext();
       if (code != 1) {

@@ -10,6 +10,7 @@
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
 #include "OT/in_tbl.h"
+#include "OT/ot_util.h"
 
 #include <algorithm>
 #include <map>
@@ -118,8 +119,11 @@ int OTUdTreeUtility::adjustByEditCode(OTUdSymNode &node, int &sign, uint32_t &de
 bool OTUdTreeUtility::movesOffset(const OTUdEditCode &edit, uint32_t offset) const {
   if (offset < edit.offset + edit.oldSize)
     return false;
-  return !(offset == edit.offset && edit.newSize != 0 && (edit.flags & 1) && edit.item &&
-           edit.item == currentOffinf);
+  if (offset == edit.offset && edit.newSize != 0 && (edit.flags & 1) && edit.item &&
+      currentOffinf)
+    return currentPortion ? compareOffinfWithChain(currentPortion, currentOffinf, edit.item) == 1
+                          : edit.item != currentOffinf;
+  return true;
 }
 
 int OTUdTree::mergeDelta(int &sign, uint32_t &delta, uint32_t grow, uint32_t shrink) {

@@ -111,11 +111,13 @@ public:
   virtual void reset() {}
   // Displacement of an offset inside a node with code edits; 0 when the node has none.
   virtual int adjustByEditCode(OTUdSymNode &node, int &sign, uint32_t &delta, uint32_t offset);
-  // An edit wholly before the offset moves it, except the gap edit of the code item being
-  // translated: the gap starts where its new bytes start.
+  // An edit wholly before the offset moves it, except a gap edit at the offset whose code
+  // item is the one being translated or follows it in its chain: the item stays in front of
+  // the gap's new bytes.
   bool movesOffset(const OTUdEditCode &edit, uint32_t offset) const;
   bool endAddress = false;
   const OTOffInf *currentOffinf = nullptr;
+  const OTSubOpt *currentPortion = nullptr; // the portion whose chain holds currentOffinf
 };
 
 class OTUdTree {

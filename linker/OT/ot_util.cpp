@@ -65,3 +65,25 @@ bool otNextTemporaryName(const OBSymbolList &symbols, const char *prefix, uint32
   } while (symbols.findSymbol(OB_HASH_GLOBAL, name.c_str()));
   return true;
 }
+
+int compareOffinfWithChain(const OTSubOpt *owner, const OTOffInf *a, const OTOffInf *b) {
+  if (!owner || !a || !b)
+    CM_INTERNAL_ERROR(8200, "Parameter is null", "compareOffinfWithChain");
+  if (a == b)
+    return 0;
+  bool seenA = false, seenB = false;
+  for (const OTOffInf &item : owner->offinf()) {
+    checkInterrupt();
+    if (&item == a) {
+      if (seenB)
+        return 1;
+      seenA = true;
+    } else if (&item == b) {
+      if (seenA)
+        return (item.info & 1) ? 1 : -1;
+      seenB = true;
+    }
+  }
+  // An item of another portion is not ordered against this one.
+  return seenB ? 1 : 0;
+}
