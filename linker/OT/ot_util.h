@@ -33,3 +33,9 @@ bool otNextTemporaryName(const OBSymbolList &symbols, const char *prefix, uint32
 // in the chain, -1 when b follows a and is live, 1 otherwise (b lies before a or is deleted).
 // Null arguments are internal error 8200.
 int compareOffinfWithChain(const OTSubOpt *owner, const OTOffInf *a, const OTOffInf *b);
+
+// The largest alignment that code between two offsets of a piece may need: for code of a
+// unit the optimiser describes, the largest alignment gap with its start in [from, to] (1
+// without gaps); for any other piece, the piece's alignment.
+uint32_t getBetweenAlignSub(OTTables &tables, const OBSectionSub *piece, uint32_t from,
+                            uint32_t to);
