@@ -1,9 +1,10 @@
-// The piece offsets the optimiser keeps per function follow the code a pass changed: a VT
-// function's jump tables move with the code of their piece, and one whose place does not
-// translate stops the link.
+// What the update phases carry beyond the changed code: a VT function's jump tables move
+// with the code of their piece (one whose place does not translate stops the link), and the
+// run-time copy of a ROM image takes the image's new layout.
 #include "IopFixture.h"
 
 #include "../../tests/LinkerTestSupport.h"
+#include "../../tests/ReadobjSupport.h"
 #include "OB/OBModel.h"
 #include "OB/OBSection.h"
 #include "OB/OBSymbol.h"
@@ -57,7 +58,7 @@ std::string jumpTableObject(uint32_t table, const std::string &tail = "") {
   return b.bytes();
 }
 
-struct FunctionTables : ::testing::Test {
+struct UpdatePhases : ::testing::Test {
   std::string dir = makeTempFolder();
   LinkerRun link(const std::vector<std::string> &words) {
     std::vector<std::string> args{"-nologo", "-input=v.o", "-start=.text/1000",
@@ -67,7 +68,7 @@ struct FunctionTables : ::testing::Test {
   }
 };
 
-TEST_F(FunctionTables, AJumpTableInsideThePieceMovesAndTheLinkGoesOn) {
+TEST_F(UpdatePhases, AJumpTableInsideThePieceMovesAndTheLinkGoesOn) {
   // The BRA.W to the next instruction goes; the table in "_f" moves back with it.
   writeFile(dir + "/v.o", jumpTableObject(5, std::string(1, '\x03')));
   LinkerRun r = link({});
@@ -78,7 +79,26 @@ TEST_F(FunctionTables, AJumpTableInsideThePieceMovesAndTheLinkGoesOn) {
   EXPECT_EQ(link({"-nooptimize"}).rc, 0);
 }
 
-TEST_F(FunctionTables, AJumpTableBeyondItsChangedPieceStopsTheLink) {
+TEST_F(UpdatePhases, TheRunTimeCopyOfAShortenedROMImageTakesItsNewSize) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  // The BRA.W goes from the image ".text": 3 bytes are left, and so ".ram" holds 3 bytes.
+  writeFile(dir + "/v.o", jumpTableObject(5, std::string(1, '\x03')));
+  LinkerRun r = link({"-rom=.text=.ram", "-start=.ram/2000", "-list=v.map"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  Readobj elf = readobj(dir + "/v.abs");
+  ASSERT_NE(elf.named("Section", ".text"), nullptr);
+  ASSERT_NE(elf.named("Section", ".ram"), nullptr);
+  EXPECT_EQ(elf.named("Section", ".text")->number("Size"), 3);
+  EXPECT_EQ(elf.named("Section", ".ram")->number("Size"), 3);
+  EXPECT_EQ(elf.named("Symbol", "_f")->number("Value"), 0x2001);
+  std::string map = readFile(dir + "/v.map");
+  EXPECT_NE(map.find(".ram\n                                  00002000  00002002         3"),
+            std::string::npos)
+      << map;
+}
+
+TEST_F(UpdatePhases, AJumpTableBeyondItsChangedPieceStopsTheLink) {
   writeFile(dir + "/v.o", jumpTableObject(0x40));
   LinkerRun r = link({});
   EXPECT_NE(r.rc, 0);
