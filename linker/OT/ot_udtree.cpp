@@ -197,6 +197,9 @@ const std::vector<OTUdSectNode *> &OTUdTree::sectionsByAddress() {
                      [](const OTUdSectNode *a, const OTUdSectNode *b) {
                        return a->oldAddress < b->oldAddress;
                      });
+    addressRank.clear();
+    for (size_t i = 0; i < byAddress.size(); ++i)
+      addressRank[byAddress[i]] = i;
   }
   return byAddress;
 }
@@ -225,9 +228,10 @@ int OTUdTree::translateAcross(OTUdSubNode *&pos, int &sign, uint32_t &delta, uin
   }
   // The section whose old range holds the target, stepping from the source in address order.
   const auto &order = sectionsByAddress();
-  size_t i = std::find(order.begin(), order.end(), source) - order.begin();
-  if (i == order.size())
+  auto rank = addressRank.find(source);
+  if (rank == addressRank.end())
     return 0;
+  size_t i = rank->second;
   auto endOf = [](const OTUdSectNode *s) { return s->oldAddress + s->oldSize; };
   if (target < order[i]->oldAddress) {
     do {
@@ -305,6 +309,8 @@ int OTURUdTree::adjustInNode(OTUdSubNode *&, int &sign, uint32_t &delta, uint32_
 void OTUdTree::build() {
   sections.clear();
   pieceNodes.clear();
+  byAddress.clear();
+  addressRank.clear();
   std::map<const void *, CMPosition> positions;
   for (CMPosition p = context.model.pieces.getHeadPosition(); p; p = p->next)
     positions.emplace(p->data, p);

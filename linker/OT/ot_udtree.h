@@ -171,6 +171,7 @@ private:
   // The section nodes by old address (build order among equal addresses).
   const std::vector<OTUdSectNode *> &sectionsByAddress();
   std::vector<OTUdSectNode *> byAddress;
+  std::map<const OTUdSectNode *, size_t> addressRank; // place in byAddress
 };
 
 // The tree of the unreferenced-symbol pass (all families).
