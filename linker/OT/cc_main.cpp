@@ -505,7 +505,7 @@ bool OTCCOptVT::callReaches(const CCBlock &block, OTUdSubNode &sub, uint32_t end
   CFPlace here = cfPlaceOf(context.model, block.piece, block.offset + 4);
   CFPlace there = cfPlaceOf(context.model, sub.piece, end);
   uint64_t u = here.address, v = there.address;
-  uint64_t x = insertedBetween(u, v), g = cfBetweenAlign(context.model, here, there);
+  uint64_t x = insertedBetween(u, v), g = cfBetweenAlign(context.model, context.tables, here, there);
   if (u >= v)
     return u - v + m + x + g - 5 <= 0x800000;
   return v - u + x + g + 3 <= 0x7FFFFB;
@@ -554,7 +554,7 @@ bool OTCCOptVT::branchesKeepReach(uint64_t point, uint32_t m) {
       if (p >= s.low && p <= s.high)
         n += e.length + 1;
     }
-    uint64_t g = cfBetweenAlign(context.model, s.lowPlace, s.highPlace);
+    uint64_t g = cfBetweenAlign(context.model, context.tables, s.lowPlace, s.highPlace);
     if (s.limit - span < n + g - 1)
       return false;
   }

@@ -21,6 +21,7 @@
 #include "OT/ot_udcodeedit.h"
 #include "OT/ot_uddbgphase.h"
 #include "OT/ot_udtree.h"
+#include "OT/ot_util.h"
 
 #include <algorithm>
 #include <list>
@@ -95,8 +96,9 @@ CFPlace cfPlaceOf(OBModel &model, const OBSectionSub *piece, uint32_t offset) {
   return place;
 }
 
-// The largest alignment of the pieces that start between two places (at least 1).
-uint32_t cfBetweenAlign(OBModel &model, const CFPlace &a, const CFPlace &b) {
+// The largest alignment between two places (at least 1): of the pieces that start between
+// them, and of the code that follows the lower place in its piece (its alignment gaps).
+uint32_t cfBetweenAlign(OBModel &model, OTTables &tables, const CFPlace &a, const CFPlace &b) {
   uint64_t low = std::min(a.address, b.address), high = std::max(a.address, b.address);
   uint32_t largest = 1;
   for (CMPosition p = model.pieces.getHeadPosition(); p; p = p->next) {
@@ -107,6 +109,15 @@ uint32_t cfBetweenAlign(OBModel &model, const CFPlace &a, const CFPlace &b) {
     uint64_t start = section->sb_address + piece->sb_address;
     if (start > low && start <= high)
       largest = std::max<uint32_t>(largest, piece->sb_alignment);
+  }
+  const CFPlace &first = a.address <= b.address ? a : b, &second = &first == &a ? b : a;
+  const OBSection *section = first.piece ? first.piece->getSection() : nullptr;
+  if (section) {
+    uint64_t start = section->sb_address + first.piece->sb_address;
+    uint32_t from = uint32_t(first.address - start);
+    uint32_t to = second.piece == first.piece ? uint32_t(second.address - start)
+                                              : first.piece->sb_size;
+    largest = std::max(largest, getBetweenAlignSub(tables, first.piece, from, to));
   }
   return largest;
 }
@@ -338,7 +349,7 @@ bool OTCFOptVT::shortAllowed(OTUdTree &tree, const OTOffInf &entry, const Distan
   int64_t s = int64_t(d.distance) - entry.skip + 1;
   if (s < 3 || s > 10)
     return false;
-  int64_t g = cfBetweenAlign(tree.context.model, d.here, d.target);
+  int64_t g = cfBetweenAlign(tree.context.model, tree.context.tables, d.here, d.target);
   return s + g - 1 <= 10 && s - (g - 1) >= 3;
 }
 
@@ -395,7 +406,7 @@ int OTCFOptVT::decide(OTUdTree &tree, OTSubOpt &portion, OTOffInf &entry, const 
   // A jump to the next instruction goes.
   if ((jsr.kind == 15 || jsr.kind == 17) && !d.backward && d.distance == entry.skip &&
       !strideShort(tree, portion, entry.offset, nullptr) &&
-      (d.target.piece == d.here.piece || cfBetweenAlign(tree.context.model, d.here, d.target) == 1))
+      (d.target.piece == d.here.piece || cfBetweenAlign(tree.context.model, tree.context.tables, d.here, d.target) == 1))
     return 3;
   uint8_t c = sizeClass(tree, portion, entry, d);
   if (c == 0)
@@ -677,7 +688,7 @@ bool OTCFOptZM::groupReach(OTUdTree &tree, OTSubOpt &portion, const OTOffInf &fi
     v = target.address - e - deletedLength;
   else
     return false;
-  v += cfBetweenAlign(model, here, target) - 1;
+  v += cfBetweenAlign(model, tree.context.tables, here, target) - 1;
   return backward ? v < 129 : v < 128;
 }
 
@@ -844,7 +855,7 @@ OTCFOptZM::Decision OTCFOptZM::decide(OTUdTree &tree, OTSubOpt &portion, OTOffIn
     return d;
   uint64_t end = here.address + entry.skip;
   uint64_t v = forward ? target.address - end : end - target.address;
-  v += cfBetweenAlign(model, here, target) - 1;
+  v += cfBetweenAlign(model, tree.context.tables, here, target) - 1;
   if (branch && sameGroup &&
       (type == CF_ZM_DIR16U || type == CF_ZM_DIR20U || type == CF_ZM_DIR16S_PCREL) &&
       (forward ? v < 128 : v < 129)) {

@@ -15,6 +15,7 @@ class OTUdTree;
 struct OTOptContext;
 struct OTOffInf;
 struct OTSubOpt;
+struct OTTables;
 
 // A place of the layout: its start group, piece and address.
 struct CFPlace {
@@ -24,8 +25,9 @@ struct CFPlace {
 };
 // The address of an offset of a piece (a ROM image stands for its RAM copy).
 CFPlace cfPlaceOf(OBModel &model, const OBSectionSub *piece, uint32_t offset);
-// The largest alignment of the pieces that start between two places (at least 1).
-uint32_t cfBetweenAlign(OBModel &model, const CFPlace &a, const CFPlace &b);
+// The largest alignment between two places (at least 1): of the pieces that start between
+// them, and of the code that follows the lower place in its piece (its alignment gaps).
+uint32_t cfBetweenAlign(OBModel &model, OTTables &tables, const CFPlace &a, const CFPlace &b);
 // The target of a branch relocation, through the definition of the symbol it names.
 bool cfGetTarget(OTUdTree &tree, const OBRelocation *r, CFPlace &target);
 // The function symbol whose range holds the portion offset.

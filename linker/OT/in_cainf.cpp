@@ -3,6 +3,7 @@
 #include "CM/CMByteOrder.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
+#include "OB/OBObject.h"
 #include "OB/OBSection.h"
 #include "OB/OBSectionCpuManage.h"
 #include "OT/ex_dump.h"
@@ -146,6 +147,27 @@ void in_setEndianInformation(const OTUnit &unit, const OTBlockTable &t, const ch
       continue;
     uint32_t rangeSize = in_be4(p + at + 8);
     uint8_t order = p[at + 12] == 1 ? 1 : 2;
+    if (OBObject *code = piece->ss_contents.get()) {
+      uint32_t offset = in_be4(p + at + 4);
+      for (const OTUnit::Contribution &c : unit.sections)
+        if (c.section == name) {
+          offset += c.offset;
+          break;
+        }
+      uint8_t kind = code->getKind();
+      if (kind != OB_ENDIAN_MIX) {
+        // Big-endian data inside VT code of a big-endian output keeps its order in ranges.
+        bool vtBigCode = OBObject::outputMachine == 173 && OBObject::outputEncoding == 2 &&
+                         piece->isInstructions();
+        uint8_t k = vtBigCode && kind == OB_ENDIAN_LITTLE && order == 2 ? OB_ENDIAN_MIX : order;
+        code->setKind(k);
+        if (k == OB_ENDIAN_MIX)
+          code->setEndianList(0, code->getSize(), OB_ENDIAN_LITTLE);
+      }
+      // Ranges exist only where the whole code has one already (not for code read later).
+      if (code->endianRanges())
+        code->setEndianList(offset, rangeSize, order);
+    }
     OBSection *section = piece->getSection();
     uint8_t &sort = rangeSize == 0 ? section->sc_vtOrderEmpty : section->sc_vtOrderFirst;
     if (sort == 0) {

@@ -41,8 +41,33 @@ void OTUdPhase1::execute(OTUdTree &tree) {
   }
 }
 
+namespace {
+// The ROM image whose layout a run-time copy takes, or null.
+const OBSectionBase *romImageOf(const OBSectionBase *s) {
+  return s && s->sb_romPartner && s->sb_romSection != OB_ROMRAM_NONE &&
+                 s->sb_romSection != OB_ROMRAM_ROM
+             ? s->sb_romPartner
+             : nullptr;
+}
+} // namespace
+
 void OTUdPhase1::layOutSection(OTUdTree &tree, OTUdSectNode &sect) {
   auto &pieces = sect.pieces;
+  // The run-time copy of a ROM image is laid out as its image is, wherever that lies.
+  if (const OBSectionBase *image = romImageOf(sect.section))
+    if (OTUdSectNode *partner = tree.findSectNode(static_cast<const OBSection *>(image))) {
+      if (!partner->processed)
+        layOutSection(tree, *partner);
+      for (auto &p : pieces)
+        if (const OBSectionBase *piece = romImageOf(p->piece))
+          if (OTUdSubNode *from = tree.findSubNode(static_cast<const OBSectionSub *>(piece))) {
+            p->newOffset = from->newOffset;
+            p->newSize = from->newSize;
+          }
+      sect.newSize = partner->newSize;
+      sect.processed = true;
+      return;
+    }
   bool changed = false;
   for (size_t k = 0; k < pieces.size(); ++k) {
     checkInterrupt();

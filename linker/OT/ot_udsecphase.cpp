@@ -110,9 +110,11 @@ void OTUdSecPhase::updateOffinf(OTUdTree &tree, OTUdSubNode &sub) {
       OTUdSubNode *pos = &sub;
       uint32_t at = portion.offset + entry.offset;
       tree.utility.currentOffinf = &entry;
+      tree.utility.currentPortion = &portion;
       tree.utility.endAddress = endsNode;
       int code = tree.translate(pos, sign, delta, at);
       tree.utility.currentOffinf = nullptr;
+      tree.utility.currentPortion = nullptr;
       tree.utility.endAddress = false;
       tree.resetContext();
       if (code != 1) {
@@ -143,11 +145,16 @@ void OTUdSecPhase::updatePortion(OTUdTree &tree, OTUdSubNode &sub) {
 }
 
 void OTUdSecPhase::updateSconst(OTUdTree &tree, OTUdSubNode &sub) {
-  if (sub.changes.empty())
-    return;
   auto chain = tree.context.tables.portions.find(sub.piece);
   if (chain == tree.context.tables.portions.end())
     return;
+  // The addends count from the piece's run-time place when the piece is a ROM image.
+  OTUdSubNode *base = &sub;
+  const OBSectionSub *piece = sub.piece;
+  if (piece && piece->sb_romSection == OB_ROMRAM_ROM && piece->sb_ramPartner)
+    if (OTUdSubNode *partner =
+            tree.findSubNode(static_cast<const OBSectionSub *>(piece->sb_ramPartner)))
+      base = partner;
   for (OTSubOpt &r : chain->second) {
     if (r.inf & 0x01)
       continue;
@@ -157,15 +164,18 @@ void OTUdSecPhase::updateSconst(OTUdTree &tree, OTUdSubNode &sub) {
         continue;
       int sign;
       uint32_t delta;
-      OTUdSubNode *pos = &sub;
-      uint32_t target = uint32_t(c.addend);
-      int code = tree.translate(pos, sign, delta, target);
+      OTUdSubNode *pos = base;
+      int code = tree.translateAcross(pos, sign, delta, 0, c.addend);
       tree.resetContext();
       if (code != 1) {
         c.flags |= 0x04;
         continue;
       }
-      c.addend = int32_t(OTUdTree::applyDelta(target, sign, delta));
+      // The target may lie in a later piece or section: the addend spans the distance.
+      uint64_t oldBase = base->section->oldAddress + base->oldOffset;
+      uint64_t target = oldBase + uint64_t(int64_t(c.addend));
+      uint64_t moved = sign < 0 ? target - delta : target + delta;
+      c.addend = int32_t(uint32_t(moved - (base->section->newAddress + base->newOffset)));
       c.relocation->items[c.term].addend = c.addend;
     }
   }

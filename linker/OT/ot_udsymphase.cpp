@@ -10,6 +10,7 @@
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
+#include "OT/in_cainf.h"
 #include "OT/in_devtb.h"
 #include "OT/in_tbl.h"
 
@@ -157,28 +158,40 @@ bool newStartOf(OTUdTree &tree, OTUdSubNode &sub, const OBSymbol &symbol, uint32
 void OTUdSymPhase::updateLCONST(OTUdTree &tree, OTUdSubNode &sub, OBSymbol &symbol, OTSymOpt &o) {
   if (o.lconstsView().empty())
     return;
-  uint32_t value = symbol.sy_valueLow, newSymbol = 0;
-  if (!newStartOf(tree, sub, symbol, newSymbol))
+  // A ROM image's constants count from its run-time copy.
+  OTUdSubNode *base = &sub;
+  const OBSectionSub *piece = sub.piece;
+  if (piece && piece->sb_romSection == OB_ROMRAM_ROM && piece->sb_ramPartner)
+    if (OTUdSubNode *partner =
+            tree.findSubNode(static_cast<const OBSectionSub *>(piece->sb_ramPartner)))
+      base = partner;
+  uint32_t value = symbol.sy_valueLow, newStart = 0;
+  if (!newStartOf(tree, sub, symbol, newStart))
     CM_INTERNAL_ERROR(8152, "OBSymbol Information is not Coreect", "updateLCONST-1");
+  uint64_t oldSymbol = base->section->oldAddress + base->oldOffset + value;
+  uint64_t newSymbol = base->section->newAddress + base->newOffset + newStart;
+  int64_t symbolMoved = int64_t(newSymbol - oldSymbol);
   for (OTConst &c : o.lconsts()) {
     checkInterrupt();
     if ((c.flags & 0x1D) || !c.relocation || c.term >= c.relocation->chainLength() ||
         inDeletedCode(tree, *c.relocation))
       continue;
-    OTUdSubNode *targetPos = &sub;
+    OTUdSubNode *targetPos = base;
     int s2;
     uint32_t d2;
-    uint32_t target = value + static_cast<uint32_t>(c.addend);
-    int code = tree.translate(targetPos, s2, d2, target);
-    if (code == 0) {
+    int code = tree.translateAcross(targetPos, s2, d2, value, c.addend);
+    tree.resetContext();
+    // A target in no section, or in another overlay, stays where it is.
+    if (code == 0 || code == -2) {
       c.flags |= 0x04;
       continue;
     }
-    // A target in deleted code goes to where that code was.
-    uint32_t newTarget = OTUdTree::applyDelta(target, s2, d2);
-    int32_t addend = static_cast<int32_t>(newTarget - newSymbol);
-    if (code == 1 && addend == c.addend)
+    int64_t targetMoved = s2 < 0 ? -int64_t(d2) : int64_t(d2);
+    if (code == 1 && targetMoved == symbolMoved)
       continue;
+    // A target in deleted code goes to where that code was.
+    uint64_t newTarget = oldSymbol + uint64_t(int64_t(c.addend)) + uint64_t(targetMoved);
+    int32_t addend = static_cast<int32_t>(uint32_t(newTarget - newSymbol));
     oc_Put_LCONST_Message(tree.context.tables, c, symbol);
     if (addend != c.addend) {
       c.relocation->items[c.term].addend = addend;
@@ -208,10 +221,37 @@ void OTUdSymPhase::updateFunctionTables(OTUdTree &tree, OTUdSubNode &sub, OBSymb
     checkInterrupt();
     access.offset = rebase(access.offset);
   }
+  if (tree.context.family & OT_FAMILY_VT)
+    updateJump_Table(tree, &f, &symbol);
   auto own = sniOwners.find(&symbol);
   if (own != sniOwners.end())
     for (OTSniChild &call : own->second->calls) {
       checkInterrupt();
       call.callAddress = rebase(call.callAddress);
     }
+}
+
+void OTUdSymPhase::updateJump_Table(OTUdTree &tree, OTFuncOpt *function, const OBSymbol *symbol) {
+  if (!function || !symbol)
+    CM_INTERNAL_ERROR(8170, "Parameter is null", "updateJump_Table");
+  const OBSectionSub *last = nullptr;
+  OTUdSubNode *sub = nullptr;
+  for (OTFuncOpt::JumpTable &table : function->jumpTables) {
+    checkInterrupt();
+    if (!table.portion || !table.portion->piece)
+      CM_INTERNAL_ERROR(8874, "Position is NULL", "SUB_AT");
+    if (table.portion->piece != last) {
+      last = table.portion->piece;
+      sub = tree.findSubNode(last);
+    }
+    // The table's place in its portion, which the section phase moves afterwards.
+    uint32_t at = table.portion->offset + table.offset;
+    OTUdSubNode *pos = sub;
+    int sign;
+    uint32_t delta;
+    if (!sub || tree.translate(pos, sign, delta, at) != 1)
+      CM_INTERNAL_ERROR(8171, "JumpTable offset is wrong", "updateJump_Table");
+    tree.resetContext();
+    table.offset = OTUdTree::applyDelta(at, sign, delta) - tree.getNewAddress(*sub, table.portion->offset);
+  }
 }

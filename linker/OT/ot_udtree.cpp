@@ -10,6 +10,7 @@
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
 #include "OT/in_tbl.h"
+#include "OT/ot_util.h"
 
 #include <algorithm>
 #include <map>
@@ -118,8 +119,11 @@ int OTUdTreeUtility::adjustByEditCode(OTUdSymNode &node, int &sign, uint32_t &de
 bool OTUdTreeUtility::movesOffset(const OTUdEditCode &edit, uint32_t offset) const {
   if (offset < edit.offset + edit.oldSize)
     return false;
-  return !(offset == edit.offset && edit.newSize != 0 && (edit.flags & 1) && edit.item &&
-           edit.item == currentOffinf);
+  if (offset == edit.offset && edit.newSize != 0 && (edit.flags & 1) && edit.item &&
+      currentOffinf)
+    return currentPortion ? compareOffinfWithChain(currentPortion, currentOffinf, edit.item) == 1
+                          : edit.item != currentOffinf;
+  return true;
 }
 
 int OTUdTree::mergeDelta(int &sign, uint32_t &delta, uint32_t grow, uint32_t shrink) {
@@ -184,6 +188,109 @@ int OTUdTree::translate(OTUdSubNode *&pos, int &sign, uint32_t &delta, uint32_t 
   return adjustInNode(pos, sign, delta, offset, *node);
 }
 
+const std::vector<OTUdSectNode *> &OTUdTree::sectionsByAddress() {
+  if (byAddress.size() != sections.size()) {
+    byAddress.clear();
+    for (const auto &s : sections)
+      byAddress.push_back(s.get());
+    std::stable_sort(byAddress.begin(), byAddress.end(),
+                     [](const OTUdSectNode *a, const OTUdSectNode *b) {
+                       return a->oldAddress < b->oldAddress;
+                     });
+    addressRank.clear();
+    for (size_t i = 0; i < byAddress.size(); ++i)
+      addressRank[byAddress[i]] = i;
+  }
+  return byAddress;
+}
+
+int OTUdTree::translateAcross(OTUdSubNode *&pos, int &sign, uint32_t &delta, uint32_t offset,
+                              int32_t distance) {
+  sign = 0;
+  delta = 0;
+  if (!pos || !pos->section)
+    return 0;
+  const OTUdSectNode *source = pos->section;
+  uint64_t from = source->oldAddress + pos->oldOffset;
+  if (from < source->oldAddress || from + offset < from)
+    return 0;
+  from += offset;
+  uint64_t target;
+  if (distance < 0) {
+    uint64_t back = uint64_t(-int64_t(distance));
+    if (back > from)
+      return 0;
+    target = from - back;
+  } else {
+    target = from + uint64_t(distance);
+    if (target < from)
+      return 0;
+  }
+  // The section whose old range holds the target, stepping from the source in address order.
+  const auto &order = sectionsByAddress();
+  auto rank = addressRank.find(source);
+  if (rank == addressRank.end())
+    return 0;
+  size_t i = rank->second;
+  auto endOf = [](const OTUdSectNode *s) { return s->oldAddress + s->oldSize; };
+  if (target < order[i]->oldAddress) {
+    do {
+      if (i == 0 || endOf(order[i - 1]) <= target)
+        return 0;
+      --i;
+    } while (target < order[i]->oldAddress);
+  } else {
+    while (target >= endOf(order[i])) {
+      checkInterrupt();
+      if (i + 1 == order.size() || order[i + 1]->oldAddress > target) {
+        // One past the last byte still belongs to the section.
+        if (target != endOf(order[i]))
+          return 0;
+        break;
+      }
+      ++i;
+    }
+  }
+  OTUdSectNode &sect = *order[i];
+  if (&sect != source && sect.overlayGroup != 0 && sect.overlayGroup != source->overlayGroup) {
+    pos = nullptr;
+    return -2;
+  }
+  uint64_t inSection = target - sect.oldAddress;
+  auto piece = std::upper_bound(sect.pieces.begin(), sect.pieces.end(), inSection,
+                                [](uint64_t o, const std::unique_ptr<OTUdSubNode> &n) {
+                                  return o < n->oldOffset;
+                                });
+  if (piece == sect.pieces.begin())
+    return 0;
+  OTUdSubNode *sub = std::prev(piece)->get();
+  uint64_t newBase = sect.newAddress + sub->newOffset;
+  uint32_t r = static_cast<uint32_t>(inSection - sub->oldOffset);
+  pos = sub;
+  // A run-time copy moves with the code of its image.
+  const OBSectionSub *p = sub->piece;
+  if (p && p->sb_romPartner && p->sb_romSection != OB_ROMRAM_NONE &&
+      p->sb_romSection != OB_ROMRAM_ROM)
+    if (OTUdSubNode *partner = findSubNode(static_cast<const OBSectionSub *>(p->sb_romPartner)))
+      pos = partner;
+  int code = translate(pos, sign, delta, r);
+  if (code != 1 && code != -1)
+    return code;
+  // The displacement of the target itself; code in deleted code goes to where it was.
+  uint64_t moved = newBase + applyDelta(r, sign, delta);
+  if (moved > target) {
+    sign = 1;
+    delta = static_cast<uint32_t>(moved - target);
+  } else if (moved < target) {
+    sign = -1;
+    delta = static_cast<uint32_t>(target - moved);
+  } else {
+    sign = 0;
+    delta = 0;
+  }
+  return code;
+}
+
 int OTURUdTree::adjustInNode(OTUdSubNode *&, int &sign, uint32_t &delta, uint32_t offset,
                              OTUdSymNode &node) {
   if (node.flags & OT_NODE_DELETED) {
@@ -202,6 +309,8 @@ int OTURUdTree::adjustInNode(OTUdSubNode *&, int &sign, uint32_t &delta, uint32_
 void OTUdTree::build() {
   sections.clear();
   pieceNodes.clear();
+  byAddress.clear();
+  addressRank.clear();
   std::map<const void *, CMPosition> positions;
   for (CMPosition p = context.model.pieces.getHeadPosition(); p; p = p->next)
     positions.emplace(p->data, p);

@@ -19,6 +19,7 @@ class OBSection;
 class OBSectionSub;
 class OBSymbol;
 struct OBStartSection;
+struct OTFuncOpt;
 struct OTOffInf;
 struct OTStackInfo;
 struct OTSubOpt;
@@ -110,11 +111,13 @@ public:
   virtual void reset() {}
   // Displacement of an offset inside a node with code edits; 0 when the node has none.
   virtual int adjustByEditCode(OTUdSymNode &node, int &sign, uint32_t &delta, uint32_t offset);
-  // An edit wholly before the offset moves it, except the gap edit of the code item being
-  // translated: the gap starts where its new bytes start.
+  // An edit wholly before the offset moves it, except a gap edit at the offset whose code
+  // item is the one being translated or follows it in its chain: the item stays in front of
+  // the gap's new bytes.
   bool movesOffset(const OTUdEditCode &edit, uint32_t offset) const;
   bool endAddress = false;
   const OTOffInf *currentOffinf = nullptr;
+  const OTSubOpt *currentPortion = nullptr; // the portion whose chain holds currentOffinf
 };
 
 class OTUdTree {
@@ -135,6 +138,13 @@ public:
   virtual int adjustInDeleted(OTUdSymNode &, int &, uint32_t &, uint32_t) { return -1; }
   // The new place of a piece offset: 1, 0 (beyond the piece; pos := null) or -1 (deleted).
   virtual int translate(OTUdSubNode *&pos, int &sign, uint32_t &delta, uint32_t offset);
+  // The place `distance` bytes from `offset` in the piece at pos, which may lie in another
+  // piece or section: pos receives the target's piece and (sign, delta) the displacement of
+  // the target's absolute address. 1, 0 (in no section or piece, or beyond the address
+  // range), -1 (deleted code; the displacement is still absolute) or -2 (another overlay
+  // group; pos := null).
+  int translateAcross(OTUdSubNode *&pos, int &sign, uint32_t &delta, uint32_t offset,
+                      int32_t distance);
 
   OTUdSectNode *findSectNode(const OBSection *section) const;
   OTUdSubNode *findSubNode(const OTUdSectNode &sect, const OBSectionSub *piece) const;
@@ -156,6 +166,12 @@ public:
   OTUdTreeUtility &utility;
   std::vector<std::unique_ptr<OTUdSectNode>> sections; // build order
   std::map<const OBSectionSub *, OTUdSubNode *> pieceNodes;
+
+private:
+  // The section nodes by old address (build order among equal addresses).
+  const std::vector<OTUdSectNode *> &sectionsByAddress();
+  std::vector<OTUdSectNode *> byAddress;
+  std::map<const OTUdSectNode *, size_t> addressRank; // place in byAddress
 };
 
 // The tree of the unreferenced-symbol pass (all families).
@@ -231,6 +247,9 @@ public:
   // The offsets a function keeps from its start (calls of its stack record, stack
   // accesses, forbidden ranges) follow its changes.
   void updateFunctionTables(OTUdTree &tree, OTUdSubNode &sub, OBSymbol &symbol, OTSymOpt &symOpt);
+  // VT: the function's jump tables follow the code of their pieces (internal error 8171 for
+  // a table whose place does not translate).
+  void updateJump_Table(OTUdTree &tree, OTFuncOpt *function, const OBSymbol *symbol);
 
 private:
   std::map<const OBSymbol *, struct OTSniOwn *> sniOwners; // of the run's stack records

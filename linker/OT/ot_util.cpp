@@ -9,6 +9,9 @@
 #include "OT/in_tbl.h"
 #include "OT/ot_udtree.h"
 
+#include <algorithm>
+#include <variant>
+
 OTSubOpt *otPortionAt(OTTables &tables, const OBSectionSub *piece, uint32_t offset) {
   std::vector<OTSubOpt> *chain = tables.portionsOf(piece);
   if (!chain)
@@ -64,4 +67,55 @@ bool otNextTemporaryName(const OBSymbolList &symbols, const char *prefix, uint32
     name = prefix + std::to_string(++counter);
   } while (symbols.findSymbol(OB_HASH_GLOBAL, name.c_str()));
   return true;
+}
+
+int compareOffinfWithChain(const OTSubOpt *owner, const OTOffInf *a, const OTOffInf *b) {
+  if (!owner || !a || !b)
+    CM_INTERNAL_ERROR(8200, "Parameter is null", "compareOffinfWithChain");
+  if (a == b)
+    return 0;
+  bool seenA = false, seenB = false;
+  for (const OTOffInf &item : owner->offinf()) {
+    checkInterrupt();
+    if (&item == a) {
+      if (seenB)
+        return 1;
+      seenA = true;
+    } else if (&item == b) {
+      if (seenA)
+        return (item.info & 1) ? 1 : -1;
+      seenB = true;
+    }
+  }
+  // An item of another portion is not ordered against this one.
+  return seenB ? 1 : 0;
+}
+
+uint32_t getBetweenAlignSub(OTTables &tables, const OBSectionSub *piece, uint32_t from,
+                            uint32_t to) {
+  if (!piece)
+    CM_INTERNAL_ERROR(8200, "Parameter is null", "getBetweenAlignSub");
+  std::vector<OTSubOpt> *chain = tables.portionsOf(piece);
+  // A run-time copy's code items are those of its image.
+  if (!chain && piece->sb_romPartner)
+    chain = tables.portionsOf(static_cast<const OBSectionSub *>(piece->sb_romPartner));
+  uint32_t alignment = std::max<uint32_t>(piece->sb_alignment, 1);
+  bool code = piece->sb_type == 1 && (piece->sb_flags & 0xFF) == 6;
+  if (!code || !chain || chain->empty() || chain->front().unit < 0 ||
+      size_t(chain->front().unit) >= tables.units.size() ||
+      tables.units[size_t(chain->front().unit)].optimizeKind != 1)
+    return alignment;
+  if (!chain->front().hasCode() || chain->front().offinf().empty())
+    return 1;
+  uint32_t largest = 1;
+  for (const OTSubOpt &portion : *chain)
+    for (const OTOffInf &item : portion.offinf()) {
+      checkInterrupt();
+      auto *const *gap = std::get_if<OTGapInf *>(&item.record);
+      uint64_t at = uint64_t(portion.offset) + item.offset;
+      if (!(item.kind & OT_OFF_GAP) || (item.info & 1) || !gap || !*gap || at < from || at > to)
+        continue;
+      largest = std::max(largest, (*gap)->value);
+    }
+  return largest;
 }

@@ -9,6 +9,7 @@
 class OBSectionSub;
 class OBSymbol;
 class OBSymbolList;
+struct OTOffInf;
 struct OTOptContext;
 struct OTSubOpt;
 struct OTTables;
@@ -27,3 +28,14 @@ std::string oc_mk_symname(const OBSymbolList &symbols, const char *prefix, uint3
 // with no name and no message, once the counter has no number left.
 bool otNextTemporaryName(const OBSymbolList &symbols, const char *prefix, uint32_t &counter,
                          std::string &name);
+
+// Order of two code items of one portion's chain: 0 when they are the same item or b is not
+// in the chain, -1 when b follows a and is live, 1 otherwise (b lies before a or is deleted).
+// Null arguments are internal error 8200.
+int compareOffinfWithChain(const OTSubOpt *owner, const OTOffInf *a, const OTOffInf *b);
+
+// The largest alignment that code between two offsets of a piece may need: for code of a
+// unit the optimiser describes, the largest alignment gap with its start in [from, to] (1
+// without gaps); for any other piece, the piece's alignment.
+uint32_t getBetweenAlignSub(OTTables &tables, const OBSectionSub *piece, uint32_t from,
+                            uint32_t to);

@@ -9,6 +9,7 @@
 #include "OB/OBRelocationList.h"
 #include "OB/OBSection.h"
 #include "OB/OBSectionList.h"
+#include "OB/OBStartList.h"
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
 #include "OT/ex_dump.h"
@@ -19,7 +20,10 @@
 #include "OT/ot_uddbgphase.h"
 #include "OT/ot_util.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
@@ -74,6 +78,83 @@ uint8_t sfShortDisplacementType(uint8_t type, bool chained) {
   CMMainFrame::terminate(1);
 }
 
+// The memory of a section for the base symbols: 1 read-only, 2 writable (a run-time copy of
+// ROM data counts as RAM), 0 neither or empty.
+int sfMemoryKind(const OBSection *s) {
+  if (!s || !(s->sb_flags & 2) || s->sb_size == 0)
+    return 0;
+  if (s->checkRomRam(0) && s->sb_ramPartner)
+    return 0;
+  if (const OBSectionBase *image = s->checkRomRam(1) ? s->sb_romPartner : nullptr) {
+    uint32_t flags = image->sb_flags & 0xFF;
+    if ((image->sb_type == 1 && flags == 2) || (image->sb_type == 8 && flags == 3))
+      return 2;
+  }
+  return (s->sb_flags & 1) ? 2 : 1;
+}
+
+// What a base symbol stands for: the lowest section of its memory kind, whether that place
+// can be used at all (usable) and whether code changes cannot move it (exact), and the
+// sections whose places count from it with the margin that code changes may add.
+struct SFBase {
+  bool usable = false, exact = false;
+  uint64_t address = 0;
+  int32_t group = 0;
+  const OBSection *section = nullptr;
+  std::multimap<uint64_t, std::pair<const OBSection *, uint32_t>> sections;
+};
+
+bool sf_getBaseInfo(const OBStartList &start, int kind, SFBase &base) {
+  base = SFBase{};
+  uint64_t best = UINT64_MAX;
+  bool found = false, codeSeen = false;
+  const OBStartManage *previous = nullptr;
+  for (const auto &group : start.groups()) {
+    if (!previous || group->continueGroup != previous->continueGroup)
+      codeSeen = false;
+    previous = group.get();
+    for (size_t i = 0; i < group->entries.size(); ++i) {
+      checkInterrupt();
+      const OBStartSection &entry = *group->entries[i];
+      const OBSection *section = entry.section;
+      if (!section)
+        continue;
+      if (section->sb_flags & 4)
+        codeSeen = true;
+      if (sfMemoryKind(section) != kind || entry.address >= best)
+        continue;
+      best = entry.address;
+      found = true;
+      base.address = entry.address;
+      base.group = group->continueGroup;
+      base.section = section;
+      // Code in front of it in its chain may shrink: the base may move with it.
+      base.usable = !codeSeen || group->overlayNumber == 0 || i == 0;
+      base.exact = !codeSeen;
+    }
+  }
+  return found;
+}
+
+void sf_makeBaseTable(const OBStartList &start, int kind, SFBase &base) {
+  if (!base.usable && !base.exact)
+    return;
+  uint32_t align = 4;
+  for (const auto &group : start.groups())
+    for (const auto &entry : group->entries) {
+      checkInterrupt();
+      const OBSection *section = entry->section;
+      if (!section)
+        continue;
+      bool same = group->continueGroup == base.group;
+      if (same && section->sb_alignment > align)
+        align = section->sb_alignment;
+      if (sfMemoryKind(section) == kind && (same ? base.usable : base.exact))
+        base.sections.emplace(section->sb_address,
+                              std::make_pair(section, same ? align - 1 : 0u));
+    }
+}
+
 class OTSFOptVT : public OTOptBase {
 public:
   explicit OTSFOptVT(OTOptContext &context) : created(context, "_sf_opt", true) {}
@@ -93,6 +174,13 @@ private:
   void dspRelocation(OTUdTree &tree, uint32_t offset, uint32_t part, OBRelocation *r, int operand);
   bool getVodValue(OTUdTree &tree, const OBRelocation *r, int64_t &value);
   uint32_t displacementPart(OTUdTree &tree, const VTOperand &o, uint32_t zero, uint32_t fits);
+
+  // The base records of "__ROM_TOP", "__RAM_TOP" and "__PID_TOP" and their section tables.
+  void sf_prepare(OTOptContext &context);
+  bool baseRelativeValue(const OBRelocation &r, int64_t &value) const;
+  const SFBase *baseOf(const OBSymbol *s) const;
+  SFBase bases[3];
+  bool baseFound[3] = {};
 
   OTOCChangeObjVT codec;
   PSDTBL record;
@@ -124,9 +212,79 @@ bool OTSFOptVT::symCheck(OTUdTree &tree, const OBSymbol *s, const OBSectionSub *
   return !unit.withdrawn && unit.optimizeKind == 1;
 }
 
+void OTSFOptVT::sf_prepare(OTOptContext &context) {
+  static const int kinds[3] = {1, 2, 1};
+  for (int i = 0; i < 3; ++i) {
+    baseFound[i] = context.model.symbols.topSymbol(i + 1) &&
+                   sf_getBaseInfo(context.model.startList, kinds[i], bases[i]);
+    if (baseFound[i])
+      sf_makeBaseTable(context.model.startList, kinds[i], bases[i]);
+  }
+}
+
+const SFBase *OTSFOptVT::baseOf(const OBSymbol *s) const {
+  if (!s)
+    return nullptr;
+  static const char *const names[3] = {"__ROM_TOP", "__RAM_TOP", "__PID_TOP"};
+  const char *name = s->getName() ? s->getName() : "";
+  for (int i = 0; i < 3; ++i)
+    if (!std::strcmp(name, names[i]))
+      return baseFound[i] ? &bases[i] : nullptr;
+  return nullptr;
+}
+
+// S - B for a base symbol B: the distance of S from the base's section, with the margin the
+// base's start group may add when code in front of the base can still move.
+bool OTSFOptVT::baseRelativeValue(const OBRelocation &r, int64_t &value) const {
+  const OBRelocationItem *e = r.items;
+  uint8_t last = e[3].type;
+  if (!e[0].symbol || !e[1].symbol || e[2].type != 0x83 ||
+      !(last == 0x41 || last == 0x42 || last == 0x44 || last == 0x45 || last == 0x4C ||
+        last == 0x4D))
+    return false;
+  auto defined = [](CMPosition p) -> const OBSymbol * {
+    const OBSymbol *s = OBSymbolList::at(p);
+    if (s && s->sy_shndx == SHN_UNDEF)
+      s = s->sy_chain ? OBSymbolList::at(s->sy_chain) : nullptr;
+    return s;
+  };
+  const SFBase *base = baseOf(defined(e[1].symbol));
+  const OBSymbol *s = defined(e[0].symbol);
+  if (!base || !s)
+    return false;
+  uint64_t origin = base->address & ~uint64_t(3);
+  bool exact = base->usable && base->exact;
+  if (s->sy_shndx == SHN_ABS) {
+    if (!exact)
+      return false;
+    value = int64_t(s->sy_valueLow) - int64_t(origin);
+    return true;
+  }
+  if (s->sy_sectionKind != 0 || !s->sy_piece)
+    return false;
+  const OBSectionSub *piece = OBSectionSubList::at(s->sy_piece);
+  if (piece && piece->sb_ramPartner)
+    piece = static_cast<const OBSectionSub *>(piece->sb_ramPartner);
+  const OBSection *section = piece ? piece->getSection() : nullptr;
+  if (!section)
+    return false;
+  auto range = base->sections.equal_range(section->sb_address);
+  auto at = std::find_if(range.first, range.second,
+                         [section](const auto &entry) { return entry.second.first == section; });
+  if (at == range.second)
+    return false;
+  value = int64_t(e[0].addend) + int64_t(piece->sb_address) +
+          (s->getType() == STT_SECTION ? 0 : int64_t(s->sy_valueLow)) - int64_t(origin) +
+          int64_t(section->sb_address);
+  if (!exact)
+    value += at->second.second;
+  return true;
+}
+
 void OTSFOptVT::optimize(OTUdTree &tree) {
   OTOptContext &context = tree.context;
   current = &tree;
+  sf_prepare(context);
   for (CMPosition p = context.model.pieces.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     const OBSectionSub *piece = OBSectionSubList::at(p);
@@ -422,10 +580,14 @@ void OTSFOptVT::dspRelocation(OTUdTree &tree, uint32_t offset, uint32_t part, OB
     r->items[i].offset = at;
 }
 
-// The value a relocation puts into its field, from one symbol entry (base-relative chains
-// are not evaluated: their operands keep their form).
+// The value a relocation puts into its field: from one symbol entry, or the distance of a
+// symbol from a base symbol (four entries).
 bool OTSFOptVT::getVodValue(OTUdTree &tree, const OBRelocation *r, int64_t &value) {
-  if (!r || !r->items || r->chainLength() != 1)
+  if (!r || !r->items)
+    return false;
+  if (r->chainLength() == 4)
+    return baseRelativeValue(*r, value);
+  if (r->chainLength() != 1)
     return false;
   const OBSymbol *s = OBSymbolList::at(r->items[0].symbol);
   if (s && s->sy_shndx == SHN_UNDEF)
@@ -435,8 +597,13 @@ bool OTSFOptVT::getVodValue(OTUdTree &tree, const OBRelocation *r, int64_t &valu
   if (s->sy_shndx == SHN_ABS) {
     const char *name = s->getName();
     if (!std::strcmp(name, "__ROM_TOP") || !std::strcmp(name, "__RAM_TOP") ||
-        !std::strcmp(name, "__PID_TOP"))
-      return false;
+        !std::strcmp(name, "__PID_TOP")) {
+      const SFBase *base = baseOf(s);
+      if (!base || !base->usable || !base->exact)
+        return false;
+      value = int64_t(base->address);
+      return true;
+    }
     value = s->sy_valueLow;
     return true;
   }

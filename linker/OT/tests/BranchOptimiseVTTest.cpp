@@ -336,10 +336,11 @@ TEST_F(VtBranch, AlignmentGapsBehindAChangedBranchAreRecomputed) {
     std::function<void(IopInfo &)> info;
     std::string after;
   } cases[] = {
-      // BRA.S over two NOPs and a gap grown to 5 bytes: L stays at 8.
-      {"ALIGN 8", gap(7, 8), vtBrBytes({0x08, 3, 3, 3, 3, 3, 3, 3, 0x02, 0x02})},
-      {"ORG 8", gap(8, 8), vtBrBytes({0x08, 3, 3, 3, 3, 3, 3, 3, 0x02, 0x02})},
-      // The gap shrinks to 1 byte: L at 4.
+      // A gap of value 8 between the branch and L may grow by 7 bytes, more than a .S
+      // branch has room for: BRA.B over two NOPs and a gap grown to 4 bytes; L stays at 8.
+      {"ALIGN 8", gap(7, 8), vtBrBytes({0x2E, 0x08, 3, 3, 3, 3, 3, 3, 0x02, 0x02})},
+      {"ORG 8", gap(8, 8), vtBrBytes({0x2E, 0x08, 3, 3, 3, 3, 3, 3, 0x02, 0x02})},
+      // A gap of value 4 leaves room for BRA.S; the gap shrinks to 1 byte: L at 4.
       {"ALIGN 4", gap(7, 4), vtBrBytes({0x0C, 3, 3, 3, 0x02, 0x02})},
       // Without a gap the code after the branch moves up by 2.
       {"no gap", {}, vtBrBytes({0x0E, 3, 3, 3, 3, 3, 0x02, 0x02})},
@@ -389,8 +390,9 @@ TEST_F(VtBranch, AGapOpenedByOneRunIsRecomputedInPlaceByTheNext) {
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.err.find("056"), std::string::npos) << r.err;
   // The widening run makes BRA.B L and opens the gap (3 bytes at 5); the pressing run makes
-  // BRA.S M and shrinks the gap to one NOP at 3.
-  EXPECT_EQ(text("on.abs"), vtBrBytes({0x2E, 0x10, 0x0E, 0x03, 0xAA, 0xBB, 0xCC, 0xDD, 3, 3, 3, 3,
+  // BRA.B M (the gap of value 4 between it and M leaves no room for .S) and closes the gap
+  // at 4, in front of the instruction.
+  EXPECT_EQ(text("on.abs"), vtBrBytes({0x2E, 0x10, 0x2E, 0x06, 0xAA, 0xBB, 0xCC, 0xDD, 3, 3, 3, 3,
                                        3, 3, 3, 3, 0x02, 0x02}))
       << r.err;
 }
