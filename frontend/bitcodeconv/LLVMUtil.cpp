@@ -1118,7 +1118,14 @@ void LLVMUtil::memberwise(AnalysisData *record, Value *destination, Value *sourc
       load.accessType = from_type;
       value = createLoad(record, from, load, "tmp");
     } else {
-      value = Constant::getNullValue(to->getType()->getPointerElementType());
+      Type *pointer = nullptr;
+      if (isFarPointerPair(to->getType()->getPointerElementType(), &pointer)) {
+        // A far pointer in memory is cleared to the null far pointer with the zero page.
+        value = Constant::getNullValue(pointer);
+        recordPage(value, ConstantInt::get(Type::getInt8Ty(context()), 0));
+      } else {
+        value = Constant::getNullValue(to->getType()->getPointerElementType());
+      }
     }
     createStore(record, value, to, store);
   };
@@ -1211,7 +1218,7 @@ void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source
   bool far = isFarPointerType(source->getType()) || isFarPointerType(destination->getType());
   requireFamily(target_family == tf_qk500 || target_family == tf_gkp || target_family == tf_vt ||
                     target_family == tf_zm16,
-                "この機種のブロックコピーは未実装");
+                "未サポートの機種");
   Type *sourceElement = source->getType()->getPointerElementType();
   Type *destElement = destination->getType()->getPointerElementType();
   if (sourceElement != destElement)
@@ -1294,9 +1301,10 @@ bitcode::AttributeSlots LLVMUtil::farCopyAttributes() {
 void LLVMUtil::fillZero(AnalysisData *record, Value *address, a_type *type, const LoadStoreInstParams &params) {
   CONV_CHECK(address != nullptr && type != nullptr, "値がNULL");
   requireFamily(target_family == tf_qk500 || target_family == tf_vt || target_family == tf_gkp ||
-                    (target_family == tf_zm16 && address->getType()->getPointerAddressSpace() != 1),
-                "この機種のゼロ埋めは未実装");
-  if (target_family == tf_gkp ||
+                    target_family == tf_zm16,
+                "未サポートの機種");
+  // A far object has no memory-set intrinsic: its members are cleared through the far stores.
+  if (target_family == tf_gkp || (target_family == tf_zm16 && isFarPointerType(address->getType())) ||
       (target_family == tf_vt && takesMemberwisePath(type, address->getType()->getPointerElementType()))) {
     memberwise(record, address, nullptr, type, type, params, params);
     return;
