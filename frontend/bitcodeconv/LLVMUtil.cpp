@@ -1370,6 +1370,25 @@ void LLVMUtil::traceCall(AnalysisData *record, int tag) {
   place(record, call);
 }
 
+Value *LLVMUtil::extractVectorElement(AnalysisData *record, Value *vector, Value *index, const char *name) {
+  requireFamily(target_family == tf_gkp, "ベクタ要素はGKP専用");
+  CONV_CHECK(record != nullptr && vector != nullptr && index != nullptr && name != nullptr, "引数がNULL");
+  CONV_CHECK(vector->getType()->isVectorTy(), "ベクタ型以外");
+  if (auto *constant = dyn_cast<Constant>(vector))
+    if (auto *at = dyn_cast<Constant>(index))
+      return ConstantExpr::getExtractElement(constant, at);
+  return place(record, ExtractElementInst::Create(vector, index, name));
+}
+
+Value *LLVMUtil::insertVectorElement(AnalysisData *record, Value *vector, Value *value, Value *index,
+                                     const char *name) {
+  requireFamily(target_family == tf_gkp, "ベクタ要素はGKP専用");
+  CONV_CHECK(record != nullptr && vector != nullptr && value != nullptr && index != nullptr && name != nullptr,
+             "引数がNULL");
+  CONV_CHECK(vector->getType()->isVectorTy(), "ベクタ型以外");
+  return place(record, InsertElementInst::Create(vector, value, index, name));
+}
+
 void LLVMUtil::setClearBit(AnalysisData *record, Value *address, unsigned bit, bool clear,
                            a_variable *traced) {
   CONV_CHECK(record != nullptr, "解析データがNULL");

@@ -137,6 +137,8 @@ void scan_subscript_operator(an_operand *left, an_operand *result);
 void scan_call_operator(an_operand *left, an_operand *result);
 // flags: the scan flags of the expression (SEF_ADDRESS_OPERAND: the operand of unary &).
 void scan_field_selection_operator(an_operand *left, an_operand *result, int flags = 0);
+// GKP: "." after a vector operand selects an element (s0, s1, ...).
+void scan_vector_element_selection(an_operand *left, an_operand *result, int flags);
 void scan_sizeof_operator(an_operand *result);
 void scan_alignof_operator(an_operand *result);
 // __uuidof ( type-name ) or __uuidof ( expression ): the const GUID of the type's uuid.
