@@ -87,7 +87,8 @@ Value *ConvertExpr::convertExpr(AnalysisData &record) {
       if (constant->kind == ck_address && constant->variant.address.kind == abk_variable) {
         a_variable_ptr variable = constant->variant.address.entity.variable;
         ConvertNodeBase::setVariable(&record, variable);
-        if (a_type_ptr packed = KdxDataAnalysisUtil::packedAggregateAt(variable->type, constant->variant.address.offset))
+        long offset = constant->variant.address.offset;
+        if (a_type_ptr packed = KdxDataAnalysisUtil::packedAggregateAt(variable->type, offset))
           ConvertNodeBase::setPackValue(&record, packed->variant.class_struct_union.pack_alignment);
       }
       // The node's type may differ from the constant's own (an array's address taken as

@@ -23,8 +23,6 @@
 
 namespace {
 
-using namespace llvm;
-
 // Fills an array of `count` elements of the IL type `element` (IR: an integer of `bits`, or
 // the far-pointer pair when 0) behind a far parameter whose page is the function's first
 // argument; prints what was created.
@@ -34,34 +32,39 @@ void printFarFill(a_type *element, unsigned bits, unsigned count) {
   backend_verbose = 1;
   target_family = tf_zm16;
   little_endian = 1;
-  BitcodeControlData data;
+  llvm::BitcodeControlData data;
   data.createModule();
   data.setDataLayout();
-  setTheModule(&data);
-  LLVMContext &context = data.getContext();
+  llvm::setTheModule(&data);
+  llvm::LLVMContext &context = data.getContext();
   a_type array{};
   array.kind = tk_array;
   array.size = element->size * count;
   array.alignment = element->alignment;
   array.variant.array.element_type = element;
   array.variant.array.number_of_elements = count;
-  Type *irElement = bits != 0 ? static_cast<Type *>(Type::getIntNTy(context, bits))
-                              : ConvertType().farPointerStruct(PointerType::get(Type::getInt16Ty(context), 1));
-  Type *irArray = ArrayType::get(irElement, count);
-  auto *type = FunctionType::get(Type::getVoidTy(context),
-                                 {Type::getInt8Ty(context), PointerType::get(irArray, 1)}, false);
-  Function *function = Function::Create(type, GlobalValue::ExternalLinkage, "f", data.getModule());
-  BasicBlock *entry = BasicBlock::Create(context, "entry", function);
-  Argument *page = function->getArg(0);
-  Argument *address = function->getArg(1);
+  llvm::Type *irElement = bits != 0
+                              ? static_cast<llvm::Type *>(llvm::Type::getIntNTy(context, bits))
+                              : llvm::ConvertType().farPointerStruct(
+                                    llvm::PointerType::get(llvm::Type::getInt16Ty(context), 1));
+  llvm::Type *irArray = llvm::ArrayType::get(irElement, count);
+  auto *type = llvm::FunctionType::get(
+      llvm::Type::getVoidTy(context),
+      {llvm::Type::getInt8Ty(context), llvm::PointerType::get(irArray, 1)}, false);
+  llvm::Function *function =
+      llvm::Function::Create(type, llvm::GlobalValue::ExternalLinkage, "f", data.getModule());
+  llvm::BasicBlock *entry = llvm::BasicBlock::Create(context, "entry", function);
+  llvm::Argument *page = function->getArg(0);
+  llvm::Argument *address = function->getArg(1);
   page->setName("page");
   address->setName("p");
-  theLLVMUtil().recordPage(address, page);
-  AnalysisData record(entry, nullptr, nullptr, nullptr, nullptr, null_source_position, 0, true, false, nullptr);
-  theLLVMUtil().fillZero(&record, address, &array, LoadStoreInstParams::typed(&array));
+  llvm::theLLVMUtil().recordPage(address, page);
+  llvm::AnalysisData record(entry, nullptr, nullptr, nullptr, nullptr, null_source_position, 0,
+                            true, false, nullptr);
+  llvm::theLLVMUtil().fillZero(&record, address, &array, llvm::LoadStoreInstParams::typed(&array));
   std::string text;
-  raw_string_ostream out(text);
-  for (Instruction *instruction : record.createdInstructions)
+  llvm::raw_string_ostream out(text);
+  for (llvm::Instruction *instruction : record.createdInstructions)
     out << *instruction << "\n";
   out.flush();
   std::fputs(text.c_str(), stderr);

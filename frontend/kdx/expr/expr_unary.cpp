@@ -2262,7 +2262,8 @@ static void scan_compound_literal(a_type_ptr type, const a_source_position *lpar
   } else if (target_family == tf_gkp && is_vector_type(type)) {
     error_at_pos_with_type(977, lparen, type);
     failed = true;
-  } else if (target_family == tf_gkp && (in_constant_context() || fold_to_constant() || compound_literal_at_file_scope())) {
+  } else if (target_family == tf_gkp &&
+             (in_constant_context() || fold_to_constant() || compound_literal_at_file_scope())) {
     error_at_pos(3117, lparen);
     failed = true;
   } else if (!is_error_type(type) &&
