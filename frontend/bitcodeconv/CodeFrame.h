@@ -32,6 +32,7 @@ struct CodeAccess {
   bool bitFieldExact = false;          // the unit is the bit field's declared type
   bool volatileAccess = false;         // volatile (and evenaccess) whatever `type` says
   bool evenaccessAccess = false;
+  a_type_ptr vector = nullptr;         // GKP: the vector whose element is accessed
 };
 
 namespace frame {

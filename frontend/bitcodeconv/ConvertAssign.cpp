@@ -5,6 +5,7 @@
 #include <llvm/IR/Constants.h>
 #include <llvm/IR/DerivedTypes.h>
 #include <llvm/IR/Instructions.h>
+#include <llvm/IR/Operator.h>
 
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCode.h"
@@ -38,6 +39,7 @@ CodeAccess storeAccess(AnalysisData &record) {
   access.type = lvalue->type;
   access.variable = nth(record.operandVariables, 0);
   access.bitField = bitFieldOf(lvalue);
+  access.vector = code::vectorOfElement(lvalue);
   if (access.bitField != nullptr)
     access.bitFieldExact =
         frame::bitFieldNeedsExactAccess(code::bitFieldStructType(lvalue), access.bitField, access.variable);
@@ -55,7 +57,27 @@ CodeAccess storeAccess(AnalysisData &record) {
 }
 
 // The object's value: a load, or for a bit field the field extracted from its unit.
+// A GKP vector element is read and written through its whole vector.
+CodeAccess vectorAccess(const CodeAccess &element) {
+  CodeAccess access = element;
+  access.type = element.vector;
+  access.vector = nullptr;
+  if (access.alignmentMode == 2)
+    access.alignmentMode = 0;
+  return access;
+}
+
+// The element's index: the last index of its address.
+Value *elementIndex(Value *address) {
+  auto *gep = cast<GEPOperator>(address);
+  return gep->getOperand(gep->getNumOperands() - 1);
+}
+
 Value *loadObject(AnalysisData &record, Value *address, const CodeAccess &access) {
+  if (access.vector != nullptr) {
+    Value *vector = frame::createLoad(record, code::vectorAddressOf(address), vectorAccess(access));
+    return theLLVMUtil().extractVectorElement(&record, vector, elementIndex(address), "tmp");
+  }
   Value *value = frame::createLoad(record, address, access);
   if (access.bitField != nullptr)
     value = frame::extractBitField(record, access.bitField, value, access.bitFieldExact);
@@ -66,6 +88,14 @@ Value *loadObject(AnalysisData &record, Value *address, const CodeAccess &access
 // integer type, it is inserted into the reloaded unit).
 void storeObject(AnalysisData &record, Value *address, const CodeAccess &access, Value *value,
                  bool valueSigned) {
+  if (access.vector != nullptr) {
+    Value *vectorAddress = code::vectorAddressOf(address);
+    CodeAccess whole = vectorAccess(access);
+    Value *vector = frame::createLoad(record, vectorAddress, whole);
+    vector = theLLVMUtil().insertVectorElement(&record, vector, value, elementIndex(address), "tmp");
+    frame::createStore(record, vector, vectorAddress, whole);
+    return;
+  }
   if (access.bitField != nullptr) {
     Value *unit = frame::createLoad(record, address, access);
     value = frame::castValue(record, value, unit->getType(), valueSigned, false);

@@ -120,6 +120,14 @@ an_expr_node_ptr operand(an_expr_node_ptr node, int n);
 // A cast the front end inserted, looked through.
 an_expr_node_ptr stripImplicit(an_expr_node_ptr e);
 an_expr_operator_kind operatorOf(an_expr_node_ptr node);
+// GKP: the vector type whose element a subscript of `base` selects (the vector's address
+// converted to its element pointer, or the address of a vector variable); null otherwise.
+a_type_ptr selectedVector(an_expr_node_ptr base);
+// GKP: the vector type whose element the lvalue designates, null otherwise.
+a_type_ptr vectorOfElement(an_expr_node_ptr lvalue);
+// The vector a selected element's address points into (the element address without its
+// last index).
+Value *vectorAddressOf(Value *elementAddress);
 a_type_ptr pointedTo(a_type_ptr type);
 // The structure type of a bit-field selection (134, 135, 136).
 a_type_ptr bitFieldStructType(an_expr_node_ptr selection);

@@ -8,6 +8,7 @@
 #include "bitcodeconv/BitcodeControlData.h"
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/IntrinsicFunction.h"
+#include "bitcodeconv/KdxUtil.h"
 #include "bitcodeconv/PragmaInfo.h"
 #include "bitcodeconv/PragmaOptions.h"
 #include "fe_options.h"
@@ -81,6 +82,15 @@ Value *ConvertExpr::convertExpr(AnalysisData &record) {
     case ck_float:
     case ck_address: {
       Value *value = frame::convertConstant(constant);
+      // A variable's address names the accessed object; a byte inside a packed struct or
+      // union is accessed with that aggregate's packing.
+      if (constant->kind == ck_address && constant->variant.address.kind == abk_variable) {
+        a_variable_ptr variable = constant->variant.address.entity.variable;
+        ConvertNodeBase::setVariable(&record, variable);
+        long offset = constant->variant.address.offset;
+        if (a_type_ptr packed = KdxDataAnalysisUtil::packedAggregateAt(variable->type, offset))
+          ConvertNodeBase::setPackValue(&record, packed->variant.class_struct_union.pack_alignment);
+      }
       // The node's type may differ from the constant's own (an array's address taken as
       // its first element's); routines stay functions so that calls see them.
       Type *wanted = frame::convertType(node->type);

@@ -135,6 +135,62 @@ an_expr_node_ptr stripImplicit(an_expr_node_ptr e) {
   return e;
 }
 
+a_type_ptr selectedVector(an_expr_node_ptr base) {
+  if (target_family != tf_gkp || base == nullptr)
+    return nullptr;
+  auto vectorType = [](a_type_ptr type) -> a_type_ptr {
+    a_type_ptr plain = skip(type);
+    return plain->kind == tk_array && plain->variant.array.is_vector ? type : nullptr;
+  };
+  if (base->kind == enk_operation && base->variant.operation.kind == eok_cast &&
+      (base->flags2 & ENF2_IMPLICIT_CONVERSION) != 0) {
+    a_type_ptr from = skip(base->variant.operation.operands->type);
+    return from->kind == tk_pointer ? vectorType(from->variant.pointer.type) : nullptr;
+  }
+  if (base->kind == enk_variable_address)
+    return vectorType(base->variant.variable->type);
+  if (base->kind == enk_constant && base->variant.constant->kind == ck_address &&
+      base->variant.constant->variant.address.kind == abk_variable &&
+      base->variant.constant->variant.address.offset == 0)
+    return vectorType(base->variant.constant->variant.address.entity.variable->type);
+  return nullptr;
+}
+
+a_type_ptr vectorOfElement(an_expr_node_ptr lvalue) {
+  while (lvalue != nullptr && lvalue->kind == enk_operation && lvalue->variant.operation.kind == eok_indirect)
+    lvalue = lvalue->variant.operation.operands;
+  if (lvalue == nullptr || lvalue->kind != enk_operation)
+    return nullptr;
+  an_expr_operator_kind op = lvalue->variant.operation.kind;
+  if (op != eok_subscript_add && op != eok_subscript)
+    return nullptr;
+  return selectedVector(lvalue->variant.operation.operands);
+}
+
+Value *vectorAddressOf(Value *elementAddress) {
+  auto *gep = dyn_cast<GEPOperator>(elementAddress);
+  if (gep == nullptr || !gep->getSourceElementType()->isVectorTy())
+    fail("a vector element not addressed by getelementptr");
+  if (gep->getNumIndices() == 2) {
+    auto *first = dyn_cast<ConstantInt>(gep->getOperand(1));
+    if (first != nullptr && first->isZero())
+      return gep->getPointerOperand();
+  }
+  // The same address computation without its last index.
+  SmallVector<Value *, 4> indices(gep->idx_begin(), gep->idx_end() - 1);
+  Type *source = gep->getSourceElementType();
+  if (auto *c = dyn_cast<Constant>(gep->getPointerOperand())) {
+    SmallVector<Constant *, 4> constants;
+    for (Value *i : indices)
+      if (auto *ci = dyn_cast<Constant>(i))
+        constants.push_back(ci);
+    if (constants.size() == indices.size())
+      return ConstantExpr::getGetElementPtr(source, c, constants);
+  }
+  auto *instruction = cast<Instruction>(elementAddress);
+  return GetElementPtrInst::Create(source, gep->getPointerOperand(), indices, "tmp", instruction);
+}
+
 } // namespace code
 
 namespace {
@@ -572,6 +628,20 @@ Value *ConvertOperation::convertSubscript(AnalysisData &record, an_expr_operator
   // The element type is the node's: a base that is still the address of the whole array
   // is taken as the address of its first element.
   a_type_ptr elementType = op == eok_subscript_add ? code::pointedTo(node->type) : node->type;
+  if (a_type_ptr vector = code::selectedVector(code::operand(node, 0))) {
+    // A GKP vector's element: its address within the vector, or the vector loaded and the
+    // element taken out.
+    Type *vectorIR = frame::convertType(vector);
+    if (auto *cast = dyn_cast<BitCastOperator>(base))
+      base = cast->getOperand(0);
+    base = pointerTo(record, base, vectorIR);
+    if (op == eok_subscript_add || noLoad(record, frame::convertType(elementType), elementType))
+      return elementAddress(record, base, {ConstantInt::get(code::targetIntType(), 0), index});
+    CodeAccess access = accessThroughOperand0(record, vector);
+    Value *loaded = frame::createLoad(record, base, access);
+    clearOperand(record, 0);
+    return theLLVMUtil().extractVectorElement(&record, loaded, index, "tmp");
+  }
   base = pointerTo(record, base, frame::convertType(elementType));
   Value *address = elementAddress(record, base, {index});
   if (op == eok_subscript_add)

@@ -1118,7 +1118,14 @@ void LLVMUtil::memberwise(AnalysisData *record, Value *destination, Value *sourc
       load.accessType = from_type;
       value = createLoad(record, from, load, "tmp");
     } else {
-      value = Constant::getNullValue(to->getType()->getPointerElementType());
+      Type *pointer = nullptr;
+      if (isFarPointerPair(to->getType()->getPointerElementType(), &pointer)) {
+        // A far pointer in memory is cleared to the null far pointer with the zero page.
+        value = Constant::getNullValue(pointer);
+        recordPage(value, ConstantInt::get(Type::getInt8Ty(context()), 0));
+      } else {
+        value = Constant::getNullValue(to->getType()->getPointerElementType());
+      }
     }
     createStore(record, value, to, store);
   };
@@ -1211,7 +1218,7 @@ void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source
   bool far = isFarPointerType(source->getType()) || isFarPointerType(destination->getType());
   requireFamily(target_family == tf_qk500 || target_family == tf_gkp || target_family == tf_vt ||
                     target_family == tf_zm16,
-                "この機種のブロックコピーは未実装");
+                "未サポートの機種");
   Type *sourceElement = source->getType()->getPointerElementType();
   Type *destElement = destination->getType()->getPointerElementType();
   if (sourceElement != destElement)
@@ -1294,9 +1301,10 @@ bitcode::AttributeSlots LLVMUtil::farCopyAttributes() {
 void LLVMUtil::fillZero(AnalysisData *record, Value *address, a_type *type, const LoadStoreInstParams &params) {
   CONV_CHECK(address != nullptr && type != nullptr, "値がNULL");
   requireFamily(target_family == tf_qk500 || target_family == tf_vt || target_family == tf_gkp ||
-                    (target_family == tf_zm16 && address->getType()->getPointerAddressSpace() != 1),
-                "この機種のゼロ埋めは未実装");
-  if (target_family == tf_gkp ||
+                    target_family == tf_zm16,
+                "未サポートの機種");
+  // A far object has no memory-set intrinsic: its members are cleared through the far stores.
+  if (target_family == tf_gkp || (target_family == tf_zm16 && isFarPointerType(address->getType())) ||
       (target_family == tf_vt && takesMemberwisePath(type, address->getType()->getPointerElementType()))) {
     memberwise(record, address, nullptr, type, type, params, params);
     return;
@@ -1360,6 +1368,25 @@ void LLVMUtil::traceCall(AnalysisData *record, int tag) {
   CallInst *call = CallInst::Create(function->getFunctionType(), function, arguments, "");
   theModule()->sideTable().attributes[call] = {{1, 0x4000000u}};
   place(record, call);
+}
+
+Value *LLVMUtil::extractVectorElement(AnalysisData *record, Value *vector, Value *index, const char *name) {
+  requireFamily(target_family == tf_gkp, "ベクタ要素はGKP専用");
+  CONV_CHECK(record != nullptr && vector != nullptr && index != nullptr && name != nullptr, "引数がNULL");
+  CONV_CHECK(vector->getType()->isVectorTy(), "ベクタ型以外");
+  if (auto *constant = dyn_cast<Constant>(vector))
+    if (auto *at = dyn_cast<Constant>(index))
+      return ConstantExpr::getExtractElement(constant, at);
+  return place(record, ExtractElementInst::Create(vector, index, name));
+}
+
+Value *LLVMUtil::insertVectorElement(AnalysisData *record, Value *vector, Value *value, Value *index,
+                                     const char *name) {
+  requireFamily(target_family == tf_gkp, "ベクタ要素はGKP専用");
+  CONV_CHECK(record != nullptr && vector != nullptr && value != nullptr && index != nullptr && name != nullptr,
+             "引数がNULL");
+  CONV_CHECK(vector->getType()->isVectorTy(), "ベクタ型以外");
+  return place(record, InsertElementInst::Create(vector, value, index, name));
 }
 
 void LLVMUtil::setClearBit(AnalysisData *record, Value *address, unsigned bit, bool clear,

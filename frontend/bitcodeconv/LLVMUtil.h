@@ -172,6 +172,9 @@ public:
   // One bit of the byte at the address set or cleared by the family's bit intrinsic; a
   // traced variable's read and write marks around it.
   void setClearBit(AnalysisData *record, Value *address, unsigned bit, bool clear, a_variable *traced);
+  // GKP vectors: one element taken out of or put into a vector value.
+  Value *extractVectorElement(AnalysisData *record, Value *vector, Value *index, const char *name);
+  Value *insertVectorElement(AnalysisData *record, Value *vector, Value *value, Value *index, const char *name);
   // A constant internal global of the pragma section "halcy.pragma".
   GlobalVariable *pragmaGlobal(Type *type, Constant *initializer, const std::string &name);
   GlobalVariable *stringLiteralGlobal(Constant *value, a_constant *constant, bool no_core);

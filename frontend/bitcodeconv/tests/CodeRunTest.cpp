@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
                                            a_program{"bitfield_inits", ""},
                                            a_program{"bitfield_inits", "--enable_inline_init", "", "_inline_init"},
                                            a_program{"vt_accesses", "--cpu=vt600"},
-                                           a_program{"gkp_uniform_loads", "--cpu=gkp-y7b"}),
+                                           a_program{"gkp_uniform_loads", "--cpu=gkp-y7b"},
+                                           a_program{"gkp_vector_elements", "--cpu=gkp-y7b", "-DREFERENCE"}),
                          [](const ::testing::TestParamInfo<a_program> &info) {
                            return std::string(info.param.name) + info.param.suffix;
                          });

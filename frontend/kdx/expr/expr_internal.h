@@ -144,6 +144,8 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
 a_boolean is_legacy_bit_selection_base(const an_operand *operand);
 void scan_bit_selection(an_operand *left, an_operand *result);
 void make_bit_selection(int bit, an_operand *operand);
+// GKP: "." after a vector operand selects an element (s0, s1, ...).
+void scan_vector_element_selection(an_operand *left, an_operand *result, int flags);
 void scan_sizeof_operator(an_operand *result);
 void scan_alignof_operator(an_operand *result);
 // __uuidof ( type-name ) or __uuidof ( expression ): the const GUID of the type's uuid.

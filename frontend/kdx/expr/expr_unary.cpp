@@ -1291,6 +1291,10 @@ void scan_bit_selection(an_operand *left, an_operand *result) {
 
 void scan_field_selection_operator(an_operand *left, an_operand *result, int flags) {
   a_boolean arrow = curr_token == tok_arrow;
+  if (!arrow && target_family == tf_gkp && left->kind != opk_error && is_vector_type(left->type)) {
+    scan_vector_element_selection(left, result, flags);
+    return;
+  }
   a_source_position position = curr_token_pos;
   a_boolean refused = false;
   an_expr_context_kind kind = expr_context_kind();
@@ -2335,6 +2339,13 @@ static void scan_cast_operand(a_type_ptr target, an_operand *result) {
   scan_expr_full(result, nullptr, 16, SEF_CAST_OPERAND);
 }
 
+static a_boolean compound_literal_at_file_scope() {
+  for (int i = scope_stk_top; i >= 0; --i)
+    if (scope_entry(i)->assoc_routine != nullptr)
+      return false;
+  return true;
+}
+
 // ( type ) { initializer }: an anonymous object initialized by the brace initializer.
 static void scan_compound_literal(a_type_ptr type, const a_source_position *lparen,
                                   an_operand *result) {
@@ -2349,6 +2360,13 @@ static void scan_compound_literal(a_type_ptr type, const a_source_position *lpar
     failed = true;
   } else if (is_variable_length_array_type(type)) {
     error_at_pos(975, lparen);
+    failed = true;
+  } else if (target_family == tf_gkp && is_vector_type(type)) {
+    error_at_pos_with_type(977, lparen, type);
+    failed = true;
+  } else if (target_family == tf_gkp &&
+             (in_constant_context() || fold_to_constant() || compound_literal_at_file_scope())) {
+    error_at_pos(3117, lparen);
     failed = true;
   } else if (!is_error_type(type) &&
              !(is_complete_object_type(type) ||
