@@ -3,6 +3,7 @@
 // sections (key 198: labels, `.align` fills and `.offset` gaps, 28 bytes each).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
@@ -170,6 +171,121 @@ TEST(IopTables, InlineAssemblyLabelsAreListedWithTheirFunction) {
                                  "/qklink -nologo -input=c.obj -output=c.abs -start=.text/1000; "
                                  "echo rc=$?");
   EXPECT_EQ(out, "Completed\nrc=0\n");
+}
+
+// The `$iop` of a compiler debug input made of a string table (key 1) and per-section records
+// (key 48: name, attribute, 0) naming sections by their string's index in `pool`.
+std::string compiler_iop_hex(const std::vector<std::string> &pool,
+                             const std::vector<std::pair<size_t, int>> &sections) {
+  auto hex = [](uint32_t v, int bytes) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%0*x", 2 * bytes, v);
+    return std::string(text);
+  };
+  std::string strings = "00", records;
+  std::vector<uint32_t> offsets;
+  uint32_t poolSize = 1;
+  for (const std::string &name : pool) {
+    offsets.push_back(poolSize);
+    for (char c : name)
+      strings += hex(uint8_t(c), 1);
+    strings += "00";
+    poolSize += uint32_t(name.size()) + 1;
+  }
+  for (const auto &s : sections)
+    records += hex(offsets[s.first], 4) + hex(uint32_t(s.second), 1) + "00";
+  uint32_t recordSize = 6 * uint32_t(sections.size());
+  uint32_t block = 16 + poolSize + recordSize;
+  return hex(12 + block + 20, 1) + "0000000000000000000000" // preamble, no section entries
+         + "7f4f50540503000a" + hex(block, 4) + "00000002" + strings + records +
+         "ff01" + hex(16, 4) + hex(poolSize, 4) + "ff30" + hex(16 + poolSize, 4) +
+         hex(recordSize, 4);
+}
+
+// The debug input of db2.yaml with another `$iop`; without its symbol table (and the
+// relocations that need it) when `symbols` is false.
+std::string debug_input_with_iop(const std::string &iopHex, bool symbols) {
+  std::string yaml =
+      read_file(std::string(QK_SOURCE_DIR) + "/assembler/object/tests/data/db2.yaml");
+  size_t content = yaml.find("Content: \"", yaml.find("- Name: $iop")) + 10;
+  yaml.replace(content, yaml.find('"', content) - content, iopHex);
+  if (!symbols) {
+    for (const char *rela : {"  - Name: .rela.debug_info", "  - Name: .rela.debug_frame"}) {
+      size_t at = yaml.find(rela);
+      yaml.erase(at, yaml.find("  - Name: ", at + 4) - at);
+    }
+    yaml.erase(yaml.find("Symbols:"));
+  }
+  return yaml;
+}
+
+// Key 48 records as the object carries them: "name class".
+std::vector<std::string> section_records(const IopContent &iop) {
+  std::vector<std::string> rows;
+  const std::string &t = iop.tables.count(48) ? iop.tables.at(48) : std::string();
+  for (size_t at = 0; at + 6 <= t.size(); at += 6)
+    rows.push_back(iop.text(iop_be32(t, at)) + " " + std::to_string(uint8_t(t[at + 4])) +
+                   (t[at + 5] ? " ?" : ""));
+  return rows;
+}
+
+// The compiler's key-48 table names the sections it made; a section the assembler added gets
+// its record (its class) at its place, when the input has a symbol table. The linker's
+// optimiser reads the records.
+TEST(IopTables, SectionsTheAssemblerAddedGetTheirRecordsInTheCompilersTable) {
+  if (std::system("command -v yaml2obj-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "yaml2obj-14 not installed";
+  const char *source = "\t.public main\n\t.text\nmain:\n\tnop\n\tjmp [lp]\n"
+                       "\t.data\nd:\t.dw 1\n\t.bss\nb:\t.ds 4\n; end\n";
+  struct Case {
+    const char *name;
+    std::vector<std::string> pool;
+    std::vector<std::pair<size_t, int>> records;
+    bool symbols;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"one compiler section", {"main", ".text"}, {{1, 0x81}}, true,
+       {".text 129", ".data 32", ".bss 16"}},
+      {"the compiler's last section", {"main", ".bss"}, {{1, 0x10}}, true,
+       {".text 128", ".data 32", ".bss 16"}},
+      {"every section named", {".bss", ".text", ".data"}, {{1, 0x80}, {0, 0x10}, {2, 0x20}},
+       true, {".text 128", ".bss 16", ".data 32"}},
+      {"without a symbol table", {"main", ".text"}, {{1, 0x81}}, false, {".text 129"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder dir;
+    write_file(dir / "x.yaml", debug_input_with_iop(compiler_iop_hex(c.pool, c.records),
+                                                    c.symbols));
+    ASSERT_EQ(shell_output("yaml2obj-14 " + dir / "x.yaml" + " -o " + dir / "x.db2"), "");
+    write_file(dir / "c.s", source);
+    RunResult r = run_qkasm({"-Xasm_option=-db2=x.db2", "c.s"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    IopContent iop = iop_tables_of(read_file(dir / "c.obj"));
+    EXPECT_EQ(section_records(iop), c.expected);
+    std::string out = shell_output("cd '" + dir.path() + "' && " + bin_dir() +
+                                   "/qklink -nologo -input=c.obj -output=c.abs "
+                                   "-start=.text,.data,.bss/1000; echo rc=$?");
+    EXPECT_EQ(out, "Completed\nrc=0\n");
+  }
+}
+
+// Records naming a section the object does not have leave sections without a record.
+TEST(IopTables, CompilerSectionRecordsThatCannotBeCompletedAreAnInternalError) {
+  if (std::system("command -v yaml2obj-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "yaml2obj-14 not installed";
+  ScratchFolder dir;
+  write_file(dir / "x.yaml",
+             debug_input_with_iop(compiler_iop_hex({".text", ".zconst"}, {{0, 0x80}, {1, 0x40}}),
+                                  true));
+  ASSERT_EQ(shell_output("yaml2obj-14 " + dir / "x.yaml" + " -o " + dir / "x.db2"), "");
+  write_file(dir / "c.s", "\t.public main\n\t.text\nmain:\n\tnop\n\tjmp [lp]\n"
+                          "\t.data\nd:\t.dw 1\n\t.bss\nb:\t.ds 4\n; end\n");
+  RunResult r = run_qkasm({"-Xasm_option=-db2=x.db2", "c.s"}, dir.path());
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("C0550808"), std::string::npos) << r.err;
+  EXPECT_FALSE(exists(dir / "c.obj"));
 }
 
 // `.stack` sizes become key 83 (function name, size, 0 for a global function and 64 for a
