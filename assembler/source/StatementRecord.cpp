@@ -415,8 +415,21 @@ void IntermediateCode::clear() {
   active_ = 0;
   for (std::vector<StatementRecord *> &removed : removed_)
     removed.clear();
+  listPlaces_.clear();
   head_ = tail_ = nullptr;
   count_ = 0;
+}
+
+void IntermediateCode::setListPlace(const StatementRecord *record, uint16_t index,
+                                    uint16_t count) {
+  listPlaces_[record] = {index, count};
+}
+
+void IntermediateCode::listPlace(const StatementRecord *record, uint16_t &index,
+                                 uint16_t &count) const {
+  auto it = listPlaces_.find(record);
+  index = it == listPlaces_.end() ? 0 : it->second.first;
+  count = it == listPlaces_.end() ? 1 : it->second.second;
 }
 
 StatementRecord *IntermediateCode::insertAfter(StatementRecord *at, const StatementRecord &record) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "OperandTerm.h"
@@ -81,16 +83,14 @@ struct StatementRecord {
   SymbolEntry *symbol = nullptr; // section, defined symbol or label
   SymbolEntry *label = nullptr;  // pass 1: the pending label
   const void *opcode = nullptr;
-  StatementRecord *owner = nullptr; // the statement whose expansion made this record
   uint32_t word0 = 0; // directives: the value word
   uint32_t word1 = 0;
   uint32_t token = 0; // bits 0-15 statement code, 16-31 flags
   int line = 0;
   uint32_t location = 0;
-  // `pushm`/`popm` element records: the register's place in its statement (in the order
-  // of the records) and the statement's register count.
-  uint16_t listIndex = 0, listCount = 0;
   uint8_t operandCount = 0;
+  // 1: made by an expansion step; 2: the first record of an expansion row, which stands
+  // directly behind the statement whose expansion made it.
   uint8_t expanded = 0;
   uint8_t fromInclude = 0; // 1: the line is one of an $include file, 0: of the main source
   // The operand slots a stored record has: its storage ends behind `slots[slotCapacity - 1]`.
@@ -128,6 +128,11 @@ public:
   // Unlinks the record behind `at` from the list (cut expansions); `insertAfter` reuses its
   // storage.
   void removeAfter(StatementRecord *at);
+  // `pushm`/`popm` element records: the register's place in its statement (in the order of
+  // the records) and the statement's register count; 0 and 1 for a record without them.
+  // Kept beside the records, which only these few need.
+  void setListPlace(const StatementRecord *record, uint16_t index, uint16_t count);
+  void listPlace(const StatementRecord *record, uint16_t &index, uint16_t &count) const;
 
 private:
   // Records live in chunks that are kept for the next file: a record never moves, and a file
@@ -148,6 +153,7 @@ private:
   std::vector<Chunk> chunks_;
   size_t active_ = 0; // the chunk being filled
   std::vector<StatementRecord *> removed_[5]; // removed records by their slots, for `insertAfter`
+  std::unordered_map<const StatementRecord *, std::pair<uint16_t, uint16_t>> listPlaces_;
   StatementRecord *head_ = nullptr;
   StatementRecord *tail_ = nullptr;
   size_t count_ = 0;
