@@ -33,7 +33,13 @@ const uint8_t Expression = 25, Based = 27, NoOperand = 42, GeneralRegister = 68,
 class __attribute__((packed)) DeferredRef {
 public:
   DeferredRef() = default;
-  DeferredRef &operator=(const DeferredList &list) { return *this = DeferredList(list); }
+  DeferredRef &operator=(const DeferredList &list) {
+    if (list.empty()) {
+      list_ = 0;
+      return *this;
+    }
+    return *this = DeferredList(list);
+  }
   DeferredRef &operator=(DeferredList &&list);
   bool empty() const { return list_ == 0; }
   void clear() { list_ = 0; }
