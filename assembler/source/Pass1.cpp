@@ -294,7 +294,9 @@ void reorder_pushm_popm() {
     StatementRecord &b = *elements[j];
     for (int k = 0; k < a.slotCapacity && k < b.slotCapacity; ++k)
       std::swap(a.slots[k], b.slots[k]);
-    std::swap(a.operandCount, b.operandCount);
+    uint8_t count = a.operandCount;
+    a.operandCount = b.operandCount;
+    b.operandCount = count;
   }
 }
 
