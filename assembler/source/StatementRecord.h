@@ -78,7 +78,7 @@ private:
 //  - deferred: the named operators of its expression that the later passes apply.
 // Packed, as the terms are: a record holds up to four.
 struct __attribute__((packed)) OperandSlot {
-  OperandSlot() : flags(0), operandClass(0) {}
+  constexpr OperandSlot() : flags(0), operandClass(0) {}
   OperandTerm first, second;
   NamedOperatorToken namedOperator;
   uint8_t flags : 4;        // bit 0: built by an expansion step (no range test)
@@ -104,7 +104,7 @@ const uint32_t kTokenByExpansion = 1u << 31;
 
 // Fields ordered by size, so that the record has no padding inside.
 struct StatementRecord {
-  StatementRecord() : operandCount(0), slotCapacity(4), expanded(0), fromInclude(0) {}
+  constexpr StatementRecord() : operandCount(0), slotCapacity(4), expanded(0), fromInclude(0) {}
   const char *lineText = nullptr;
   StatementRecord *next = nullptr;
   SymbolEntry *symbol = nullptr; // section, defined symbol or label
