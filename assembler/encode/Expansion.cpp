@@ -468,8 +468,7 @@ bool ExpandInstr::applyExpansionRow(StatementRecord &parent, const ExpansionRow 
     StatementRecord fresh;
     runStep(row.steps[i], fresh, parent);
     fresh.lineText = "--";
-    fresh.expanded = 1;
-    fresh.owner = i == 0 ? &parent : nullptr;
+    fresh.expanded = i == 0 ? 2 : 1;
     at = intermediate_code().insertAfter(at, fresh);
   }
   if (!((parent.token & kTokenFirstRecord) && (parent.token & kTokenSizeByLabel)))
@@ -507,8 +506,10 @@ bool ExpandInstr::applyPushPopRow(StatementRecord &parent, const ExpansionRow &f
     put_message_arg(50808, parent.line, "push/pop row");
     return false;
   }
-  uint32_t n = parent.listCount ? parent.listCount : 1;
-  uint32_t m = parent.listIndex < n ? parent.listIndex : n - 1;
+  uint16_t listIndex, listCount;
+  intermediate_code().listPlace(&parent, listIndex, listCount);
+  uint32_t n = listCount ? listCount : 1;
+  uint32_t m = listIndex < n ? listIndex : n - 1;
   const ExpansionRow &row = n > (pushm ? 4u : 3u) ? second : first;
   ExpansionStep steps[2];
   uint32_t count = 0;

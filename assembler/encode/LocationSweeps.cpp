@@ -110,7 +110,9 @@ private:
   SectionSweep *current_ = nullptr;
 };
 
-void size_step(StatementRecord &r) {
+// `previous` is the record before `r` in the list: the statement that made `r` when `r` is
+// the first record of its expansion.
+void size_step(StatementRecord &r, const StatementRecord *previous) {
   SweepState &sw = sweep_state();
   if (!(r.token & kTokenSizeByLabel)) {
     if (!r.opcode) {
@@ -125,7 +127,7 @@ void size_step(StatementRecord &r) {
     sw.currentAddress = sw.location;
   } else {
     uint32_t length = encoded_length(r);
-    if (r.owner && (r.owner->token & kTokenFirstRecord) && length >= 2)
+    if (r.expanded == 2 && previous && (previous->token & kTokenFirstRecord) && length >= 2)
       length -= 2;
     sw.slack += length;
   }
@@ -181,7 +183,8 @@ void location_sweep() {
   sw.location = sw.slack = sw.currentAddress = 0;
   sw.section = nullptr;
   Sweeper sweeper;
-  for (StatementRecord *r = intermediate_code().head(); r; r = r->next) {
+  for (StatementRecord *r = intermediate_code().head(), *previous = nullptr; r;
+       previous = r, r = r->next) {
     if (r->line > 0)
       source_line_number() = r->line;
     SymbolEntry *label = r->label;
@@ -203,10 +206,10 @@ void location_sweep() {
     if (!is_instruction_token(code) && !is_data_token(code))
       continue;
     if (sw.sweep == 1) {
-      size_step(*r);
+      size_step(*r, previous);
     } else if (sw.sweep == 2) {
       prepare_expansion(*r);
-      size_step(*r);
+      size_step(*r, previous);
     } else {
       commit_step(*r);
     }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "AsmContext.h"
 #include "DebugInput.h"
@@ -35,6 +37,10 @@ void le16(std::vector<uint8_t> &out, uint32_t v) {
 void le32(std::vector<uint8_t> &out, uint32_t v) {
   for (int shift = 0; shift < 32; shift += 8)
     out.push_back(static_cast<uint8_t>(v >> shift));
+}
+uint32_t get_be32(const std::vector<uint8_t> &in, size_t at) {
+  return static_cast<uint32_t>(in[at]) << 24 | static_cast<uint32_t>(in[at + 1]) << 16 |
+         static_cast<uint32_t>(in[at + 2]) << 8 | in[at + 3];
 }
 void set_be32(std::vector<uint8_t> &out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i)
@@ -74,6 +80,42 @@ std::unordered_map<std::string, uint32_t> shstrtab_offsets(ElfFile &elf) {
     at += static_cast<uint32_t>(length) + 1;
   }
   return offsets;
+}
+
+// The compiler's key-48 records name its own sections; a section that the assembler added
+// gets its record at its place in the object's order. Every section must then have one.
+void add_assembler_section_records(
+    std::vector<uint8_t> &records, const std::vector<std::pair<std::string, uint8_t>> &sections,
+    const std::function<uint32_t(const std::string &)> &offset,
+    const std::function<std::string(uint32_t)> &text) {
+  auto fail = [] {
+    abort_object_output();
+    put_message_arg(50808, 0, "$iop section records");
+    abort_assembly(-1);
+  };
+  if (records.size() % 6)
+    fail();
+  size_t count = records.size() / 6;
+  if (count >= sections.size())
+    return;
+  std::unordered_set<std::string> named;
+  for (size_t at = 0; at < records.size(); at += 6)
+    named.insert(text(get_be32(records, at)));
+  size_t inserted = 0;
+  for (size_t i = 0; i < sections.size(); ++i) {
+    if (named.count(sections[i].first))
+      continue;
+    std::vector<uint8_t> record;
+    be32(record, offset(sections[i].first));
+    record.push_back(sections[i].second);
+    record.push_back(0);
+    size_t at = 6 * std::min(i, count + inserted);
+    records.insert(records.begin() + static_cast<std::ptrdiff_t>(at), record.begin(),
+                   record.end());
+    ++inserted;
+  }
+  if (count + inserted != sections.size())
+    fail();
 }
 
 } // namespace
@@ -153,6 +195,8 @@ void InterModuleInfo::size(const std::vector<std::unique_ptr<OutputSection>> &se
   };
   std::vector<Based> based;
   std::vector<std::pair<std::string, uint8_t>> classes;
+  bool fixInputSections = input_has_iop_table(48) && debug_input().hasSymbolTable;
+  bool sectionClasses = goptimize_ || fixInputSections;
   for (const auto &s : sections) {
     if (!s || !s->source || is_special_section_name(s->name))
       continue;
@@ -161,7 +205,7 @@ void InterModuleInfo::size(const std::vector<std::unique_ptr<OutputSection>> &se
     uint8_t group, code;
     if (based_area(kind, group, code))
       based.push_back({s->name, group, code, 0});
-    if (goptimize_)
+    if (sectionClasses)
       classes.emplace_back(s->name, section_class(kind));
   }
 
@@ -180,7 +224,8 @@ void InterModuleInfo::size(const std::vector<std::unique_ptr<OutputSection>> &se
     Table support{3, {}};
     be16(support.bytes, 64);
     tables_.push_back(std::move(support));
-    if (!classes.empty()) {
+    // The compiler's own table, when its debug input has one, is completed instead.
+    if (!classes.empty() && !input_has_iop_table(48)) {
       Table perSection{48, {}};
       for (const auto &c : classes) {
         be32(perSection.bytes, appendString(c.first));
@@ -221,10 +266,11 @@ void InterModuleInfo::size(const std::vector<std::unique_ptr<OutputSection>> &se
       ++end;
     return std::string(pool_.begin() + at, pool_.begin() + end);
   };
-  bool ownSectionTable = goptimize_ && !classes.empty();
-  for (auto &carried : carried_iop_tables(text))
-    if (carried.first != 48 || !ownSectionTable)
-      tables_.push_back({carried.first, std::move(carried.second)});
+  for (auto &carried : carried_iop_tables(text)) {
+    if (carried.first == 48 && fixInputSections)
+      add_assembler_section_records(carried.second, classes, offset, text);
+    tables_.push_back({carried.first, std::move(carried.second)});
+  }
   if (!iop_tables().differences.empty() || !iop_tables().inputDifferences.empty())
     tables_.push_back({68, write_label_differences(offset, text)});
   // Key 78 (with compiler debug input): each label of an inline-assembly block with the

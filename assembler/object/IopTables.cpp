@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "DebugInput.h"
 #include "Messages.h"
 #include "OutputTables.h"
 #include "Pass2.h"
@@ -159,6 +160,13 @@ bool read_iop_tables(const std::vector<uint8_t> &b) {
   return true;
 }
 
+bool input_has_iop_table(uint8_t key) {
+  for (const auto &table : g_tables.input)
+    if (table.first == key)
+      return true;
+  return false;
+}
+
 const std::vector<uint8_t> *input_string_table() {
   for (const auto &table : g_tables.input)
     if (table.first == 1 && !table.second.empty())
@@ -176,7 +184,8 @@ std::vector<std::pair<uint8_t, std::vector<uint8_t>>> carried_iop_tables(
     size_t at = 0;
     switch (key) {
     case 51: // name, count, items {switch value, table size, word}
-      while (at < t.size()) {
+      // The jump tables are found by the compiler's symbols.
+      while (debug_input().hasSymbolTable && at < t.size()) {
         if (at + 8 > t.size())
           bad();
         std::string name = text(get_be32(t, at));
@@ -253,7 +262,7 @@ std::vector<std::pair<uint8_t, std::vector<uint8_t>>> carried_iop_tables(
           set_be32(t, at + 16, section_offset_map(name, get_be32(t, at + 16)));
       }
       break;
-    case 48:
+    case 48: // fixed with the object's sections (`InterModuleInfo::size`)
     case 64:
     case 79:
     case 82:

@@ -54,10 +54,12 @@ void note_gap_statement(uint32_t sectionNumber, uint32_t position, const Stateme
 
 // Reads the `$iop` of the compiler's debug input; false when its layout does not hold.
 bool read_iop_tables(const std::vector<uint8_t> &bytes);
+bool input_has_iop_table(uint8_t key);
 // The input's string table (key 1), empty without one.
 const std::vector<uint8_t> *input_string_table();
 // The input's tables that the object carries on (keys 48, 51, 64, 67, 69, 72, 79, 81, 82,
-// 85, 208), their compiler positions made byte offsets; `text` gives the string at an offset.
+// 85, 208), their compiler positions made byte offsets (key 51 only when the input has a
+// symbol table; key 48 as read); `text` gives the string at an offset.
 std::vector<std::pair<uint8_t, std::vector<uint8_t>>> carried_iop_tables(
     const std::function<std::string(uint32_t)> &text);
 

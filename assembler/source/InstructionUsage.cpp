@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "KeywordTable.h"
 
@@ -84,39 +85,49 @@ uint32_t usage_of(const std::string &name, int token) {
 
 struct TokenInfo {
   uint32_t usage = 0;
-  std::string name; // first row of the token
+  std::string name; // first row of the token; empty for a number no row has
 };
 
-const std::map<int, TokenInfo> &token_infos() {
-  static std::map<int, TokenInfo> infos = [] {
-    std::map<int, TokenInfo> map;
+const int kFirstInstructionToken = 59, kLastInstructionToken = 672;
+
+// Indexed by token - kFirstInstructionToken: every statement asks for its token's entry.
+const std::vector<TokenInfo> &token_infos() {
+  static std::vector<TokenInfo> infos = [] {
+    std::vector<TokenInfo> table(kLastInstructionToken - kFirstInstructionToken + 1);
     for (int number : keywordTableOrder)
       for (const KeywordRow *row = keyword_table(number); row->name[0]; ++row) {
-        if (row->token < 59 || row->token > 672)
+        if (row->token < kFirstInstructionToken || row->token > kLastInstructionToken)
           continue;
-        TokenInfo &info = map[row->token];
+        TokenInfo &info = table[row->token - kFirstInstructionToken];
         if (info.name.empty())
           info.name = row->name;
         info.usage |= usage_of(row->name, row->token);
       }
-    return map;
+    return table;
   }();
   return infos;
+}
+
+const TokenInfo *token_info(int token) {
+  if (token < kFirstInstructionToken || token > kLastInstructionToken)
+    return nullptr;
+  const TokenInfo &info = token_infos()[token - kFirstInstructionToken];
+  return info.name.empty() ? nullptr : &info;
 }
 
 } // namespace
 
 uint32_t instruction_usage_bits(int token) {
-  auto it = token_infos().find(token);
-  return it == token_infos().end() ? 0 : it->second.usage;
+  const TokenInfo *info = token_info(token);
+  return info ? info->usage : 0;
 }
 
 bool core_refuses(int coreCode, int token) {
-  auto it = token_infos().find(token);
-  if (it == token_infos().end())
+  const TokenInfo *info = token_info(token);
+  if (!info)
     return false;
-  const std::string &name = it->second.name;
-  uint32_t bits = it->second.usage;
+  const std::string &name = info->name;
+  uint32_t bits = info->usage;
   bool simd = token >= 541 && token <= 646;
   bool c2 = coreCode == 773 || coreCode == 774;
   if (!c2 && token >= 300 && token <= 371)

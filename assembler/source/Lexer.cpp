@@ -38,6 +38,10 @@ void set_value_text(const std::string &text) {
   g_valueText = text;
   g_value.name = &g_valueText[0];
 }
+void clear_value_text() {
+  g_valueText.clear();
+  g_value.name = &g_valueText[0];
+}
 
 [[noreturn]] void fail_scan(uint32_t number) {
   put_message(number);
@@ -158,7 +162,7 @@ OperandTerm Lexical::nextToken(int mode) {
   bool quiet = error.quiet;
   reset(mode);
   g_value = SymbolEntry();
-  set_value_text("");
+  clear_value_text();
   SourceReader &reader = source_reader();
   const char *at = reader.position();
   // A place scanned again reports nothing a second time, in a replayed macro body too.

@@ -477,7 +477,10 @@ int Mnemonic::makeRecordTemplate(StatementRecord &statement, int token) {
   for (int i = 0; i < 4; ++i) {
     statement.slots[i] = slots[i];
     statement.slots[i].term = i < operandCount ? slots[i].first : OperandTerm();
-    statement.slots[i].deferred = i < operandCount ? deferredLists[i] : DeferredList();
+    if (i < operandCount)
+      statement.slots[i].deferred = deferredLists[i];
+    else
+      statement.slots[i].deferred.clear();
   }
   return 1;
 }

@@ -282,10 +282,9 @@ void reorder_pushm_popm() {
   if (elements.empty())
     return;
   // Every element knows its place, so that its expansion depends on nothing else.
-  for (size_t i = 0; i < elements.size(); ++i) {
-    elements[i]->listIndex = static_cast<uint16_t>(i);
-    elements[i]->listCount = static_cast<uint16_t>(elements.size());
-  }
+  for (size_t i = 0; i < elements.size(); ++i)
+    intermediate_code().setListPlace(elements[i], static_cast<uint16_t>(i),
+                                     static_cast<uint16_t>(elements.size()));
   if (token != 117)
     return;
   // `pushm` saves its registers in reverse order: the operands of its element records are
@@ -295,7 +294,9 @@ void reorder_pushm_popm() {
     StatementRecord &b = *elements[j];
     for (int k = 0; k < a.slotCapacity && k < b.slotCapacity; ++k)
       std::swap(a.slots[k], b.slots[k]);
-    std::swap(a.operandCount, b.operandCount);
+    uint8_t count = a.operandCount;
+    a.operandCount = b.operandCount;
+    b.operandCount = count;
   }
 }
 

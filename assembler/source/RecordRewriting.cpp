@@ -3,6 +3,7 @@
 // gp-/ep-relative halfword operators.
 #include <cstring>
 #include <map>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -63,11 +64,26 @@ std::map<int, ConditionForm> condition_forms() {
   return forms;
 }
 
+// The form of a written token, null when it has none; every record asks.
+const ConditionForm *condition_form(int token) {
+  static const std::vector<ConditionForm> table = [] {
+    std::vector<ConditionForm> byToken;
+    for (const auto &entry : condition_forms()) {
+      if (entry.first >= static_cast<int>(byToken.size()))
+        byToken.resize(static_cast<size_t>(entry.first) + 1, ConditionForm{0, 0});
+      byToken[static_cast<size_t>(entry.first)] = entry.second;
+    }
+    return byToken;
+  }();
+  if (token < 0 || token >= static_cast<int>(table.size()) || table[token].base == 0)
+    return nullptr;
+  return &table[token];
+}
+
 } // namespace
 
 bool takes_condition_operand(int token) {
-  static const std::map<int, ConditionForm> forms = condition_forms();
-  return forms.count(token) != 0;
+  return condition_form(token) != nullptr;
 }
 
 namespace {
@@ -270,7 +286,6 @@ bool rewrite_small_data(StatementRecord &r) {
 } // namespace
 
 void QK500AsmContext::rewriteRecords(StatementRecord *first) {
-  std::map<int, ConditionForm> forms = condition_forms();
   const AssemblyOptions *opts = options();
   bool farJumps = opts && opts->farJump && opts->db2File.empty();
   int savedLine = source_line_number();
@@ -278,19 +293,18 @@ void QK500AsmContext::rewriteRecords(StatementRecord *first) {
     source_line_number() = r->line;
     int token = r->code();
     if (token >= 59 && token <= 488) {
-      auto form = forms.find(token);
-      if (form != forms.end()) {
+      if (const ConditionForm *form = condition_form(token)) {
         shift_operands(*r);
         OperandSlot condition;
-        condition.first = number_term(form->second.code);
+        condition.first = number_term(form->code);
         condition.operandClass = OperandClass::Expression;
         condition.kind = OperandKind::Condition;
         r->slots[0] = condition;
         r->slots[0].term = condition.first;
         if (r->operandCount < 4)
           ++r->operandCount;
-        r->setCode(static_cast<uint32_t>(form->second.base));
-        token = form->second.base;
+        r->setCode(static_cast<uint32_t>(form->base));
+        token = form->base;
       }
       rewrite_memory_operand(*r, token);
       if (token == 109 || token == 110)

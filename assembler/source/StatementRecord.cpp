@@ -25,17 +25,28 @@ std::deque<DeferredList> &kept_lists() {
 
 DeferredRef &DeferredRef::operator=(DeferredList &&list) {
   if (list.empty()) {
-    list_ = 0;
+    set(0);
   } else {
+    // Three bytes number the lists: more would take gigabytes of them.
+    if (kept_lists().size() >= 0xFFFFFF)
+      put_message_arg(50506, current_source_line(), "icode");
     kept_lists().push_back(std::move(list));
-    list_ = static_cast<uint32_t>(kept_lists().size());
+    set(static_cast<uint32_t>(kept_lists().size()));
   }
   return *this;
 }
 
 const DeferredList &DeferredRef::get() const {
   static const DeferredList none;
-  return list_ ? kept_lists()[list_ - 1] : none;
+  uint32_t n = number();
+  return n ? kept_lists()[n - 1] : none;
+}
+
+NamedOperatorToken &NamedOperatorToken::operator=(uint32_t token) {
+  if (token != 0 && (token <= kBase || token > kBase + 0xFF))
+    put_message_arg(50808, current_source_line(), "named operator");
+  code_ = token ? static_cast<uint8_t>(token - kBase) : 0;
+  return *this;
 }
 
 void release_deferred_lists() {
@@ -415,8 +426,21 @@ void IntermediateCode::clear() {
   active_ = 0;
   for (std::vector<StatementRecord *> &removed : removed_)
     removed.clear();
+  listPlaces_.clear();
   head_ = tail_ = nullptr;
   count_ = 0;
+}
+
+void IntermediateCode::setListPlace(const StatementRecord *record, uint16_t index,
+                                    uint16_t count) {
+  listPlaces_[record] = {index, count};
+}
+
+void IntermediateCode::listPlace(const StatementRecord *record, uint16_t &index,
+                                 uint16_t &count) const {
+  auto it = listPlaces_.find(record);
+  index = it == listPlaces_.end() ? 0 : it->second.first;
+  count = it == listPlaces_.end() ? 1 : it->second.second;
 }
 
 StatementRecord *IntermediateCode::insertAfter(StatementRecord *at, const StatementRecord &record) {

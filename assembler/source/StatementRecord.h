@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "OperandTerm.h"
@@ -31,15 +33,40 @@ const uint8_t Expression = 25, Based = 27, NoOperand = 42, GeneralRegister = 68,
 class __attribute__((packed)) DeferredRef {
 public:
   DeferredRef() = default;
-  DeferredRef &operator=(const DeferredList &list) { return *this = DeferredList(list); }
+  DeferredRef &operator=(const DeferredList &list) {
+    if (list.empty()) {
+      set(0);
+      return *this;
+    }
+    return *this = DeferredList(list);
+  }
   DeferredRef &operator=(DeferredList &&list);
-  bool empty() const { return list_ == 0; }
-  void clear() { list_ = 0; }
+  bool empty() const { return number() == 0; }
+  void clear() { set(0); }
   const DeferredList &get() const;
   operator const DeferredList &() const { return get(); }
 
 private:
-  uint32_t list_ = 0; // 1 + the kept list's index, 0 none
+  // 1 + the kept list's index, 0 none; three bytes (a file keeps fewer lists than that).
+  uint32_t number() const { return list_[0] | list_[1] << 8 | static_cast<uint32_t>(list_[2]) << 16; }
+  void set(uint32_t n) {
+    list_[0] = static_cast<uint8_t>(n);
+    list_[1] = static_cast<uint8_t>(n >> 8);
+    list_[2] = static_cast<uint8_t>(n >> 16);
+  }
+  uint8_t list_[3] = {0, 0, 0};
+};
+
+// The first named operator of an operand's expression (tokens 912-925), 0 none; one byte.
+class __attribute__((packed)) NamedOperatorToken {
+public:
+  NamedOperatorToken() = default;
+  NamedOperatorToken &operator=(uint32_t token);
+  operator uint16_t() const { return code_ ? static_cast<uint16_t>(code_ + kBase) : 0; }
+
+private:
+  static const uint32_t kBase = 768;
+  uint8_t code_ = 0;
 };
 
 // One operand of a statement.
@@ -51,11 +78,12 @@ private:
 //  - deferred: the named operators of its expression that the later passes apply.
 // Packed, as the terms are: a record holds up to four.
 struct __attribute__((packed)) OperandSlot {
+  constexpr OperandSlot() : flags(0), operandClass(0) {}
   OperandTerm first, second;
-  uint16_t namedOperator = 0; // first named operator of the expression (912-924), 0 none
-  uint8_t flags = 0;          // bit 0: built by an expansion step (no range test)
-  uint8_t operandClass = 0;   // OperandClass
-  uint8_t kind = 0;           // OperandKind
+  NamedOperatorToken namedOperator;
+  uint8_t flags : 4;        // bit 0: built by an expansion step (no range test)
+  uint8_t operandClass : 4; // OperandClass
+  uint8_t kind = 0;         // OperandKind
   OperandTerm term;
   DeferredRef deferred;
 };
@@ -76,28 +104,27 @@ const uint32_t kTokenByExpansion = 1u << 31;
 
 // Fields ordered by size, so that the record has no padding inside.
 struct StatementRecord {
+  constexpr StatementRecord() : operandCount(0), slotCapacity(4), expanded(0), fromInclude(0) {}
   const char *lineText = nullptr;
   StatementRecord *next = nullptr;
   SymbolEntry *symbol = nullptr; // section, defined symbol or label
   SymbolEntry *label = nullptr;  // pass 1: the pending label
   const void *opcode = nullptr;
-  StatementRecord *owner = nullptr; // the statement whose expansion made this record
   uint32_t word0 = 0; // directives: the value word
   uint32_t word1 = 0;
   uint32_t token = 0; // bits 0-15 statement code, 16-31 flags
   int line = 0;
   uint32_t location = 0;
-  // `pushm`/`popm` element records: the register's place in its statement (in the order
-  // of the records) and the statement's register count.
-  uint16_t listIndex = 0, listCount = 0;
-  uint8_t operandCount = 0;
-  uint8_t expanded = 0;
-  uint8_t fromInclude = 0; // 1: the line is one of an $include file, 0: of the main source
+  uint8_t operandCount : 5;
   // The operand slots a stored record has: its storage ends behind `slots[slotCapacity - 1]`.
   // An instruction or data record has its operands' (with room for the condition operand
   // that the rewriting puts first; one at least), a record of code 0 without operands none (a
   // label alone, a line for the listing), every other record four.
-  uint8_t slotCapacity = 4;
+  uint8_t slotCapacity : 3;
+  // 1: made by an expansion step; 2: the first record of an expansion row, which stands
+  // directly behind the statement whose expansion made it.
+  uint8_t expanded : 2;
+  uint8_t fromInclude : 1; // 1: the line is one of an $include file, 0: of the main source
   OperandSlot slots[4];
 
   uint16_t code() const { return static_cast<uint16_t>(token & 0xFFFF); }
@@ -128,6 +155,11 @@ public:
   // Unlinks the record behind `at` from the list (cut expansions); `insertAfter` reuses its
   // storage.
   void removeAfter(StatementRecord *at);
+  // `pushm`/`popm` element records: the register's place in its statement (in the order of
+  // the records) and the statement's register count; 0 and 1 for a record without them.
+  // Kept beside the records, which only these few need.
+  void setListPlace(const StatementRecord *record, uint16_t index, uint16_t count);
+  void listPlace(const StatementRecord *record, uint16_t &index, uint16_t &count) const;
 
 private:
   // Records live in chunks that are kept for the next file: a record never moves, and a file
@@ -148,6 +180,7 @@ private:
   std::vector<Chunk> chunks_;
   size_t active_ = 0; // the chunk being filled
   std::vector<StatementRecord *> removed_[5]; // removed records by their slots, for `insertAfter`
+  std::unordered_map<const StatementRecord *, std::pair<uint16_t, uint16_t>> listPlaces_;
   StatementRecord *head_ = nullptr;
   StatementRecord *tail_ = nullptr;
   size_t count_ = 0;

@@ -9,25 +9,26 @@ namespace LibAsm {
 
 struct SectionRecord;
 
+// Fields ordered so that the entry has no padding inside but at its end (one per label).
 struct SymbolEntry {
   char *name = nullptr; // as written, case kept
+  uint64_t value = 0;   // value records of the lexer use all 64 bits
+  SectionRecord *section = nullptr;
+  const char *kindText = nullptr; // section symbols: kind text
+  SymbolLink link;
   uint32_t word2 = 0;
-  uint64_t value = 0; // value records of the lexer use all 64 bits
   int32_t word4 = 0;
   uint32_t size = 0;
   uint32_t word6 = 0;
   uint32_t attributes = 0; // kind 0-15, type 16-19, binding 20-23
-  SectionRecord *section = nullptr;
   uint32_t offset = 0;
-  uint8_t flags = 0;
   uint32_t word11a = 0, word11b = 0;
-  // Section symbols: kind text, location counter and padding total.
-  const char *kindText = nullptr;
+  // Section symbols: location counter and padding total.
   uint32_t location = 0;
   uint32_t padding = 0;
-  uint32_t length = 0;     // strings: byte count of the text
+  uint32_t length = 0; // strings: byte count of the text
+  uint8_t flags = 0;
   uint8_t valueRecord = 0; // a copy of the lexer's value record, not a symbol of the table
-  SymbolLink link;
 
   uint32_t kind() const { return attributes & 0xFFFF; }
   uint32_t type() const { return (attributes >> 16) & 0xF; }

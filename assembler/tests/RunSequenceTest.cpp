@@ -111,6 +111,23 @@ TEST(RunSequence, AnInternalErrorEndsTheProcess) {
   EXPECT_FALSE(exists(dir / "e.txt"));
 }
 
+// Memory that runs out outside an assembly (here a subcommand file larger than the address
+// space the run may use) ends the process with its own line and status 250.
+TEST(RunSequence, MemoryExhaustedOutsideAnAssemblyEndsWithStatus250) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit";
+#endif
+  ScratchFolder dir;
+  ASSERT_EQ(shell_output("truncate -s 1G '" + dir / "big.cmd" + "'"), "");
+  write_file(dir / "n.s", " .ds 2\n");
+  auto limited = [&](const std::string &argument) {
+    return shell_output("(cd '" + dir.path() + "' && ulimit -v 200000 && " + bin_dir() +
+                        "/qkasm " + argument + "; echo \" rc=$?\")");
+  };
+  ASSERT_EQ(limited("n.s"), " rc=0\n"); // the limit leaves room for an assembly
+  EXPECT_EQ(limited("@big.cmd"), "C0550996:Out of memory. rc=250\n");
+}
+
 TEST(RunSequence, AFailedInputStopsTheRunAndLeavesNothing) {
   ScratchFolder dir;
   write_file(dir / "x.s", " .ds 2\n");

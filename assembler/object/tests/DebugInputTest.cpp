@@ -120,6 +120,26 @@ TEST_F(DebugInputFile, LineRowsComeFromLineDirectives) {
   EXPECT_EQ(lines.find("file_names[  2]"), std::string::npos) << lines;
 }
 
+// With the compiler's input, `.version` names the compiler's version (from its
+// "#@CC-QK Version:" line, a placeholder without one) instead of the assembler's, and the
+// section that was current at the end stays so for what follows.
+TEST_F(DebugInputFile, VersionStringsNameTheCompiler) {
+  make_db2();
+  struct Case {
+    std::string firstLine, version;
+  } cases[] = {{"", "CC-QK VX.XX.XX.XX"}, {"#@CC-QK Version: V1.02.03.04\n", "CC-QK V1.02.03.04"}};
+  for (const Case &c : cases) {
+    write_file(dir / "c.s", c.firstLine + kDb2Source + "\t.data\n\t.dw 7\n");
+    RunResult r = assemble();
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string object = read_file(dir / "c.obj");
+    EXPECT_EQ(elf_section(object, ".version"),
+              c.version + std::string(1, '\0') + "NONE" + std::string(1, '\0') + dir / "c.obj" +
+                  std::string(1, '\0'));
+    EXPECT_EQ(elf_section(object, ".data"), std::string("\7\0\0\0", 4));
+  }
+}
+
 TEST_F(DebugInputFile, WithoutDebugInfoTheDebugFlagStaysOff) {
   make_db2(".debug_info\n", ".debug_infx\n");
   RunResult r = assemble();

@@ -3,6 +3,7 @@
 // sections (key 198: labels, `.align` fills and `.offset` gaps, 28 bytes each).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
@@ -170,6 +171,172 @@ TEST(IopTables, InlineAssemblyLabelsAreListedWithTheirFunction) {
                                  "/qklink -nologo -input=c.obj -output=c.abs -start=.text/1000; "
                                  "echo rc=$?");
   EXPECT_EQ(out, "Completed\nrc=0\n");
+}
+
+std::string hex_word(uint32_t v, int bytes) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%0*x", 2 * bytes, v);
+  return std::string(text);
+}
+
+// The `$iop` of a compiler debug input made of a string table (key 1) and the given tables
+// (key, contents in hex).
+std::string compiler_iop_hex(const std::vector<std::string> &pool,
+                             const std::vector<std::pair<int, std::string>> &tables) {
+  std::string strings = "00";
+  uint32_t poolSize = 1;
+  for (const std::string &name : pool) {
+    for (char c : name)
+      strings += hex_word(uint8_t(c), 1);
+    strings += "00";
+    poolSize += uint32_t(name.size()) + 1;
+  }
+  std::string contents = strings, directory = "ff01" + hex_word(16, 4) + hex_word(poolSize, 4);
+  uint32_t at = 16 + poolSize;
+  for (const auto &t : tables) {
+    contents += t.second;
+    directory += "ff" + hex_word(uint32_t(t.first), 1) + hex_word(at, 4) +
+                 hex_word(uint32_t(t.second.size() / 2), 4);
+    at += uint32_t(t.second.size() / 2);
+  }
+  return hex_word(12 + at + uint32_t(directory.size() / 2), 1) +
+         "0000000000000000000000" // preamble, no section entries
+         + "7f4f50540503000a" + hex_word(at, 4) + hex_word(uint32_t(tables.size() + 1), 4) +
+         contents + directory;
+}
+
+// Key 48 records (name, attribute, 0) naming sections by their string's index in `pool`.
+std::pair<int, std::string> section_table_hex(const std::vector<std::string> &pool,
+                                              const std::vector<std::pair<size_t, int>> &records) {
+  std::string hex;
+  for (const auto &r : records) {
+    uint32_t offset = 1;
+    for (size_t i = 0; i < r.first; ++i)
+      offset += uint32_t(pool[i].size()) + 1;
+    hex += hex_word(offset, 4) + hex_word(uint32_t(r.second), 1) + "00";
+  }
+  return {0x30, hex};
+}
+
+// The debug input of db2.yaml with another `$iop`; without its symbol table (and the
+// relocations that need it) when `symbols` is false.
+std::string debug_input_with_iop(const std::string &iopHex, bool symbols) {
+  std::string yaml =
+      read_file(std::string(QK_SOURCE_DIR) + "/assembler/object/tests/data/db2.yaml");
+  size_t content = yaml.find("Content: \"", yaml.find("- Name: $iop")) + 10;
+  yaml.replace(content, yaml.find('"', content) - content, iopHex);
+  if (!symbols) {
+    for (const char *rela : {"  - Name: .rela.debug_info", "  - Name: .rela.debug_frame"}) {
+      size_t at = yaml.find(rela);
+      yaml.erase(at, yaml.find("  - Name: ", at + 4) - at);
+    }
+    yaml.erase(yaml.find("Symbols:"));
+  }
+  return yaml;
+}
+
+// Key 48 records as the object carries them: "name class".
+std::vector<std::string> section_records(const IopContent &iop) {
+  std::vector<std::string> rows;
+  const std::string &t = iop.tables.count(48) ? iop.tables.at(48) : std::string();
+  for (size_t at = 0; at + 6 <= t.size(); at += 6)
+    rows.push_back(iop.text(iop_be32(t, at)) + " " + std::to_string(uint8_t(t[at + 4])) +
+                   (t[at + 5] ? " ?" : ""));
+  return rows;
+}
+
+// The compiler's key-48 table names the sections it made; a section the assembler added gets
+// its record (its class) at its place, when the input has a symbol table. The linker's
+// optimiser reads the records.
+TEST(IopTables, SectionsTheAssemblerAddedGetTheirRecordsInTheCompilersTable) {
+  if (std::system("command -v yaml2obj-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "yaml2obj-14 not installed";
+  const char *source = "\t.public main\n\t.text\nmain:\n\tnop\n\tjmp [lp]\n"
+                       "\t.data\nd:\t.dw 1\n\t.bss\nb:\t.ds 4\n; end\n";
+  struct Case {
+    const char *name;
+    std::vector<std::string> pool;
+    std::vector<std::pair<size_t, int>> records;
+    bool symbols;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"one compiler section", {"main", ".text"}, {{1, 0x81}}, true,
+       {".text 129", ".data 32", ".bss 16"}},
+      {"the compiler's last section", {"main", ".bss"}, {{1, 0x10}}, true,
+       {".text 128", ".data 32", ".bss 16"}},
+      {"every section named", {".bss", ".text", ".data"}, {{1, 0x80}, {0, 0x10}, {2, 0x20}},
+       true, {".text 128", ".bss 16", ".data 32"}},
+      {"without a symbol table", {"main", ".text"}, {{1, 0x81}}, false, {".text 129"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder dir;
+    write_file(dir / "x.yaml", debug_input_with_iop(compiler_iop_hex(c.pool, {section_table_hex(c.pool, c.records)}),
+                                                    c.symbols));
+    ASSERT_EQ(shell_output("yaml2obj-14 " + dir / "x.yaml" + " -o " + dir / "x.db2"), "");
+    write_file(dir / "c.s", source);
+    RunResult r = run_qkasm({"-Xasm_option=-db2=x.db2", "c.s"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    IopContent iop = iop_tables_of(read_file(dir / "c.obj"));
+    EXPECT_EQ(section_records(iop), c.expected);
+    std::string out = shell_output("cd '" + dir.path() + "' && " + bin_dir() +
+                                   "/qklink -nologo -input=c.obj -output=c.abs "
+                                   "-start=.text,.data,.bss/1000; echo rc=$?");
+    EXPECT_EQ(out, "Completed\nrc=0\n");
+  }
+}
+
+// The compiler's jump tables (key 51: section name, count, items {k, size, word}) are placed
+// by the object's switch labels only when the input has a symbol table: the k-th table's
+// start, and the size of the one the previous item found (none before the first).
+TEST(IopTables, JumpTablesAreReaddressedOnlyWithTheInputsSymbolTable) {
+  if (std::system("command -v yaml2obj-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "yaml2obj-14 not installed";
+  std::string table = hex_word(6, 4) + hex_word(2, 4) + hex_word(0, 4) + hex_word(7, 4) +
+                      hex_word(9, 4) + hex_word(0, 4) + hex_word(5, 4) + hex_word(11, 4);
+  auto words = [](std::initializer_list<uint32_t> list) {
+    std::string out;
+    for (uint32_t v : list)
+      for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(char(v >> shift));
+    return out;
+  };
+  for (bool symbols : {true, false}) {
+    SCOPED_TRACE(symbols ? "with symbols" : "without symbols");
+    ScratchFolder dir;
+    write_file(dir / "x.yaml",
+               debug_input_with_iop(compiler_iop_hex({"main", ".text"}, {{0x33, table}}), symbols));
+    ASSERT_EQ(shell_output("yaml2obj-14 " + dir / "x.yaml" + " -o " + dir / "x.db2"), "");
+    write_file(dir / "c.s", "\t.public main\n\t.text\nmain:\n\tnop\n"
+                            ".SWITCH.LABEL.1:\n\t.dw 1\n\t.dw 2\n.SWITCH.LABEL.1.END:\n"
+                            "\tjmp [lp]\n; end\n");
+    RunResult r = run_qkasm({"-Xasm_option=-db2=x.db2", "c.s"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    IopContent iop = iop_tables_of(read_file(dir / "c.obj"));
+    // The table starts behind `nop` and holds 8 bytes.
+    EXPECT_EQ(iop.tables[51], symbols ? words({6, 2, 2, 0, 9, 2, 8, 11})
+                                      : words({6, 2, 0, 7, 9, 0, 5, 11}));
+  }
+}
+
+// Records naming a section the object does not have leave sections without a record.
+TEST(IopTables, CompilerSectionRecordsThatCannotBeCompletedAreAnInternalError) {
+  if (std::system("command -v yaml2obj-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "yaml2obj-14 not installed";
+  ScratchFolder dir;
+  write_file(dir / "x.yaml",
+             debug_input_with_iop(compiler_iop_hex({".text", ".zconst"},
+                                                   {section_table_hex({".text", ".zconst"},
+                                                                      {{0, 0x80}, {1, 0x40}})}),
+                                  true));
+  ASSERT_EQ(shell_output("yaml2obj-14 " + dir / "x.yaml" + " -o " + dir / "x.db2"), "");
+  write_file(dir / "c.s", "\t.public main\n\t.text\nmain:\n\tnop\n\tjmp [lp]\n"
+                          "\t.data\nd:\t.dw 1\n\t.bss\nb:\t.ds 4\n; end\n");
+  RunResult r = run_qkasm({"-Xasm_option=-db2=x.db2", "c.s"}, dir.path());
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("C0550808"), std::string::npos) << r.err;
+  EXPECT_FALSE(exists(dir / "c.obj"));
 }
 
 // `.stack` sizes become key 83 (function name, size, 0 for a global function and 64 for a
