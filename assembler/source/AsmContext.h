@@ -66,7 +66,6 @@ public:
   std::vector<PublicDeclaration> publics;
   std::vector<StackSize> stackSizes;
   std::time_t timeStamp;
-  ContextNameSet names;
 
 private:
   const AssemblyOptions *options_;

@@ -10,36 +10,6 @@ bool g_lineBlock = false;
 LineProgramParameters g_lineProgram;
 } // namespace
 
-void copyValueItem(OperandSlot &slot, const OperandTerm &source) {
-  OperandTerm *target = slot.first.kind == 0    ? &slot.first
-                        : slot.second.kind == 0 ? &slot.second
-                                                : nullptr;
-  if (!target) {
-    put_message_arg(50808, current_source_line(), "copyValueItem");
-    return;
-  }
-  if (source.kind == 2) {
-    SymbolEntry *copy = new_symbol_entry();
-    *copy = *source.record();
-    copy->link = SymbolLink();
-    *target = OperandTerm::symbol(copy);
-  } else {
-    *target = source;
-  }
-}
-
-bool ContextNameSet::containsSectionName(const SymbolEntry &symbol) const {
-  uint32_t nibble = symbol.type();
-  if (nibble == 1 || nibble == 2)
-    return false;
-  uint32_t kind = symbol.kind();
-  if (kind == 0)
-    return true;
-  if (!is_section_kind(kind) && ((kind >> 12) & 0xF) != 1)
-    return ((kind >> 8) & 0xF) != 0;
-  return symbol.name && sets[2].count(symbol.name) != 0;
-}
-
 int lineBlockState(int token) {
   if (token == Tok::LineEnd) {
     g_lineBlock = false;

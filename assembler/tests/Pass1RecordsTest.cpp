@@ -133,18 +133,7 @@ TEST_F(Pass1Records, SetAndEquSymbols) {
   EXPECT_EQ(symbol("C")->binding(), 5u);
 }
 
-TEST(SharedServices, CopyValueItemAndLinePrograms) {
-  create_symbol_table();
-  OperandSlot slot;
-  SymbolEntry *s = make_symbol_entry("x", 1);
-  copyValueItem(slot, OperandTerm::symbol(s));
-  copyValueItem(slot, OperandTerm::symbol(s));
-  EXPECT_NE(slot.first.record(), s);
-  EXPECT_NE(slot.second.record(), s);
-  EXPECT_NE(slot.first.record(), slot.second.record());
-  EXPECT_STREQ(slot.second.record()->name, "x");
-  release_symbol_table();
-
+TEST(SharedServices, LineProgramsAndTheInlineAssemblySwitch) {
   initLinePrograms(false);
   EXPECT_EQ(line_program_parameters().standardOpcodeLengths.size(), 9u);
   EXPECT_EQ(line_program_parameters().opcodeBase, 10);
