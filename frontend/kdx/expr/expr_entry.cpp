@@ -318,11 +318,30 @@ an_expr_node_ptr scan_statement_expression(a_boolean open_context, a_boolean pas
   return node;
 }
 
-// A returned pointer that addresses an automatic object of the routine dangles in the
-// caller: casts and member selections are looked through.
-static void check_returned_address(an_expr_node_ptr node, const a_source_position *position) {
+// The automatic variable of the routine whose address the node yields (casts and member
+// selections looked through; with through_branches, also the last operand of a comma and
+// each branch of a conditional), or null; *temporary is set for the address of a temporary.
+static a_variable_ptr addressed_local_variable(an_expr_node_ptr node, a_boolean through_branches,
+                                               a_boolean *temporary) {
   while (node != nullptr && node->kind == enk_operation) {
     an_expr_operator_kind op = node->variant.operation.kind;
+    if (through_branches && op == eok_comma && node->variant.operation.operands != nullptr) {
+      node = node->variant.operation.operands->next;
+      continue;
+    }
+    if (through_branches && op == eok_question && node->variant.operation.operands != nullptr &&
+        node->variant.operation.operands->next != nullptr) {
+      an_expr_node_ptr second = node->variant.operation.operands->next;
+      a_variable_ptr found = addressed_local_variable(second, true, temporary);
+      if (found != nullptr || *temporary)
+        return found;
+      node = second->next;
+      continue;
+    }
+    if (op == eok_address_of_temp) {
+      *temporary = true;
+      return nullptr;
+    }
     if (op != eok_cast && op != eok_base_class_cast && op != eok_lvalue_cast &&
         op != eok_static_cast && op != eok_const_cast && op != eok_reinterpret_cast &&
         op != eok_points_to_field && op != eok_dot_field)
@@ -330,7 +349,7 @@ static void check_returned_address(an_expr_node_ptr node, const a_source_positio
     node = node->variant.operation.operands;
   }
   if (node == nullptr)
-    return;
+    return nullptr;
   a_variable_ptr variable = nullptr;
   if (node->kind == enk_variable_address) {
     variable = node->variant.variable;
@@ -341,7 +360,22 @@ static void check_returned_address(an_expr_node_ptr node, const a_source_positio
   }
   if (variable != nullptr && variable->storage_class != sc_unspecified &&
       variable->storage_class != sc_static && variable->storage_class != sc_extern)
+    return variable;
+  return nullptr;
+}
+
+// A returned pointer or reference that addresses an automatic object of the routine, or a
+// reference bound to a temporary, dangles in the caller.
+static void check_returned_address(an_expr_node_ptr node, a_boolean reference,
+                                   const a_source_position *position) {
+  a_boolean temporary = false;
+  a_variable_ptr variable = addressed_local_variable(node, reference, &temporary);
+  if (!reference && variable != nullptr)
     warning_at_pos(1056, position);
+  else if (reference && temporary)
+    warning_at_pos(430, position);
+  else if (reference && variable != nullptr)
+    warning_at_pos(836, position);
 }
 
 an_expr_node_ptr scan_return_expression(a_type_ptr return_type, int message) {
@@ -362,8 +396,9 @@ an_expr_node_ptr scan_return_expression(a_type_ptr return_type, int message) {
   }
   a_source_position position = operand.start_position;
   an_expr_node_ptr node = finished_node(&operand);
-  if (!is_void_type(return_type) && is_pointer_type(return_type))
-    check_returned_address(node, &position);
+  if (!is_void_type(return_type) &&
+      (is_pointer_type(return_type) || is_reference_type(return_type)))
+    check_returned_address(node, is_reference_type(return_type), &position);
   // A class temporary returned is the caller's object: the routine does not destroy it.
   take_over_class_temporary(node);
   pop_expr_stack();

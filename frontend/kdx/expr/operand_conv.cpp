@@ -231,7 +231,7 @@ static a_boolean convert_class_operand_for_cplusplus(an_operand *operand, a_type
   if (is_class_struct_union_type(from)) {
     if (convert_from_class_by_user_conversion(operand, dest_type, false))
       return operand->kind != opk_error;
-    error_at_pos_with_types(312, &operand->start_position, from, dest_type);
+    error_at_pos_with_types(413, &operand->start_position, from, dest_type);
     change_to_error_operand(operand);
     return false;
   }
@@ -435,9 +435,20 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
     return;
   }
   if (!binds_rvalue) {
-    error_at_pos_with_types(434, &start, reference_type, operand->type);
-    change_to_error_operand(operand);
-    return;
+    // An rvalue needs a reference to const (only a warning with nonconst_ref_anachronism);
+    // an lvalue of another type would need a temporary.
+    a_boolean const_volatile = tq == (TQ_CONST | TQ_VOLATILE);
+    if (operand->value_category == vcat_lvalue) {
+      error_at_pos_with_types(const_volatile ? 673 : 434, &start, reference_type, operand->type);
+      change_to_error_operand(operand);
+      return;
+    }
+    if (!nonconst_ref_anachronism) {
+      error_at_pos(const_volatile ? 674 : 461, &start);
+      change_to_error_operand(operand);
+      return;
+    }
+    warning_at_pos(const_volatile ? 674 : 461, &start);
   }
   // A class rvalue of a conditional expression is one of its branches' temporaries, each
   // destroyed at the end of the full expression: a reference that extends the lifetime

@@ -425,7 +425,7 @@ a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr 
   if (!find_conversion_function_keeping(operand, dest_type, false, &found, &tied))
     return false;
   if (found.ambiguous) {
-    report_ambiguous_conversion(to_builtin ? 418 : 348, &operand->start_position, operand->type,
+    report_ambiguous_conversion(to_builtin ? 418 : 417, &operand->start_position, operand->type,
                                 to_builtin ? nullptr : dest_type, tied, nullptr);
     change_to_error_operand(operand);
     return true;
