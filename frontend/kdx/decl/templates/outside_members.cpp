@@ -234,6 +234,42 @@ std::vector<const a_cached_token *> static_member_type_in_body(const a_cached_to
   return std::vector<const a_cached_token *>();
 }
 
+// Whether a class body declares the name at its top level as a non-static data member
+// ("int n;", "T a, n[3];"): no "static", "typedef", "friend" or class key before it.
+a_boolean body_declares_nonstatic_data_member(const a_cached_token *body, const a_symbol_header *name) {
+  a_token_nesting nesting;
+  a_boolean entered = false;
+  std::vector<const a_cached_token *> declaration;
+  for (const a_cached_token *t = body; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (entered && nesting.braces == 0)
+      break;
+    entered = entered || t->code == tok_lbrace;
+    a_boolean top = nesting.braces == 1 && nesting.parens == 0 && nesting.brackets == 0;
+    nesting.note(t->code);
+    if (!top || t->code == tok_lbrace)
+      continue;
+    if (t->code == tok_semicolon || t->code == tok_colon || t->code == tok_rbrace) {
+      declaration.clear();
+      continue;
+    }
+    a_token_kind next = t->next != nullptr ? t->next->code : tok_end_of_source;
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header == name &&
+        (next == tok_semicolon || next == tok_comma || next == tok_lbracket) && !declaration.empty()) {
+      a_token_kind before = declaration.back()->code;
+      a_boolean plain = before != tok_colon_colon && before != kw_class && before != kw_struct &&
+                        before != kw_union && before != kw_enum;
+      for (const a_cached_token *d : declaration)
+        if (d->code == kw_static || d->code == kw_typedef || d->code == kw_friend ||
+            d->code == kw_using || d->code == tok_lparen)
+          plain = false;
+      if (plain)
+        return true;
+    }
+    declaration.push_back(t);
+  }
+  return false;
+}
+
 // Whether the class body may declare a name of its own (a member, a member type, a
 // typedef) that its member declarations would see in place of the namespace's.
 a_boolean body_may_declare_name(const a_cached_token *body, const a_symbol_header *name) {
@@ -831,6 +867,10 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
       start -= 1;
     if (start < before.size())
       qualifier_start = before[start];
+    if (owner->defined && body_declares_nonstatic_data_member(owner->body.first, member_name->extra.locator.header)) {
+      error_at_pos(246, &member_name->position);
+      return;
+    }
     if (static_member_type_mismatch(*owner, def->params, tokens, qualifier_start, member_name))
       return;
   }

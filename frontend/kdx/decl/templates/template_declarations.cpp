@@ -865,6 +865,26 @@ void pop_template_param_bindings() {
   saved_expression_nestings.pop_back();
 }
 
+namespace {
+
+// Whether the declarations now being read belong to an unnamed namespace, directly or
+// through the namespaces around them.
+a_boolean in_unnamed_namespace() {
+  for (int i = decl_scope_index; i >= 0; --i) {
+    a_namespace_ptr ns = scope_entry(i)->assoc_namespace;
+    if ((scope_entry(i)->kind == ssk_namespace || scope_entry(i)->kind == ssk_namespace_extension) &&
+        ns != nullptr) {
+      for (; ns != nullptr; ns = static_cast<a_namespace_ptr>(ns->source_corresp.parent))
+        if (ns->is_unnamed)
+          return true;
+      return false;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
 void template_declaration() {
   a_boolean exported = false;
   if (curr_token == kw_export) {
@@ -888,6 +908,19 @@ void template_declaration() {
     return;
   }
   a_source_position position = curr_token_pos;
+  // A template has C++ linkage: inside an extern "C" block it is read with it.
+  struct a_cplusplus_linkage {
+    a_boolean pushed = false;
+    ~a_cplusplus_linkage() {
+      if (pushed)
+        pop_linkage();
+    }
+  } cplusplus_linkage;
+  if ((innermost_scope()->linkage & SLK_LINKAGE_MASK) == linkage_c) {
+    error_at_curr_pos(800);
+    push_linkage(linkage_cplusplus);
+    cplusplus_linkage.pushed = true;
+  }
   get_token(); // "template"
   // Templates belong to namespaces and classes; one elsewhere is still read.
   a_boolean in_class = false;
@@ -922,8 +955,18 @@ void template_declaration() {
     function_explicit_specialization(&position, 1);
     return;
   }
+  if (exported && in_unnamed_namespace())
+    error_at_pos(1070, &position);
   auto info = std::make_unique<a_class_template_info>();
   parse_template_param_list(info.get());
+  // A storage class before a class template's class key is refused and skipped.
+  if (curr_token == kw_typedef || curr_token == kw_auto || curr_token == kw_register) {
+    a_token_kind key = peek_next_token(nullptr);
+    if (key == kw_class || key == kw_struct || key == kw_union) {
+      error_at_curr_pos(curr_token == kw_typedef ? 935 : 481);
+      get_token();
+    }
+  }
   // A class template named alone may redeclare one: its defaults are checked merged.
   a_boolean class_head = (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) &&
                          peek_next_token(nullptr) == tok_identifier;

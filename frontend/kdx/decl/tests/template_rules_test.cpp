@@ -1,0 +1,97 @@
+// Template declarations and instances through qkfront: storage classes before a class
+// template's key, friend class templates defined in a class, templates in extern "C" blocks,
+// "export" where exported templates are off or in an unnamed namespace, non-static data
+// members defined outside their class template, function template defaults that need their
+// own instance, and instances whose declaration declares no function. Rows that g++
+// -std=c++98 has a rule for are checked against it too.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_template_rule_case {
+  const char *what;
+  const char *source;   // t.cpp
+  const char *expected; // standard error
+  int exit_code;
+  const char *options;
+  bool gpp_agrees; // g++ accepts exactly the rows that exit with 0 or 1
+};
+
+const a_template_rule_case template_rule_cases[] = {
+    {"typedef, auto and register before a class template's key are refused and skipped",
+     "template <class T> typedef class Q { public: T v; };\nQ<int> q;\nint k = q.v;\n"
+     "template <class T> register struct S { };\nS<char> s;\n",
+     "t.cpp(1):E0520935:\"typedef\" may not be specified here\n"
+     "t.cpp(4):E0520481:Invalid storage class for a template declaration\n",
+     2, "", true},
+    {"friend class templates defined in a class, with and without a base clause",
+     "struct O { template <class T> friend class F { int x; }; int y; };\n"
+     "struct P : O { template <class T> friend struct G : O { }; };\nint k = O().y;\n",
+     "t.cpp(1):E0520664:A class template cannot be defined in a friend declaration\n"
+     "t.cpp(2):E0520664:A class template cannot be defined in a friend declaration\n",
+     2, "", true},
+    {"a friend class template declared in a class", "struct O { template <class T> friend class F; };\n",
+     "", 0, "", true},
+    {"templates in an extern \"C\" block and after extern \"C\", once each",
+     "extern \"C\" {\ntemplate <class T> struct C { T v; };\ntemplate <class T> T id(T t) { return t; }\n"
+     "int use() { C<int> c; c.v = 1; return id(c.v); }\n}\n"
+     "extern \"C\" template <class T> T twice(T t) { return t + t; }\n",
+     "t.cpp(2):E0520800:This declaration may not have extern \"C\" linkage\n"
+     "t.cpp(3):E0520800:This declaration may not have extern \"C\" linkage\n"
+     "t.cpp(6):E0520800:This declaration may not have extern \"C\" linkage\n",
+     2, "--strict", true},
+    // "export" is a keyword wherever the mode asks for exported templates; outside strict mode
+    // they are then switched off, and g++ has no exported templates at all.
+    {"an exported template outside strict mode, still declared",
+     "export template <class T> struct E { T v; };\nE<int> e;\n",
+     "t.cpp(1):E0521073:Support for exported templates is disabled\n", 2, "--no_microsoft", false},
+    {"an exported template in strict mode", "export template <class T> struct E { T v; };\nE<int> e;\n",
+     "", 0, "--strict", false},
+    {"exported templates in an unnamed namespace and in a namespace inside one",
+     "namespace { export template <class T> struct U { T v; }; }\n"
+     "namespace { namespace N { export template <class T> T f(T t); } }\n"
+     "namespace M { export template <class T> T g(T t); }\n",
+     "t.cpp(1):E0521070:A member of an unnamed namespace cannot be declared \"export\"\n"
+     "t.cpp(2):E0521070:A member of an unnamed namespace cannot be declared \"export\"\n",
+     2, "--export", false},
+    {"non-static data members of a class template defined outside it",
+     "template <class T> struct X { int n; static int s; T a, m[2]; };\n"
+     "template <class T> int X<T>::n;\ntemplate <class T> int X<T>::s;\n"
+     "template <class T> T X<T>::m[2];\n",
+     "t.cpp(2):E0520246:A nonstatic data member may not be defined outside its class\n"
+     "t.cpp(4):E0520246:A nonstatic data member may not be defined outside its class\n",
+     2, "", true},
+    {"static data members of a class template defined outside it, an array and a member "
+     "that names a class",
+     "struct B { int n; };\ntemplate <class T> struct X { static int n; static B b; static T m[2]; };\n"
+     "template <class T> int X<T>::n;\ntemplate <class T> B X<T>::b;\ntemplate <class T> T X<T>::m[2];\n"
+     "int k = X<int>::n + X<int>::b.n + X<int>::m[1];\n",
+     "", 0, "", true},
+    {"a function template's default argument that calls the function with its default",
+     "template <class T> int f(T t, int n = f(T())) { return n; }\nint x = f(1);\nint y = f(2);\n",
+     "t.cpp(1):E0521007:Recursive instantiation of default argument\n", 2, "", true},
+    {"an explicit instantiation whose declaration declares a variable for its arguments",
+     "struct S { static const int x = 1; };\ntemplate <class T> int f(T::x) { return 1; }\n"
+     "template int f<S>(int);\n",
+     "t.cpp(3):E0520818:Template instantiation resulted in an invalid function declaration\n", 2,
+     "", true},
+};
+
+TEST(TemplateRules, DeclarationsGiveTheirMessagesAndExitCodes) {
+  for (const a_template_rule_case &c : template_rule_cases)
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code, c.options);
+}
+
+TEST(TemplateRules, GppJudgesTheAgreeingRowsAlike) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_template_rule_case &c : template_rule_cases)
+    if (c.gpp_agrees)
+      EXPECT_EQ(gpp_accepts(c.source), c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+} // namespace
