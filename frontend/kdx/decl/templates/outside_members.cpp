@@ -338,6 +338,49 @@ a_type_ptr plain_static_member_type(const std::vector<const a_cached_token *> &t
   return whole && type != nullptr && !is_error_type(type) ? type : nullptr;
 }
 
+// A type written with type keywords, the template's type parameters, "const", "volatile",
+// "*" and "&" ("T", "const T *", "T const &"), normalized so that the class body's and the
+// definition's spellings compare alike: a parameter is its place in the list, the
+// qualifiers before "*" a set. Empty for a type that names anything else.
+std::string parameter_type_text(const std::vector<const a_cached_token *> &tokens,
+                                const a_class_template_info &params) {
+  std::string base, pointers;
+  std::vector<const a_cached_token *> keywords;
+  int specifier_qualifiers = 0, parameters = 0;
+  a_boolean in_declarator = false;
+  for (const a_cached_token *t : tokens) {
+    if (t->code == tok_star || t->code == tok_and) {
+      in_declarator = true;
+      pointers += t->code == tok_star ? "*" : "&";
+    } else if (t->code == kw_const || t->code == kw_volatile) {
+      if (in_declarator)
+        pointers += t->code == kw_const ? "c" : "v";
+      else
+        specifier_qualifiers |= t->code == kw_const ? 1 : 2;
+    } else if (in_declarator) {
+      return std::string();
+    } else if (is_basic_type_keyword(t->code)) {
+      keywords.push_back(t);
+    } else if (t->code == tok_identifier && t->extra_kind == ctk_locator) {
+      size_t index = 0;
+      while (index < params.params.size() &&
+             (params.params[index]->name != t->extra.locator.header || params.params[index]->kind != tpk_type))
+        ++index;
+      if (index == params.params.size())
+        return std::string();
+      base = "P" + std::to_string(index);
+      ++parameters;
+    } else {
+      return std::string();
+    }
+  }
+  if (parameters + (keywords.empty() ? 0 : 1) != 1)
+    return std::string();
+  if (!keywords.empty())
+    base = keyword_type_text(keywords);
+  return base.empty() ? base : base + "q" + std::to_string(specifier_qualifiers) + pointers;
+}
+
 // "template <class T> long A<T>::n;" of "static int n;": a static data member defined with
 // another type than its class declares (both written with type keywords alone, or with the
 // names of the namespace's types, "template <class T> R A<T>::n;" of "static S n;"): 147.
@@ -353,6 +396,12 @@ a_boolean static_member_type_mismatch(const a_class_template_info &owner, const 
   for (const a_cached_token *t = tokens.first; t != nullptr && t != qualifier_start; t = t->next)
     outside.push_back(t);
   std::string a = keyword_type_text(in_class), b = keyword_type_text(outside);
+  // Written with the template's parameters ("static T *p;" and "template <class U> U A<U>::p;").
+  std::string pa = parameter_type_text(in_class, owner), pb = parameter_type_text(outside, params);
+  if (!pa.empty() && !pb.empty() && (a.empty() || b.empty())) {
+    a = pa;
+    b = pb;
+  }
   if (a.empty() || b.empty()) {
     // Names of types: only a class template of this namespace with no bases, whose body
     // then sees the namespace's names as the definition does.
