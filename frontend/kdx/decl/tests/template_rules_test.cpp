@@ -71,6 +71,23 @@ const a_template_rule_case template_rule_cases[] = {
      "template <class T> int X<T>::n;\ntemplate <class T> B X<T>::b;\ntemplate <class T> T X<T>::m[2];\n"
      "int k = X<int>::n + X<int>::b.n + X<int>::m[1];\n",
      "", 0, "", true},
+    {"static data members defined outside with another type written with the parameters",
+     "template <class T, class U> struct A { static T n; static U *p; static T *q; };\n"
+     "template <class X, class Y> Y A<X, Y>::n;\ntemplate <class X, class Y> X *A<X, Y>::p;\n"
+     "template <class X, class Y> long A<X, Y>::q;\n",
+     "t.cpp(2):E0520147:Declaration is incompatible with member \"n\" (declared at line 1)\n"
+     "t.cpp(3):E0520147:Declaration is incompatible with member \"p\" (declared at line 1)\n"
+     "t.cpp(4):E0520147:Declaration is incompatible with member \"q\" (declared at line 1)\n",
+     2, "", true},
+    {"static data members defined outside with their types written with other parameter names",
+     "template <class T, class U> struct A { static T n; static T *p; static const T c; static U &r;\n"
+     "  static T const *q; static int k; };\n"
+     "template <class X, class Y> X A<X, Y>::n;\ntemplate <class X, class Y> X *A<X, Y>::p;\n"
+     "template <class X, class Y> X const A<X, Y>::c = X();\n"
+     "template <class X, class Y> Y &A<X, Y>::r = *(Y *)0;\n"
+     "template <class X, class Y> const X *A<X, Y>::q;\ntemplate <class X, class Y> int A<X, Y>::k;\n"
+     "int use() { return A<int, long>::n + *A<int, long>::p + A<int, long>::c + (int)A<int, long>::r; }\n",
+     "", 0, "", true},
     {"a function template's default argument that calls the function with its default",
      "template <class T> int f(T t, int n = f(T())) { return n; }\nint x = f(1);\nint y = f(2);\n",
      "t.cpp(1):E0521007:Recursive instantiation of default argument\n", 2, "", true},
