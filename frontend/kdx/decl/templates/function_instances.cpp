@@ -1262,7 +1262,10 @@ void define_pending_function_instances() {
           // be broken: no name is made for it.
           (total_error_count() == 0 && instance_assigned_by_request(mangled_routine_name(routine)))))
       continue;
-    if (!inst->explicitly_instantiated && routine_instance_defined_elsewhere(routine, declared_inline(info)))
+    // A member or friend template defined in its class is inline, as "inline" makes one.
+    a_boolean inline_template =
+        declared_inline(info) || (info->has_body && (info->member_of != nullptr || info->friend_of != nullptr));
+    if (!inst->explicitly_instantiated && routine_instance_defined_elsewhere(routine, inline_template))
       continue;
     if (read_function_instance_definition(info, inst))
       more = true;

@@ -111,4 +111,48 @@ TEST(TemplateRules, GppJudgesTheAgreeingRowsAlike) {
       EXPECT_EQ(gpp_accepts(c.source), c.exit_code <= 1) << c.what << "\n" << c.source;
 }
 
+// The routines and variables the bitcode of t.cpp defines, one a line, in order.
+std::string defined_names(const a_scratch_folder &dir) {
+  std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") +
+                    "' | sed -n -e 's/^define [^@]*@\\([A-Za-z_0-9]*\\).*/\\1/p' "
+                    "-e 's/^@\\([A-Za-z_0-9]*\\) = \\(internal \\)\\{0,1\\}\\(global\\|constant\\).*/\\1/p' | "
+                    "grep -v '^_' >'" + dir.file("names") + "'";
+  if (std::system(cmd.c_str()) != 0)
+    return "qkbcdump failed";
+  return read_file_text(dir.file("names"));
+}
+
+// Mode "none" without a request file leaves the instances to the unit the prelinker assigns
+// them to: only the inline ones (declared so or defined in their class) and those local to
+// the unit (static, of an unnamed namespace) are defined; mode "used" defines every one used.
+TEST(TemplateRules, ModeNoneWithoutRequestsDefinesOnlyInlineAndLocalInstances) {
+  const char *source = "template <class T> T twice(T t) { return t + t; }\n"
+                       "template <class T> inline T thrice(T t) { return 3 * t; }\n"
+                       "template <class T> static T four(T t) { return 4 * t; }\n"
+                       "namespace { template <class T> T five(T t) { return 5 * t; } }\n"
+                       "template <class T> struct A { static int n; int f(); int g() { return 1; } };\n"
+                       "template <class T> int A<T>::n = 5;\n"
+                       "template <class T> int A<T>::f() { return n; }\n"
+                       "int use() { A<int> a; return twice(1) + thrice(2) + four(3) + five(4) + a.f() + a.g() + A<int>::n; }\n";
+  struct a_case {
+    const char *options;
+    const char *names;
+  } cases[] = {
+      {"", "use__Fv\ng__10A__tm__2_iFv\nthrice__tm__2_i__Fi_i\nfour__tm__2_i__Fi_i\n"
+           "five__tm__2_i__18__N_5_t_cppuse__FvFi_i\n"},
+      {"--instantiate=used", "n__10A__tm__2_i\nuse__Fv\nf__10A__tm__2_iFv\ng__10A__tm__2_iFv\n"
+                             "twice__tm__2_i__Fi_i\nthrice__tm__2_i__Fi_i\nfour__tm__2_i__Fi_i\n"
+                             "five__tm__2_i__18__N_5_t_cppuse__FvFi_i\n"},
+  };
+  for (const a_case &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), source);
+    a_front_end_run run = run_front_end(
+        dir, std::string("-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk --filename t.fnm "
+                         "--src_full_path t.cpp --obj_full_path t.obj -o t.bc ") + c.options + " t.cpp");
+    ASSERT_EQ(run.exit_code, 0) << c.options << "\n" << run.err;
+    EXPECT_EQ(defined_names(dir), c.names) << c.options;
+  }
+}
+
 } // namespace
