@@ -425,6 +425,10 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
       return;
     a_reference_record *references = operand->references;
     take_address_of_lvalue(operand);
+    // "*(int *)0": the reference would refer to no object.
+    if (operand->kind == opk_constant && operand->value.constant.kind == ck_integer &&
+        large_int_is_zero(&operand->value.constant.variant.integer_value))
+      warning_at_pos(284, &start);
     an_expr_node_ptr node = make_node_from_operand(operand);
     if (extends_lifetime)
       extend_lifetime_of_temporary_holding(node);
@@ -435,20 +439,21 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
     return;
   }
   if (!binds_rvalue) {
-    // An rvalue needs a reference to const (only a warning with nonconst_ref_anachronism);
-    // an lvalue of another type would need a temporary.
+    // An rvalue needs a reference to const; an lvalue of another type would need a
+    // temporary.
     a_boolean const_volatile = tq == (TQ_CONST | TQ_VOLATILE);
     if (operand->value_category == vcat_lvalue) {
       error_at_pos_with_types(const_volatile ? 673 : 434, &start, reference_type, operand->type);
       change_to_error_operand(operand);
       return;
     }
-    if (!nonconst_ref_anachronism) {
+    // With nonconst_ref_anachronism a class rvalue of the class binds (461 as a warning below).
+    if (!nonconst_ref_anachronism || !is_class_struct_union_type(target) ||
+        !same_plain_types(operand->type, target)) {
       error_at_pos(const_volatile ? 674 : 461, &start);
       change_to_error_operand(operand);
       return;
     }
-    warning_at_pos(const_volatile ? 674 : 461, &start);
   }
   // A class rvalue of a conditional expression is one of its branches' temporaries, each
   // destroyed at the end of the full expression: a reference that extends the lifetime
@@ -473,10 +478,22 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
     return;
   }
   // A temporary of the referred type holds the converted value.
+  // A class rvalue of the referred class binds directly; anything else is copied to a
+  // temporary first.
+  a_boolean class_rvalue = is_class_struct_union_type(target) && same_plain_types(operand->type, target);
   prep_conversion_operand(operand, plain_type(target), CVF_COPY_INIT, true, context_message,
                           &start);
   if (operand->kind == opk_error)
     return;
+  // A reference to const takes them as the language has it; a non-const one only as an
+  // anachronism.
+  a_boolean const_volatile = tq == (TQ_CONST | TQ_VOLATILE);
+  if (class_rvalue && tq != TQ_CONST)
+    warning_at_pos(const_volatile ? 674 : 461, &start);
+  else if (!class_rvalue && tq == TQ_CONST)
+    remark_at_pos(340, &start);
+  else if (!class_rvalue)
+    warning_at_pos(const_volatile ? 672 : 426, &start);
   a_reference_record *references = operand->references;
   an_expr_node_ptr node = make_node_from_operand(operand);
   if (extends_lifetime)

@@ -395,7 +395,9 @@ void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_ty
   a_boolean quiet = false, ambiguous = false;
   select_best_viable_function(&list, &quiet, &ambiguous);
   if (list == nullptr) {
-    if (!quiet)
+    if (!quiet && f_skip_typerefs(dest_type)->incomplete)
+      error_at_pos_with_type(515, &operand->start_position, dest_type);
+    else if (!quiet)
       error_at_pos_with_types(source_class ? 312 : 415, &operand->start_position, operand->type,
                               dest_type);
     change_to_error_operand(operand);

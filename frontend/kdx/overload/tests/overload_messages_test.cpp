@@ -35,6 +35,18 @@ const an_overload_message_case overload_message_cases[] = {
      "struct A { int v; };\nstruct B { int w; };\nB f(A a) { return a; }\n",
      "t.cpp(3):E0520312:No suitable user-defined conversion from \"A\" to \"B\" exists\n", 2, "",
      true},
+    {"a conversion to an incomplete class",
+     "struct I;\nvoid g(const I &);\nvoid h() { g(1); }\n",
+     "t.cpp(3):E0520515:Cannot convert to incomplete class \"I\"\n", 2, "", true},
+    {"a reference bound to the object a null pointer addresses", "int &r = *(int *)0;\n",
+     "t.cpp(1):W0520284:NULL reference is not allowed\n", 1, "", true},
+    {"a reference to const bound to a temporary, with remarks", "const int &r = 5;\n",
+     "t.cpp(1):M0520340:Value copied to temporary, reference to temporary used\n", 0, "-r", true},
+    {"references to non-const bound to temporaries as anachronisms",
+     "int &r = 5;\nvolatile const int &w = 4;\n",
+     "t.cpp(1):W0520426:Temporary used for initial value of reference to non-const (anachronism)\n"
+     "t.cpp(2):W0520672:Temporary used for initial value of reference to const volatile (anachronism)\n",
+     1, "--anachronisms", false},
     {"non-const references bound to class and scalar rvalues, as variable and as argument",
      "struct S { int v; };\nS h();\nvoid m(S &);\nvoid n() { m(h()); }\nS &k = h();\n"
      "int &i = 4;\n",
