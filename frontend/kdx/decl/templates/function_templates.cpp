@@ -1149,7 +1149,11 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         (!function_try || (previous == tok_rbrace && curr_token != kw_catch)))
       break;
   }
-  if (!info->has_body) {
+  if (info->has_body && !nesting.at_top()) {
+    // The source ended inside the body: the template has no definition to instantiate.
+    error_at_curr_pos(658);
+    info->has_body = false;
+  } else if (!info->has_body) {
     if (curr_token == tok_semicolon)
       get_token();
     else
@@ -1277,6 +1281,28 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     info->name_token->extra.locator.header = locator.header;
     info->header_name_token->extra.locator.header = locator.header;
   } else {
+    if (paren == nullptr) {
+      // No parameter list: a variable ("template <class T> int x;"), which no template
+      // declares; the declaration, already read, declares nothing.
+      const a_cached_token *name = nullptr, *previous_token = nullptr;
+      a_boolean qualified = false; // a static data member of a class template ("A<T>::n")
+      a_token_nesting nesting_here;
+      for (const a_cached_token *t = info->definition.first; t != nullptr && t->code != tok_end_of_source;
+           previous_token = t, t = t->next) {
+        if (nesting_here.at_top() && t->code == tok_assign)
+          break;
+        if (nesting_here.at_top() && t->code == tok_identifier && t->extra_kind == ctk_locator &&
+            t->extra.locator.header != nullptr) {
+          name = t;
+          qualified = previous_token != nullptr && previous_token->code == tok_colon_colon;
+        }
+        nesting_here.note(t->code);
+      }
+      if (name != nullptr && !qualified) {
+        error_at_pos_with_str(457, &name->position, name->extra.locator.header->name);
+        return;
+      }
+    }
     if (before_paren == nullptr || before_paren->code != tok_identifier) {
       // No name before the parameter list ("template <class T> int <(T *)"): the
       // declaration, already read, declares nothing.

@@ -8,6 +8,13 @@
 
 namespace {
 
+// Where the "export" of the declaration being read stands.
+a_source_position export_keyword_position;
+
+} // namespace
+
+namespace {
+
 // Caches the tokens at the current one up to a "," or ">" outside parentheses, brackets
 // and braces (and, for a type, outside nested argument lists), then an end-of-source token.
 void cache_template_param_tokens(a_token_cache *cache, a_boolean angles_nest) {
@@ -723,6 +730,10 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
     templ = info.get();
     unit_templates.push_back(std::move(info));
   }
+  // "export" on a declaration after the template's definition comes too late.
+  if (declaring_exported_template && !templ->exported && templ->defined && curr_token != tok_lbrace &&
+      curr_token != tok_colon)
+    error_at_pos(1071, &export_keyword_position);
   templ->exported = templ->exported || declaring_exported_template;
   if (curr_token == tok_lbrace || curr_token == tok_colon) {
     if (templ->defined) {
@@ -888,6 +899,7 @@ a_boolean in_unnamed_namespace() {
 void template_declaration() {
   a_boolean exported = false;
   if (curr_token == kw_export) {
+    export_keyword_position = curr_token_pos;
     // Exported templates are read as ordinary ones.
     if (!export_option)
       error_at_curr_pos(1073);
@@ -941,6 +953,9 @@ void template_declaration() {
   if (curr_token == tok_gt) {
     if (exported)
       error_at_curr_pos(1069);
+    // Explicit specializations belong to namespaces (in Microsoft mode to classes too).
+    if (in_class && !microsoft)
+      error_at_pos(790, &position);
     get_token();
     if (curr_token == kw_template) {
       // A member template of a class instance, specialized: a header without parameters
@@ -959,13 +974,17 @@ void template_declaration() {
     error_at_pos(1070, &position);
   auto info = std::make_unique<a_class_template_info>();
   parse_template_param_list(info.get());
-  // A storage class before a class template's class key is refused and skipped.
-  if (curr_token == kw_typedef || curr_token == kw_auto || curr_token == kw_register) {
+  // A storage class or a specifier before a class template's class key is refused and
+  // skipped.
+  while (curr_token == kw_typedef || curr_token == kw_auto || curr_token == kw_register ||
+         curr_token == kw_const || curr_token == kw_volatile || curr_token == kw_inline) {
     a_token_kind key = peek_next_token(nullptr);
-    if (key == kw_class || key == kw_struct || key == kw_union) {
-      error_at_curr_pos(curr_token == kw_typedef ? 935 : 481);
-      get_token();
-    }
+    if (key != kw_class && key != kw_struct && key != kw_union)
+      break;
+    error_at_curr_pos(curr_token == kw_typedef                                 ? 935
+                      : curr_token == kw_auto || curr_token == kw_register ? 481
+                                                                           : 1014);
+    get_token();
   }
   // A class template named alone may redeclare one: its defaults are checked merged.
   a_boolean class_head = (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) &&

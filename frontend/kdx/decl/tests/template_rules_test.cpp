@@ -28,6 +28,31 @@ const a_template_rule_case template_rule_cases[] = {
      "t.cpp(1):E0520935:\"typedef\" may not be specified here\n"
      "t.cpp(4):E0520481:Invalid storage class for a template declaration\n",
      2, "", true},
+    {"const and inline before a class template's key are refused and skipped",
+     "template <class T> const struct A { T v; };\ntemplate <class T> inline class B { T v; };\n"
+     "A<int> a;\nB<char> b;\n",
+     "t.cpp(1):E0521014:Invalid specifier in class template declaration\n"
+     "t.cpp(2):E0521014:Invalid specifier in class template declaration\n",
+     2, "", true},
+    // g++ takes variable templates in C++98 too, as an extension.
+    {"variables declared as templates",
+     "template <class T> int x;\ntemplate <class T> int y = 2;\n",
+     "t.cpp(1):E0520457:\"x\" is not a function or static data member\n"
+     "t.cpp(2):E0520457:\"y\" is not a function or static data member\n",
+     2, "", false},
+    {"a function template whose body the source ends in", "template <class T> void f() { int a;\n",
+     "t.cpp(1):E0520658:Closing brace of template definition not found\n", 2, "", true},
+    {"an explicit specialization in a class",
+     "struct S { template <class T> void f(); template <> void f<int>(); };\n",
+     "t.cpp(1):E0520790:Explicit specialization is not allowed in the current scope\n", 2, "", true},
+    {"an explicit specialization in a class in Microsoft mode",
+     "struct S { template <class T> void f(); template <> void f<int>(); };\n", "", 0, "--microsoft",
+     false},
+    {"export on a class template's declaration after its definition",
+     "template <class T> struct E {};\nexport template <class T> struct E;\n"
+     "export template <class T> struct F;\nexport template <class T> struct F {};\n",
+     "t.cpp(2):E0521071:A template cannot be declared \"export\" after it has been defined\n", 2,
+     "--export", false},
     {"friend class templates defined in a class, with and without a base clause",
      "struct O { template <class T> friend class F { int x; }; int y; };\n"
      "struct P : O { template <class T> friend struct G : O { }; };\nint k = O().y;\n",
