@@ -424,9 +424,11 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
     if (!same_plain_types(operand->type, target) && !convert_lvalue_to_base_class(operand, target))
       return;
     a_reference_record *references = operand->references;
+    a_boolean conditional = operand->last_operator == eok_question;
     take_address_of_lvalue(operand);
-    // "*(int *)0": the reference would refer to no object.
-    if (operand->kind == opk_constant && operand->value.constant.kind == ck_integer &&
+    // "*(int *)0": the reference would refer to no object (a conditional that chose such
+    // an lvalue by a constant is left alone).
+    if (!conditional && operand->kind == opk_constant && operand->value.constant.kind == ck_integer &&
         large_int_is_zero(&operand->value.constant.variant.integer_value))
       warning_at_pos(284, &start);
     an_expr_node_ptr node = make_node_from_operand(operand);

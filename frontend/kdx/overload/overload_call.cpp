@@ -152,6 +152,9 @@ a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
   resolve_overloaded_call(symbol, &args, 304, 308, &start, &chosen);
   if (chosen.function == nullptr)
     return false;
+  for (const an_arg_match *m = chosen.matches; m != nullptr; m = m->next)
+    if (m->is_implicit_object && m->const_object_anachronism)
+      warning_at_pos(524, &start);
   free_arg_match_list(chosen.matches);
   check_chosen_member_access(symbol, chosen.function, args.object, &start);
   a_routine_ptr routine = chosen.function->kind_data.routine;

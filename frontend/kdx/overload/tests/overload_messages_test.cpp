@@ -35,6 +35,13 @@ const an_overload_message_case overload_message_cases[] = {
      "struct A { int v; };\nstruct B { int w; };\nB f(A a) { return a; }\n",
      "t.cpp(3):E0520312:No suitable user-defined conversion from \"A\" to \"B\" exists\n", 2, "",
      true},
+    // Microsoft mode before version 1000 calls a non-const member function for a const
+    // object; a const one of the name is better, and later versions refuse the call.
+    {"a non-const member function called for a const object in early Microsoft mode",
+     "struct S { int f() { return 1; } int g() { return 2; } int g() const { return 3; } };\n"
+     "int h(const S &s) { return s.f() + s.g(); }\n",
+     "t.cpp(2):W0520524:Non-const function called for const object (anachronism)\n", 1,
+     "--microsoft --microsoft_version=900", false},
     {"a conversion to an incomplete class",
      "struct I;\nvoid g(const I &);\nvoid h() { g(1); }\n",
      "t.cpp(3):E0520515:Cannot convert to incomplete class \"I\"\n", 2, "", true},
