@@ -1149,8 +1149,9 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         (!function_try || (previous == tok_rbrace && curr_token != kw_catch)))
       break;
   }
-  if (info->has_body && !nesting.at_top()) {
-    // The source ended inside the body: the template has no definition to instantiate.
+  if (info->has_body && nesting.braces > 0 && nesting.parens == 0 && nesting.brackets == 0) {
+    // The source ended inside the body: the template has no definition to instantiate (an
+    // unclosed parenthesis or bracket is reported where the body is read).
     error_at_curr_pos(658);
     info->has_body = false;
   } else if (!info->has_body) {

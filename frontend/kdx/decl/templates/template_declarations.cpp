@@ -3,6 +3,7 @@
 // of parameters to arguments for a replay of those tokens, and the entry point
 // of parameters to arguments for a replay of those tokens (the cache is read in place at
 // every level, never copied), and the entry point `template_declaration`.
+#include "ms_modifiers.h"
 #include "templates.h"
 #include "templates_internal.h"
 
@@ -941,6 +942,9 @@ void template_declaration() {
     in_class = kind == ssk_class;
     if (!in_class)
       error_at_curr_pos(437);
+    else if (scope_entry(decl_scope_index)->assoc_type != nullptr &&
+             class_is_interface(scope_entry(decl_scope_index)->assoc_type))
+      error_at_pos(1249, &position);
   }
   if (curr_token != tok_lt) {
     error_at_curr_pos(707);
@@ -981,9 +985,12 @@ void template_declaration() {
     a_token_kind key = peek_next_token(nullptr);
     if (key != kw_class && key != kw_struct && key != kw_union)
       break;
-    error_at_curr_pos(curr_token == kw_typedef                                 ? 935
-                      : curr_token == kw_auto || curr_token == kw_register ? 481
-                                                                           : 1014);
+    if (curr_token == kw_typedef)
+      error_at_curr_pos(935);
+    else if (curr_token == kw_auto || curr_token == kw_register)
+      error_at_curr_pos(481);
+    else
+      error_at_curr_pos(1014);
     get_token();
   }
   // A class template named alone may redeclare one: its defaults are checked merged.

@@ -48,6 +48,9 @@ const a_template_rule_case template_rule_cases[] = {
     {"an explicit specialization in a class in Microsoft mode",
      "struct S { template <class T> void f(); template <> void f<int>(); };\n", "", 0, "--microsoft",
      false},
+    {"a member template of an interface",
+     "__interface I { template <class T> void f(T); };\n",
+     "t.cpp(1):E0521249:Interface types cannot have member templates\n", 2, "--microsoft", false},
     {"export on a class template's declaration after its definition",
      "template <class T> struct E {};\nexport template <class T> struct E;\n"
      "export template <class T> struct F;\nexport template <class T> struct F {};\n",
