@@ -659,6 +659,36 @@ a_boolean name_specialized_instance_as_class(a_function_template_info *info, a_c
   return true;
 }
 
+// A template parameter that no parameter type names cannot be deduced: 445, an error
+// without distinct_template_signatures; with it a warning for constructors, nothing for the
+// others (their arguments can be given explicitly). A conversion function template, known
+// here by a stand-in name, is left alone.
+void check_function_template_params_used(const a_function_template_info &info, a_boolean conversion) {
+  if (conversion || (distinct_template_signatures && !info.is_constructor))
+    return;
+  for (const auto &param : info.params.params) {
+    if (param->name == nullptr)
+      continue;
+    a_boolean used = false;
+    auto scan = [&](const a_cached_token *first) {
+      for (const a_cached_token *t = first; t != nullptr && t->code != tok_end_of_source; t = t->next)
+        if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header == param->name)
+          used = true;
+    };
+    for (const auto &tokens : info.param_types)
+      scan(tokens->first);
+    if (used)
+      continue;
+    a_symbol *named = make_symbol(param->kind == tpk_nontype    ? sk_constant
+                                  : param->kind == tpk_template ? sk_class_template
+                                                                : sk_type,
+                                  param->name, &param->position);
+    named->flags1 |= SF1_TEMPLATE_PARAMETER;
+    diag_at_pos_with_syms(distinct_template_signatures ? es_warning : es_error, 445, &param->position, named,
+                          info.params.symbol);
+  }
+}
+
 // A function template takes no default template arguments: 705 at the first.
 void check_function_template_defaults(const a_class_template_info &params) {
   for (const auto &param : params.params)
@@ -1633,6 +1663,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     info->params.symbol = symbol;
   }
   info->params.definition_sequence = info->declaration_sequence = ++decl_seq_counter;
+  check_function_template_params_used(*info, conversion);
   if (info->has_body && info->member_of == nullptr && !conversion && !namespace_qualified &&
       checked_at_definition(info->params, info->definition)) {
     info->params.definition_errors = report_names_undeclared_at_definition(

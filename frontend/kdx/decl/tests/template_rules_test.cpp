@@ -116,6 +116,19 @@ const a_template_rule_case template_rule_cases[] = {
      "template <class X, class Y> const X *A<X, Y>::q;\ntemplate <class X, class Y> int A<X, Y>::k;\n"
      "int use() { return A<int, long>::n + *A<int, long>::p + A<int, long>::c + (int)A<int, long>::r; }\n",
      "", 0, "", true},
+    {"template parameters that no parameter type names: a warning for a constructor",
+     "template <class T> int f(int) { return 1; }\n"
+     "struct S { template <class U> S(int); template <class U> operator U *(); };\nint k = f<char>(1);\n",
+     "t.cpp(2):W0520445:Template parameter \"U\" is not used in declaring the parameter types of "
+     "function template \"S::S\"\n",
+     1, "", true},
+    {"template parameters that no parameter type names without distinct template signatures",
+     "template <class T> int f(int) { return 1; }\ntemplate <class T, int N> int g(T) { return N; }\n",
+     "t.cpp(1):E0520445:Template parameter \"T\" is not used in declaring the parameter types of "
+     "function template \"f\"\n"
+     "t.cpp(2):E0520445:Nontype \"N\" is not used in declaring the parameter types of function "
+     "template \"g\"\n",
+     2, "--no_distinct_template_signatures", false},
     {"a function template's default argument that calls the function with its default",
      "template <class T> int f(T t, int n = f(T())) { return n; }\nint x = f(1);\nint y = f(2);\n",
      "t.cpp(1):E0521007:Recursive instantiation of default argument\n", 2, "", true},
