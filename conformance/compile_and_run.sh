@@ -33,7 +33,9 @@ bin=$1 src=$2 work=$3
 shift 3
 stem=${src##*/}; stem=${stem%.*}
 case $0 in */*) tools=${0%/*} ;; *) tools=. ;; esac
-if [ "$cplusplus" = 1 ]; then language="-I $tools/include"; fi
+# C++: no prelinker assigns the instances, so each unit defines those it uses (mode "used"; a
+# test's own --instantiate comes later and wins).
+if [ "$cplusplus" = 1 ]; then language="-I $tools/include --instantiate=used"; fi
 [ -d "$work" ] || mkdir -p "$work" || exit 90
 fail() { echo "compile_and_run: $1 failed for $2" >&2; exit "$3"; }
 # The sources of the program, one a line: the main source first.

@@ -24,9 +24,10 @@ shift 3
 stem=${src##*/}; stem=${stem%.*}
 case $0 in */*) tools=${0%/*} ;; *) tools=. ;; esac
 # C++: the template information and request files go to WORK_DIR, not to the current
-# folder, which runs of other programs named alike may share.
+# folder, which runs of other programs named alike may share. No prelinker assigns the
+# instances, so the unit defines those it uses (mode "used"; a test's own --instantiate wins).
 if [ "$cplusplus" = 1 ]; then
-  language="-I $tools/include --template_info_file $work/$stem.ti --ii_file $work/$stem.ii"
+  language="-I $tools/include --template_info_file $work/$stem.ti --ii_file $work/$stem.ii --instantiate=used"
 fi
 [ -d "$work" ] || mkdir -p "$work" || exit 90
 fail() { echo "ctext_run: $1 failed for $src" >&2; exit "$2"; }

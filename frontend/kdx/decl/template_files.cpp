@@ -439,8 +439,11 @@ a_boolean instance_assigned_by_request(const std::string &name) {
 }
 
 a_boolean instance_defined_elsewhere(const std::string &name) {
-  if (instantiation_mode != 0 || !has_request_information)
+  if (instantiation_mode != 0)
     return false;
+  // Without request information nothing assigns the instance to this unit.
+  if (!has_request_information)
+    return true;
   auto found = request_names.find(name);
   if (found != request_names.end() && found->second.requested)
     return false;

@@ -335,9 +335,13 @@ an_expr_node_ptr scan_statement_expression(a_boolean open_context, a_boolean pas
   return node;
 }
 
-// A returned pointer that addresses an automatic object of the routine dangles in the
-// caller: casts and member selections are looked through.
-static void check_returned_address(an_expr_node_ptr node, const a_source_position *position) {
+// The automatic variable of the routine whose address the node yields (casts, member
+// selections and lifetime wrappers looked through; with through_branches, also the last
+// operand of a comma and each branch of a conditional), or null; *temporary is set for the
+// address of a temporary the routine makes ("return 5;" for a const int &, a class
+// temporary).
+static a_variable_ptr addressed_local_variable(an_expr_node_ptr node, a_boolean through_branches,
+                                               a_boolean *temporary) {
   for (;;) {
     if (node != nullptr && node->kind == enk_object_lifetime) {
       node = node->variant.object_lifetime.expr;
@@ -346,6 +350,23 @@ static void check_returned_address(an_expr_node_ptr node, const a_source_positio
     if (node == nullptr || node->kind != enk_operation)
       break;
     an_expr_operator_kind op = node->variant.operation.kind;
+    if (through_branches && op == eok_comma && node->variant.operation.operands != nullptr) {
+      node = node->variant.operation.operands->next;
+      continue;
+    }
+    if (through_branches && op == eok_question && node->variant.operation.operands != nullptr &&
+        node->variant.operation.operands->next != nullptr) {
+      an_expr_node_ptr second = node->variant.operation.operands->next;
+      a_variable_ptr found = addressed_local_variable(second, true, temporary);
+      if (found != nullptr || *temporary)
+        return found;
+      node = second->next;
+      continue;
+    }
+    if (op == eok_address_of_temp) {
+      *temporary = true;
+      return nullptr;
+    }
     if (op != eok_cast && op != eok_base_class_cast && op != eok_lvalue_cast &&
         op != eok_static_cast && op != eok_const_cast && op != eok_reinterpret_cast &&
         op != eok_points_to_field && op != eok_dot_field)
@@ -353,13 +374,10 @@ static void check_returned_address(an_expr_node_ptr node, const a_source_positio
     node = node->variant.operation.operands;
   }
   if (node == nullptr)
-    return;
-  // The address of a temporary that the routine makes ("return 5;" for a const int &, a
-  // class temporary) is gone once the routine returns.
-  if ((node->kind == enk_operation && node->variant.operation.kind == eok_address_of_temp) ||
-      (node->kind == enk_dynamic_init && (node->variant.dynamic_init.flags & 0x1))) {
-    warning_at_pos(1057, position);
-    return;
+    return nullptr;
+  if (node->kind == enk_dynamic_init && (node->variant.dynamic_init.flags & 0x1)) {
+    *temporary = true;
+    return nullptr;
   }
   a_variable_ptr variable = nullptr;
   if (node->kind == enk_variable_address) {
@@ -371,7 +389,21 @@ static void check_returned_address(an_expr_node_ptr node, const a_source_positio
   }
   if (variable != nullptr && variable->storage_class != sc_unspecified &&
       variable->storage_class != sc_static && variable->storage_class != sc_extern)
-    warning_at_pos(1056, position);
+    return variable;
+  return nullptr;
+}
+
+// A returned pointer or reference that addresses an automatic object or a temporary of the
+// routine dangles in the caller: a pointer is 1056 (a local variable) or 1057 (a temporary),
+// a reference 836 or 430.
+static void check_returned_address(an_expr_node_ptr node, a_boolean reference,
+                                   const a_source_position *position) {
+  a_boolean temporary = false;
+  a_variable_ptr variable = addressed_local_variable(node, reference, &temporary);
+  if (temporary)
+    warning_at_pos(reference ? 430 : 1057, position);
+  else if (variable != nullptr)
+    warning_at_pos(reference ? 836 : 1056, position);
 }
 
 an_expr_node_ptr scan_return_expression(a_type_ptr return_type, int message) {
@@ -392,8 +424,9 @@ an_expr_node_ptr scan_return_expression(a_type_ptr return_type, int message) {
   }
   a_source_position position = operand.start_position;
   an_expr_node_ptr node = finished_node(&operand);
-  if (!is_void_type(return_type) && (is_pointer_type(return_type) || is_reference_type(return_type)))
-    check_returned_address(node, &position);
+  if (!is_void_type(return_type) &&
+      (is_pointer_type(return_type) || is_reference_type(return_type)))
+    check_returned_address(node, is_reference_type(return_type), &position);
   // A class temporary returned is the caller's object: the routine does not destroy it.
   take_over_class_temporary(node);
   pop_expr_stack();

@@ -231,7 +231,7 @@ static a_boolean convert_class_operand_for_cplusplus(an_operand *operand, a_type
   if (is_class_struct_union_type(from)) {
     if (convert_from_class_by_user_conversion(operand, dest_type, false))
       return operand->kind != opk_error;
-    error_at_pos_with_types(312, &operand->start_position, from, dest_type);
+    error_at_pos_with_types(413, &operand->start_position, from, dest_type);
     change_to_error_operand(operand);
     return false;
   }
@@ -424,7 +424,13 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
     if (!same_plain_types(operand->type, target) && !convert_lvalue_to_base_class(operand, target))
       return;
     a_reference_record *references = operand->references;
+    a_boolean conditional = operand->last_operator == eok_question;
     take_address_of_lvalue(operand);
+    // "*(int *)0": the reference would refer to no object (a conditional that chose such
+    // an lvalue by a constant is left alone).
+    if (!conditional && operand->kind == opk_constant && operand->value.constant.kind == ck_integer &&
+        large_int_is_zero(&operand->value.constant.variant.integer_value))
+      warning_at_pos(284, &start);
     an_expr_node_ptr node = make_node_from_operand(operand);
     if (extends_lifetime)
       extend_lifetime_of_temporary_holding(node);
@@ -435,9 +441,21 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
     return;
   }
   if (!binds_rvalue) {
-    error_at_pos_with_types(434, &start, reference_type, operand->type);
-    change_to_error_operand(operand);
-    return;
+    // An rvalue needs a reference to const; an lvalue of another type would need a
+    // temporary.
+    a_boolean const_volatile = tq == (TQ_CONST | TQ_VOLATILE);
+    if (operand->value_category == vcat_lvalue) {
+      error_at_pos_with_types(const_volatile ? 673 : 434, &start, reference_type, operand->type);
+      change_to_error_operand(operand);
+      return;
+    }
+    // With nonconst_ref_anachronism a class rvalue of the class binds (461 as a warning below).
+    if (!nonconst_ref_anachronism || !is_class_struct_union_type(target) ||
+        !same_plain_types(operand->type, target)) {
+      error_at_pos(const_volatile ? 674 : 461, &start);
+      change_to_error_operand(operand);
+      return;
+    }
   }
   // A class rvalue of a conditional expression is one of its branches' temporaries, each
   // destroyed at the end of the full expression: a reference that extends the lifetime
@@ -462,10 +480,22 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
     return;
   }
   // A temporary of the referred type holds the converted value.
+  // A class rvalue of the referred class binds directly; anything else is copied to a
+  // temporary first.
+  a_boolean class_rvalue = is_class_struct_union_type(target) && same_plain_types(operand->type, target);
   prep_conversion_operand(operand, plain_type(target), CVF_COPY_INIT, true, context_message,
                           &start);
   if (operand->kind == opk_error)
     return;
+  // A reference to const takes them as the language has it; a non-const one only as an
+  // anachronism.
+  a_boolean const_volatile = tq == (TQ_CONST | TQ_VOLATILE);
+  if (class_rvalue && tq != TQ_CONST)
+    warning_at_pos(const_volatile ? 674 : 461, &start);
+  else if (!class_rvalue && tq == TQ_CONST)
+    remark_at_pos(340, &start);
+  else if (!class_rvalue)
+    warning_at_pos(const_volatile ? 672 : 426, &start);
   a_reference_record *references = operand->references;
   an_expr_node_ptr node = make_node_from_operand(operand);
   if (extends_lifetime)

@@ -1144,6 +1144,10 @@ void apply_feature_dependencies() {
     designators = 1;
   if (extended_variadic_macros)
     variadic_macros = 1;
+  // The keyword is known wherever exported templates were asked for, by the option or by
+  // the mode's presets, even when the checks below switch them off (1073 then).
+  if (export_option && language_mode == lm_cplusplus)
+    export_keyword = 1;
   if (!dep_name || !distinct_template_signatures) {
     if (!was_given(121))
       export_option = 0;

@@ -372,8 +372,15 @@ void match_implicit_object_argument(a_type_ptr object_type, a_boolean object_is_
   } else {
     return;
   }
-  // A destructor is called for const and volatile objects too.
+  // A destructor is called for const and volatile objects too. Microsoft mode before
+  // version 1000 and cfront 2.1 call a non-const member function for a const object, as an
+  // anachronism (524 when it is chosen) that ranks below a proper binding.
   if ((oq & ~pq) && routine->special_kind != 2) {
+    if (((microsoft && microsoft_version < 1000) || cfront_2_1) && (oq & ~pq) == TQ_CONST) {
+      match->binds_reference_loosely = 1;
+      match->const_object_anachronism = 1;
+      return;
+    }
     match->level = aml_no_match;
     *cv_mismatch = true;
     return;

@@ -98,6 +98,34 @@ static void check_chosen_member_access(a_symbol_ptr symbol, a_symbol_ptr chosen,
     check_protected_member_access(entry, naming, position);
 }
 
+// A virtual call through an object whose complete type is the function's own class ("a.f()"
+// for a local or global "A a") calls that function directly. The object is the address of a
+// variable of exactly that class; a subobject or a referenced object keeps the table call.
+static void devirtualize_call_operand(an_operand *callee, an_expr_node_ptr object_address,
+                                      a_routine_ptr routine) {
+  if (!(callee->flags_a & OPA_VIRTUAL_UNQUALIFIED) || object_address == nullptr)
+    return;
+  a_variable_ptr variable = nullptr;
+  if (object_address->kind == enk_variable_address) {
+    variable = object_address->variant.variable;
+  } else if (object_address->kind == enk_constant && object_address->variant.constant != nullptr) {
+    a_constant_ptr c = object_address->variant.constant;
+    if (c->kind == ck_address && c->variant.address.kind == abk_variable &&
+        c->variant.address.offset == 0)
+      variable = c->variant.address.entity.variable;
+  }
+  if (variable == nullptr || variable->this_parameter || !is_pointer_type(object_address->type))
+    return;
+  a_type_ptr complete = f_skip_typerefs(variable->type);
+  a_type_ptr class_type = f_skip_typerefs(routine->type)->variant.routine.extra_info->class_type;
+  if (!is_class_struct_union_type(complete) || class_type == nullptr ||
+      complete != f_skip_typerefs(class_type) ||
+      f_skip_typerefs(unqualified_type(type_pointed_to(object_address->type))) != complete)
+    return;
+  callee->flags_a &= a_byte(~OPA_VIRTUAL_UNQUALIFIED);
+  routine->source_corresp.referenced = 1;
+}
+
 a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
                                a_symbol_list_entry *associated,
                                an_expr_node_ptr *object_argument, an_operand **static_object,
@@ -124,6 +152,9 @@ a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
   resolve_overloaded_call(symbol, &args, 304, 308, &start, &chosen);
   if (chosen.function == nullptr)
     return false;
+  for (const an_arg_match *m = chosen.matches; m != nullptr; m = m->next)
+    if (m->is_implicit_object && m->const_object_anachronism)
+      warning_at_pos(524, &start);
   free_arg_match_list(chosen.matches);
   check_chosen_member_access(symbol, chosen.function, args.object, &start);
   a_routine_ptr routine = chosen.function->kind_data.routine;
@@ -143,6 +174,7 @@ a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
   if (object != nullptr) {
     take_address_of_lvalue(object);
     *object_argument = make_node_from_operand(object);
+    devirtualize_call_operand(callee, *object_argument, routine);
   } else if (this_variable != nullptr) {
     an_expr_node_ptr address = make_variable_address_node(this_variable);
     *object_argument = dereference_address_expr(address);

@@ -395,7 +395,9 @@ void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_ty
   a_boolean quiet = false, ambiguous = false;
   select_best_viable_function(&list, &quiet, &ambiguous);
   if (list == nullptr) {
-    if (!quiet)
+    if (!quiet && f_skip_typerefs(dest_type)->incomplete)
+      error_at_pos_with_type(515, &operand->start_position, dest_type);
+    else if (!quiet)
       error_at_pos_with_types(source_class ? 312 : 415, &operand->start_position, operand->type,
                               dest_type);
     change_to_error_operand(operand);
@@ -425,7 +427,7 @@ a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr 
   if (!find_conversion_function_keeping(operand, dest_type, false, &found, &tied))
     return false;
   if (found.ambiguous) {
-    report_ambiguous_conversion(to_builtin ? 418 : 348, &operand->start_position, operand->type,
+    report_ambiguous_conversion(to_builtin ? 418 : 417, &operand->start_position, operand->type,
                                 to_builtin ? nullptr : dest_type, tied, nullptr);
     change_to_error_operand(operand);
     return true;

@@ -365,20 +365,40 @@ a_class_template_info *defined_member_template(const a_member_definition &def, a
   return template_info_of(class_member_id_lookup(&locator, cls, 0));
 }
 
-// Mode "none" with request information: a routine instance that is not local to the unit
-// (inline, static, or of an unnamed namespace) and another unit defines.
+namespace {
+
+// Whether the entity belongs to an unnamed namespace, directly or through its classes and
+// namespaces (the namespace's mark: the external names may have given it a name by now).
+a_boolean in_unnamed_namespace(const a_source_correspondence *e) {
+  while (e != nullptr && e->parent != nullptr) {
+    if (e->is_class_member) {
+      e = &static_cast<a_type_ptr>(e->parent)->source_corresp;
+      continue;
+    }
+    a_namespace_ptr ns = static_cast<a_namespace_ptr>(e->parent);
+    if (ns->is_unnamed || ns->source_corresp.name == nullptr)
+      return true;
+    e = &ns->source_corresp;
+  }
+  return false;
+}
+
+} // namespace
+
+// Mode "none": a routine instance that is not local to the unit (inline, static, or of an
+// unnamed namespace) and another unit defines (all of them without request information).
 a_boolean routine_instance_defined_elsewhere(a_routine_ptr r, a_boolean inline_template) {
   // "static" on a member routine says it takes no object, not that it is local.
   a_boolean is_static = r->storage_class == sc_static && !r->source_corresp.is_class_member;
   if (instantiation_mode != 0 || inline_template || r->is_inline || is_static ||
-      r->source_corresp.name_linkage == nlk_internal || is_in_unnamed_scope(&r->source_corresp))
+      r->source_corresp.name_linkage == nlk_internal || in_unnamed_namespace(&r->source_corresp))
     return false;
   return instance_defined_elsewhere(mangled_routine_name(r));
 }
 
 a_boolean variable_instance_defined_elsewhere(a_variable_ptr v) {
   if (instantiation_mode != 0 || (v->storage_class == sc_static && !v->source_corresp.is_class_member) ||
-      v->source_corresp.name_linkage == nlk_internal || is_in_unnamed_scope(&v->source_corresp))
+      v->source_corresp.name_linkage == nlk_internal || in_unnamed_namespace(&v->source_corresp))
     return false;
   return instance_defined_elsewhere(mangled_variable_name(v));
 }

@@ -339,6 +339,7 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   a_boolean ok = named != nullptr && scan_written_parameter_types(&declared);
   a_function_template_info *chosen = nullptr;
   a_function_instance *instance = nullptr;
+  a_boolean declaration_failed = false; // an instance's declaration was refused (818)
   // The return type written (error type when none is).
   a_type_ptr written = error_type();
   a_boolean return_type_written =
@@ -365,6 +366,7 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
           (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
         continue;
       a_function_instance *made = function_instance(info, std::move(args));
+      declaration_failed = declaration_failed || (made != nullptr && made->declaration_failed);
       if (!instance_has_parameter_types(made, declared))
         continue;
       chosen = info;
@@ -380,9 +382,10 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
       instance = nullptr;
   }
   if (instance == nullptr || instance->symbol == nullptr) {
-    if (templ != nullptr && ok)
-      error_at_pos_with_sym(493, position, templ);
-    else if (templ == nullptr && other != nullptr)
+    if (templ != nullptr && ok) {
+      if (!declaration_failed) // else reported with that declaration
+        error_at_pos_with_sym(493, position, templ);
+    } else if (templ == nullptr && other != nullptr)
       error_at_pos_with_sym(specialization ? 792 : 485, position, other);
     else if (templ == nullptr && unknown != nullptr)
       error_at_pos_with_str(801, position, unknown->name);

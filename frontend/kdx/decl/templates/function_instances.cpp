@@ -505,12 +505,53 @@ void check_independent_parameter_types(a_function_template_info *info, a_type_pt
   }
 }
 
+namespace {
+
+// The instances whose declarations are being read, innermost first (a chain of objects on
+// the stack: nothing of it outlives the declarations). A default argument that needs its
+// own instance again ("template <class T> int f(T t, int n = f(T()))") is recursive: 1007
+// once, the rest of that declaration quiet, and no instance for the inner call.
+a_boolean drop_message(an_error_code, a_diag_severity, const a_source_position *) { return false; }
+
+struct a_declaring_scope {
+  static a_declaring_scope *innermost;
+  a_function_template_info *info;
+  a_function_instance *inst;
+  a_declaring_scope *outer = innermost;
+  a_boolean recursive = false;
+  a_boolean (*outer_keep)(an_error_code, a_diag_severity, const a_source_position *) =
+      diag_kept_in_prototype;
+  a_declaring_scope(a_function_template_info *info, a_function_instance *inst) : info(info), inst(inst) {
+    innermost = this;
+  }
+  ~a_declaring_scope() {
+    if (recursive) {
+      diag_kept_in_prototype = outer_keep;
+      inst->recursive_default = true;
+    }
+    innermost = outer;
+  }
+};
+a_declaring_scope *a_declaring_scope::innermost = nullptr;
+
+} // namespace
+
 a_function_instance *function_instance(a_function_template_info *info,
                                        std::vector<a_template_arg_value> args,
                                        a_boolean candidate_of_call) {
   for (auto &inst : info->instances)
     if (same_args(inst->args, args))
       return inst.get();
+  for (a_declaring_scope *d = a_declaring_scope::innermost; d != nullptr; d = d->outer)
+    if (d->info == info && same_args(d->inst->args, args)) {
+      if (!d->recursive) {
+        error_at_curr_pos(1007);
+        d->recursive = true;
+        diag_kept_in_prototype = drop_message;
+      }
+      static a_function_instance none; // no routine: no candidate
+      return &none;
+    }
   if (candidate_of_call && (deduces_local_type(args) || declaration_forms_invalid_type(info, args) ||
                             !declaration_substitutes(info, args))) {
     // Kept without a routine: the candidate is gone for these arguments.
@@ -535,6 +576,8 @@ a_function_instance *function_instance(a_function_template_info *info,
   if (info->friend_of != nullptr)
     text += ".friend" + std::to_string(info->friend_number);
   inst->args = std::move(args);
+  a_declaring_scope declaring_scope(info, inst.get());
+  unsigned long errors_before = total_error_count();
   a_locator name = empty_locator;
   find_symbol_header(text.c_str(), text.size(), &name);
   a_locator saved_name = info->header_name_token->extra.locator;
@@ -618,11 +661,18 @@ a_function_instance *function_instance(a_function_template_info *info,
                                               : id_lookup(&name, 0);
   }
 
-  // After an error the instance's declaration may have declared no routine (a member read
-  // as a field): there is no instance to define then.
-  if (inst->symbol != nullptr && total_error_count() != 0 && inst->symbol->kind != sk_routine &&
-      inst->symbol->kind != sk_member_function)
+  // The declaration read with the arguments may declare no function ("int f(T::x)" with a
+  // T whose x is a value declares a variable): 818 unless it gave its own error, and there is
+  // no instance to define.
+  if (inst->symbol != nullptr &&
+      ((inst->symbol->kind != sk_routine && inst->symbol->kind != sk_member_function) ||
+       inst->symbol->kind_data.routine == nullptr || inst->symbol->kind_data.routine->type == nullptr ||
+       !is_routine_type(inst->symbol->kind_data.routine->type))) {
+    if (total_error_count() == errors_before)
+      error_at_pos(818, &inst->needed_at);
     inst->symbol = nullptr;
+    inst->declaration_failed = true;
+  }
   if (inst->symbol != nullptr && info->member_of == nullptr && inst->symbol->kind == sk_routine &&
       inst->symbol->kind_data.routine != nullptr) {
     // The classes that befriend the template befriend the instance.
@@ -1041,6 +1091,11 @@ unsigned long member_template_definition_point(const a_function_template_info *i
 // Reads the definition of a function template's instance (a member template's with the
 // parameters of the class instances around it bound too); false when there is none to read.
 a_boolean read_function_instance_definition(a_function_template_info *info, a_function_instance *inst) {
+  // Its declaration was given up: the definition would read the recursive default again.
+  if (inst->recursive_default) {
+    inst->defined = true;
+    return false;
+  }
   a_routine_ptr routine = inst->symbol->kind_data.routine;
   a_token_cache *definition = &info->definition;
   a_cached_token *name_token = info->name_token;
@@ -1207,7 +1262,10 @@ void define_pending_function_instances() {
           // be broken: no name is made for it.
           (total_error_count() == 0 && instance_assigned_by_request(mangled_routine_name(routine)))))
       continue;
-    if (!inst->explicitly_instantiated && routine_instance_defined_elsewhere(routine, declared_inline(info)))
+    // A member or friend template defined in its class is inline, as "inline" makes one.
+    a_boolean inline_template =
+        declared_inline(info) || (info->has_body && (info->member_of != nullptr || info->friend_of != nullptr));
+    if (!inst->explicitly_instantiated && routine_instance_defined_elsewhere(routine, inline_template))
       continue;
     if (read_function_instance_definition(info, inst))
       more = true;

@@ -659,6 +659,36 @@ a_boolean name_specialized_instance_as_class(a_function_template_info *info, a_c
   return true;
 }
 
+// A template parameter that no parameter type names cannot be deduced: 445, an error
+// without distinct_template_signatures; with it a warning for constructors, nothing for the
+// others (their arguments can be given explicitly). A conversion function template, known
+// here by a stand-in name, is left alone.
+void check_function_template_params_used(const a_function_template_info &info, a_boolean conversion) {
+  if (conversion || (distinct_template_signatures && !info.is_constructor))
+    return;
+  for (const auto &param : info.params.params) {
+    if (param->name == nullptr)
+      continue;
+    a_boolean used = false;
+    auto scan = [&](const a_cached_token *first) {
+      for (const a_cached_token *t = first; t != nullptr && t->code != tok_end_of_source; t = t->next)
+        if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header == param->name)
+          used = true;
+    };
+    for (const auto &tokens : info.param_types)
+      scan(tokens->first);
+    if (used)
+      continue;
+    a_symbol *named = make_symbol(param->kind == tpk_nontype    ? sk_constant
+                                  : param->kind == tpk_template ? sk_class_template
+                                                                : sk_type,
+                                  param->name, &param->position);
+    named->flags1 |= SF1_TEMPLATE_PARAMETER;
+    diag_at_pos_with_syms(distinct_template_signatures ? es_warning : es_error, 445, &param->position, named,
+                          info.params.symbol);
+  }
+}
+
 // A function template takes no default template arguments: 705 at the first.
 void check_function_template_defaults(const a_class_template_info &params) {
   for (const auto &param : params.params)
@@ -1149,7 +1179,12 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         (!function_try || (previous == tok_rbrace && curr_token != kw_catch)))
       break;
   }
-  if (!info->has_body) {
+  if (info->has_body && nesting.braces > 0 && nesting.parens == 0 && nesting.brackets == 0) {
+    // The source ended inside the body: the template has no definition to instantiate (an
+    // unclosed parenthesis or bracket is reported where the body is read).
+    error_at_curr_pos(658);
+    info->has_body = false;
+  } else if (!info->has_body) {
     if (curr_token == tok_semicolon)
       get_token();
     else
@@ -1277,6 +1312,28 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     info->name_token->extra.locator.header = locator.header;
     info->header_name_token->extra.locator.header = locator.header;
   } else {
+    if (paren == nullptr) {
+      // No parameter list: a variable ("template <class T> int x;"), which no template
+      // declares; the declaration, already read, declares nothing.
+      const a_cached_token *name = nullptr, *previous_token = nullptr;
+      a_boolean qualified = false; // a static data member of a class template ("A<T>::n")
+      a_token_nesting nesting_here;
+      for (const a_cached_token *t = info->definition.first; t != nullptr && t->code != tok_end_of_source;
+           previous_token = t, t = t->next) {
+        if (nesting_here.at_top() && t->code == tok_assign)
+          break;
+        if (nesting_here.at_top() && t->code == tok_identifier && t->extra_kind == ctk_locator &&
+            t->extra.locator.header != nullptr) {
+          name = t;
+          qualified = previous_token != nullptr && previous_token->code == tok_colon_colon;
+        }
+        nesting_here.note(t->code);
+      }
+      if (name != nullptr && !qualified) {
+        error_at_pos_with_str(457, &name->position, name->extra.locator.header->name);
+        return;
+      }
+    }
     if (before_paren == nullptr || before_paren->code != tok_identifier) {
       // No name before the parameter list ("template <class T> int <(T *)"): the
       // declaration, already read, declares nothing.
@@ -1606,6 +1663,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     info->params.symbol = symbol;
   }
   info->params.definition_sequence = info->declaration_sequence = ++decl_seq_counter;
+  check_function_template_params_used(*info, conversion);
   if (info->has_body && info->member_of == nullptr && !conversion && !namespace_qualified &&
       checked_at_definition(info->params, info->definition)) {
     info->params.definition_errors = report_names_undeclared_at_definition(

@@ -234,6 +234,42 @@ std::vector<const a_cached_token *> static_member_type_in_body(const a_cached_to
   return std::vector<const a_cached_token *>();
 }
 
+// Whether a class body declares the name at its top level as a non-static data member
+// ("int n;", "T a, n[3];"): no "static", "typedef", "friend" or class key before it.
+a_boolean body_declares_nonstatic_data_member(const a_cached_token *body, const a_symbol_header *name) {
+  a_token_nesting nesting;
+  a_boolean entered = false;
+  std::vector<const a_cached_token *> declaration;
+  for (const a_cached_token *t = body; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (entered && nesting.braces == 0)
+      break;
+    entered = entered || t->code == tok_lbrace;
+    a_boolean top = nesting.braces == 1 && nesting.parens == 0 && nesting.brackets == 0;
+    nesting.note(t->code);
+    if (!top || t->code == tok_lbrace)
+      continue;
+    if (t->code == tok_semicolon || t->code == tok_colon || t->code == tok_rbrace) {
+      declaration.clear();
+      continue;
+    }
+    a_token_kind next = t->next != nullptr ? t->next->code : tok_end_of_source;
+    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header == name &&
+        (next == tok_semicolon || next == tok_comma || next == tok_lbracket) && !declaration.empty()) {
+      a_token_kind before = declaration.back()->code;
+      a_boolean plain = before != tok_colon_colon && before != kw_class && before != kw_struct &&
+                        before != kw_union && before != kw_enum;
+      for (const a_cached_token *d : declaration)
+        if (d->code == kw_static || d->code == kw_typedef || d->code == kw_friend ||
+            d->code == kw_using || d->code == tok_lparen)
+          plain = false;
+      if (plain)
+        return true;
+    }
+    declaration.push_back(t);
+  }
+  return false;
+}
+
 // Whether the class body may declare a name of its own (a member, a member type, a
 // typedef) that its member declarations would see in place of the namespace's.
 a_boolean body_may_declare_name(const a_cached_token *body, const a_symbol_header *name) {
@@ -302,6 +338,49 @@ a_type_ptr plain_static_member_type(const std::vector<const a_cached_token *> &t
   return whole && type != nullptr && !is_error_type(type) ? type : nullptr;
 }
 
+// A type written with type keywords, the template's type parameters, "const", "volatile",
+// "*" and "&" ("T", "const T *", "T const &"), normalized so that the class body's and the
+// definition's spellings compare alike: a parameter is its place in the list, the
+// qualifiers before "*" a set. Empty for a type that names anything else.
+std::string parameter_type_text(const std::vector<const a_cached_token *> &tokens,
+                                const a_class_template_info &params) {
+  std::string base, pointers;
+  std::vector<const a_cached_token *> keywords;
+  int specifier_qualifiers = 0, parameters = 0;
+  a_boolean in_declarator = false;
+  for (const a_cached_token *t : tokens) {
+    if (t->code == tok_star || t->code == tok_and) {
+      in_declarator = true;
+      pointers += t->code == tok_star ? "*" : "&";
+    } else if (t->code == kw_const || t->code == kw_volatile) {
+      if (in_declarator)
+        pointers += t->code == kw_const ? "c" : "v";
+      else
+        specifier_qualifiers |= t->code == kw_const ? 1 : 2;
+    } else if (in_declarator) {
+      return std::string();
+    } else if (is_basic_type_keyword(t->code)) {
+      keywords.push_back(t);
+    } else if (t->code == tok_identifier && t->extra_kind == ctk_locator) {
+      size_t index = 0;
+      while (index < params.params.size() &&
+             (params.params[index]->name != t->extra.locator.header || params.params[index]->kind != tpk_type))
+        ++index;
+      if (index == params.params.size())
+        return std::string();
+      base = "P" + std::to_string(index);
+      ++parameters;
+    } else {
+      return std::string();
+    }
+  }
+  if (parameters + (keywords.empty() ? 0 : 1) != 1)
+    return std::string();
+  if (!keywords.empty())
+    base = keyword_type_text(keywords);
+  return base.empty() ? base : base + "q" + std::to_string(specifier_qualifiers) + pointers;
+}
+
 // "template <class T> long A<T>::n;" of "static int n;": a static data member defined with
 // another type than its class declares (both written with type keywords alone, or with the
 // names of the namespace's types, "template <class T> R A<T>::n;" of "static S n;"): 147.
@@ -317,6 +396,12 @@ a_boolean static_member_type_mismatch(const a_class_template_info &owner, const 
   for (const a_cached_token *t = tokens.first; t != nullptr && t != qualifier_start; t = t->next)
     outside.push_back(t);
   std::string a = keyword_type_text(in_class), b = keyword_type_text(outside);
+  // Written with the template's parameters ("static T *p;" and "template <class U> U A<U>::p;").
+  std::string pa = parameter_type_text(in_class, owner), pb = parameter_type_text(outside, params);
+  if (!pa.empty() && !pb.empty() && (a.empty() || b.empty())) {
+    a = pa;
+    b = pb;
+  }
   if (a.empty() || b.empty()) {
     // Names of types: only a class template of this namespace with no bases, whose body
     // then sees the namespace's names as the definition does.
@@ -831,6 +916,10 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
       start -= 1;
     if (start < before.size())
       qualifier_start = before[start];
+    if (owner->defined && body_declares_nonstatic_data_member(owner->body.first, member_name->extra.locator.header)) {
+      error_at_pos(246, &member_name->position);
+      return;
+    }
     if (static_member_type_mismatch(*owner, def->params, tokens, qualifier_start, member_name))
       return;
   }

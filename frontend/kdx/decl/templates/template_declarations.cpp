@@ -3,8 +3,16 @@
 // of parameters to arguments for a replay of those tokens, and the entry point
 // of parameters to arguments for a replay of those tokens (the cache is read in place at
 // every level, never copied), and the entry point `template_declaration`.
+#include "ms_modifiers.h"
 #include "templates.h"
 #include "templates_internal.h"
+
+namespace {
+
+// Where the "export" of the declaration being read stands.
+a_source_position export_keyword_position;
+
+} // namespace
 
 namespace {
 
@@ -723,6 +731,10 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
     templ = info.get();
     unit_templates.push_back(std::move(info));
   }
+  // "export" on a declaration after the template's definition comes too late.
+  if (declaring_exported_template && !templ->exported && templ->defined && curr_token != tok_lbrace &&
+      curr_token != tok_colon)
+    error_at_pos(1071, &export_keyword_position);
   templ->exported = templ->exported || declaring_exported_template;
   if (curr_token == tok_lbrace || curr_token == tok_colon) {
     if (templ->defined) {
@@ -865,9 +877,30 @@ void pop_template_param_bindings() {
   saved_expression_nestings.pop_back();
 }
 
+namespace {
+
+// Whether the declarations now being read belong to an unnamed namespace, directly or
+// through the namespaces around them.
+a_boolean in_unnamed_namespace() {
+  for (int i = decl_scope_index; i >= 0; --i) {
+    a_namespace_ptr ns = scope_entry(i)->assoc_namespace;
+    if ((scope_entry(i)->kind == ssk_namespace || scope_entry(i)->kind == ssk_namespace_extension) &&
+        ns != nullptr) {
+      for (; ns != nullptr; ns = static_cast<a_namespace_ptr>(ns->source_corresp.parent))
+        if (ns->is_unnamed)
+          return true;
+      return false;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
 void template_declaration() {
   a_boolean exported = false;
   if (curr_token == kw_export) {
+    export_keyword_position = curr_token_pos;
     // Exported templates are read as ordinary ones.
     if (!export_option)
       error_at_curr_pos(1073);
@@ -888,6 +921,19 @@ void template_declaration() {
     return;
   }
   a_source_position position = curr_token_pos;
+  // A template has C++ linkage: inside an extern "C" block it is read with it.
+  struct a_cplusplus_linkage {
+    a_boolean pushed = false;
+    ~a_cplusplus_linkage() {
+      if (pushed)
+        pop_linkage();
+    }
+  } cplusplus_linkage;
+  if ((innermost_scope()->linkage & SLK_LINKAGE_MASK) == linkage_c) {
+    error_at_curr_pos(800);
+    push_linkage(linkage_cplusplus);
+    cplusplus_linkage.pushed = true;
+  }
   get_token(); // "template"
   // Templates belong to namespaces and classes; one elsewhere is still read.
   a_boolean in_class = false;
@@ -896,6 +942,9 @@ void template_declaration() {
     in_class = kind == ssk_class;
     if (!in_class)
       error_at_curr_pos(437);
+    else if (scope_entry(decl_scope_index)->assoc_type != nullptr &&
+             class_is_interface(scope_entry(decl_scope_index)->assoc_type))
+      error_at_pos(1249, &position);
   }
   if (curr_token != tok_lt) {
     error_at_curr_pos(707);
@@ -908,6 +957,9 @@ void template_declaration() {
   if (curr_token == tok_gt) {
     if (exported)
       error_at_curr_pos(1069);
+    // Explicit specializations belong to namespaces (in Microsoft mode to classes too).
+    if (in_class && !microsoft)
+      error_at_pos(790, &position);
     get_token();
     if (curr_token == kw_template) {
       // A member template of a class instance, specialized: a header without parameters
@@ -922,8 +974,25 @@ void template_declaration() {
     function_explicit_specialization(&position, 1);
     return;
   }
+  if (exported && in_unnamed_namespace())
+    error_at_pos(1070, &position);
   auto info = std::make_unique<a_class_template_info>();
   parse_template_param_list(info.get());
+  // A storage class or a specifier before a class template's class key is refused and
+  // skipped.
+  while (curr_token == kw_typedef || curr_token == kw_auto || curr_token == kw_register ||
+         curr_token == kw_const || curr_token == kw_volatile || curr_token == kw_inline) {
+    a_token_kind key = peek_next_token(nullptr);
+    if (key != kw_class && key != kw_struct && key != kw_union)
+      break;
+    if (curr_token == kw_typedef)
+      error_at_curr_pos(935);
+    else if (curr_token == kw_auto || curr_token == kw_register)
+      error_at_curr_pos(481);
+    else
+      error_at_curr_pos(1014);
+    get_token();
+  }
   // A class template named alone may redeclare one: its defaults are checked merged.
   a_boolean class_head = (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) &&
                          peek_next_token(nullptr) == tok_identifier;

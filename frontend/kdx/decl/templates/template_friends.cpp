@@ -459,6 +459,16 @@ void friend_class_template_declaration() {
   a_symbol_header *name = curr_token_locator.header;
   a_type_ptr cls = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
   get_token();
+  if (curr_token == tok_colon || curr_token == tok_lbrace) {
+    // A friend declaration names a class template; it does not define one.
+    error_at_curr_pos(664);
+    skip_class_body();
+    if (curr_token == tok_semicolon)
+      get_token();
+    else
+      error_at_curr_pos(65);
+    return;
+  }
   if (curr_token == tok_semicolon)
     get_token();
   else

@@ -331,6 +331,8 @@ struct a_function_instance {
   a_source_position needed_at = null_source_position;         // where it was made
   a_boolean cannot_instantiate_reported = false;              // 489 given
   a_boolean specialized = false; // "template <>": its own definition, no instance
+  a_boolean recursive_default = false; // a default argument needed the instance itself (1007)
+  a_boolean declaration_failed = false; // its declaration declared no function (818)
 };
 
 struct a_function_template_info {

@@ -483,10 +483,12 @@ const a_class_template_case class_template_cases[] = {
      "template <int N> struct R { int f(); };\n"
      "template <int N> int R<N>::f() { R<N + 1> r; return r.f(); }\n"
      "int main() { R<0> r0; return r0.f(); }\n",
-     "t.cpp(2):E0520456:Excessive recursion at instantiation of class \"R<64>\"\n", 2},
+     "t.cpp(2):E0520456:Excessive recursion at instantiation of class \"R<64>\"\n", 2,
+     "--instantiate=used"},
     {"a function template that calls its next instance without end stops at the limit",
      "template <int N> int g() { return g<N + 1>(); }\nint main() { return g<0>(); }\n",
-     "t.cpp(1):E0520456:Excessive recursion at instantiation of function \"g<64>\"\n", 2},
+     "t.cpp(1):E0520456:Excessive recursion at instantiation of function \"g<64>\"\n", 2,
+     "--instantiate=used"},
     {"recursion through called bodies follows the pending-instantiations option",
      "template <int N> int g() { return N > 0 ? g<N - 1>() : 0; }\n"
      "int main() { return g<3>(); }\n",
@@ -1286,7 +1288,8 @@ const a_class_template_case class_template_cases[] = {
 void expect_class_template(const a_class_template_case &c) {
   a_scratch_folder dir;
   write_file_text(dir.file("t.cpp"), c.source);
-  a_front_end_run run = run_front_end(dir, std::string("--cpu=qk500 -n ") + c.options + " t.cpp");
+  // Mode "used": the instances' bodies are read here (no prelinker assigns them).
+  a_front_end_run run = run_front_end(dir, std::string("--cpu=qk500 -n --instantiate=used ") + c.options + " t.cpp");
   EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
   EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
 }

@@ -240,7 +240,7 @@ const a_snippet_case cpp_cases[] = {
      2, true},
     {"two user conversions to different types for a third type are ambiguous",
      "struct A { operator int(); operator double(); }; void f(long); void g() { A a; f(a); }\n",
-     "t.cpp(1):E0520348:More than one user-defined conversion from \"A\" to \"long\" applies:\n"
+     "t.cpp(1):E0520417:More than one conversion function from \"A\" to \"long\" applies:\n"
      "            Function \"A::operator double()\"\n"
      "            Function \"A::operator int()\"\n"
      "t.cpp(1):W0520177:Variable \"a\" was declared but never referenced\n",

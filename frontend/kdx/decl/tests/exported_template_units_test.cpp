@@ -32,9 +32,10 @@ void expect_exported_program_runs_as_gpp(const a_scratch_folder &dir, const std:
   EXPECT_EQ(status, expected_status);
 }
 
+// Each unit defines the instances it uses: no prelinker assigns them here.
 const char *const unit_code_options =
     "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk --filename t.fnm "
-    "--obj_full_path t.obj -o t.bc ";
+    "--obj_full_path t.obj -o t.bc --instantiate=used ";
 
 void make_folder(const a_scratch_folder &dir, const char *name) {
   ASSERT_EQ(std::system(("mkdir -p '" + dir.file(name) + "'").c_str()), 0);
@@ -45,7 +46,7 @@ void make_folder(const a_scratch_folder &dir, const char *name) {
 int compile_exporting_source(const a_scratch_folder &dir) {
   std::string cmd = "cd '" + dir.file("tdir") + "' && '" + qk_bin_dir() +
                     "/qkfront' -n --cif --cpu=qk500 --little_endian --init_data l.int --blk l.blk "
-                    "--filename l.fnm --obj_full_path l.obj --src_full_path lib.cpp -o l.bc --export "
+                    "--filename l.fnm --obj_full_path l.obj --src_full_path lib.cpp -o l.bc --export --instantiate=used "
                     "lib.cpp >'" + dir.file("l.err") + "' 2>&1";
   int status = std::system(cmd.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -854,7 +855,7 @@ TEST(ExportedTemplateUnits, ClassTemplateMembersFromAnotherSourceRunAsGppBuildsT
                                                 box_definitions);
   std::string cmd = "cd '" + dir.file("tdir") + "' && '" + qk_bin_dir() +
                     "/qkfront' -n --cif --cpu=qk500 --little_endian --init_data l.int --blk l.blk "
-                    "--filename l.fnm --obj_full_path l.obj --src_full_path lib.cpp -o l.bc --export "
+                    "--filename l.fnm --obj_full_path l.obj --src_full_path lib.cpp -o l.bc --export --instantiate=used "
                     "-I../inc -Isys lib.cpp >'" + dir.file("l.err") + "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("l.err"));
   // Each member is named as a member of the template's own instance: a type parameter

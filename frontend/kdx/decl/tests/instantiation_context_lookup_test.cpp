@@ -228,7 +228,7 @@ TEST(InstantiationContextLookup, ANameOnlyDeclaredLaterIsUndefinedWithDependentN
   for (const char *option : {"--dep_name ", "--strict "}) {
     a_scratch_folder dir;
     write_file_text(dir.file("t.cpp"), source);
-    a_front_end_run run = run_front_end(dir, std::string("--cpu=qk500 -n ") + option + "t.cpp");
+    a_front_end_run run = run_front_end(dir, std::string("--cpu=qk500 -n --instantiate=used ") + option + "t.cpp");
     EXPECT_EQ(run.exit_code, 2) << option;
     EXPECT_NE(run.err.find("t.cpp(1):E0520020:Identifier \"h\" is undefined\n"
                            "          Instantiation of function \"f<int>(int)\" at line 3\n"),

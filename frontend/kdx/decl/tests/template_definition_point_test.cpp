@@ -124,7 +124,8 @@ const a_definition_point_case definition_point_cases[] = {
 void expect_definition_point_case(const a_definition_point_case &c) {
   a_scratch_folder dir;
   write_file_text(dir.file("t.cpp"), c.source);
-  a_front_end_run run = run_front_end(dir, std::string("--cpu=qk500 -n ") + c.options + " t.cpp");
+  // Mode "used": the instances' bodies are read here (no prelinker assigns them).
+  a_front_end_run run = run_front_end(dir, std::string("--cpu=qk500 -n --instantiate=used ") + c.options + " t.cpp");
   EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
   EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
 }

@@ -157,9 +157,11 @@ const char *const template_files_box =
 TEST(InstantiationRequestFile, RequestedInstancesAreDefinedHereThoughUnused) {
   a_scratch_folder dir;
   write_file_text(dir.file("r.cpp"), template_files_box);
+  // Mode "none" without a request: the instance used is listed for the prelinker, not
+  // defined.
   a_front_end_run run = template_files_compile(dir, "r.cpp", "");
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(defined_routines(dir), "twice__tm__2_l__Fl_l\nuse__Fv\n");
+  EXPECT_EQ(defined_routines(dir), "use__Fv\n");
   EXPECT_EQ(read_file_text(dir.file("r.ti")), "flg:twice__tm__2_l__Fl_l:TC\n");
 
   // The prelinker asks for Box<long>::get (and for an instance the unit never made); a
@@ -179,7 +181,7 @@ TEST(InstantiationRequestFile, RequestedInstancesAreDefinedHereThoughUnused) {
   write_file_text(dir.file("r.ii"), "get__12Box__tm__2_lCFv\n");
   run = template_files_compile(dir, "r.cpp", "--no_auto_instantiation");
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(defined_routines(dir), "twice__tm__2_l__Fl_l\nuse__Fv\n");
+  EXPECT_EQ(defined_routines(dir), "use__Fv\n");
   EXPECT_FALSE(file_exists(dir.file("r.ii")));
 
   // An empty request file is the prelinker's word that this unit defines none: the instance
@@ -192,8 +194,9 @@ TEST(InstantiationRequestFile, RequestedInstancesAreDefinedHereThoughUnused) {
 }
 
 // Two units of one program that use the same instances, compiled in mode "none" as the
-// prelinker has them compiled: first without request files (each defines what it uses, and
-// the link finds every instance twice), then each with the request file that assigns every
+// prelinker has them compiled: first without request files (neither defines the instances
+// it does not keep to itself, and the link finds none of them), then each with the request
+// file that assigns every
 // instance its template information files ask for to one unit. The constructor, destructor
 // and operator defined outside the class follow the requests as the other members do.
 const char *const request_box_header =
@@ -258,20 +261,20 @@ TEST(InstantiationRequestFile, TwoUnitsDefineEachInstanceOnceAsThePrelinkerAssig
   std::string expected = cpp_compile_and_run(dir, "--reference " + program + dir.file("ref") + "'", &expected_status);
   ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
   ASSERT_EQ(expected, "drop 14\n7 10 3 17\ndrop 4\ndrop 7\n");
-  // Without request files both units define every instance they use.
-  cpp_compile_and_run(dir, program + dir.file("ours") + "'", &status);
+  // Without request files neither unit defines the instances.
+  cpp_compile_and_run(dir, program + dir.file("ours") + "' --instantiate=none", &status);
   EXPECT_EQ(status, 95);
   // bfd quotes the name as `name', gold as 'name'.
   const std::string link_errors = read_file_text(dir.file("run.err"));
-  EXPECT_TRUE(link_errors.find("multiple definition of `__ct__12Box__tm__2_iFi'") != std::string::npos ||
-              link_errors.find("multiple definition of '__ct__12Box__tm__2_iFi'") != std::string::npos)
+  EXPECT_TRUE(link_errors.find("undefined reference to `__ct__12Box__tm__2_iFi'") != std::string::npos ||
+              link_errors.find("undefined reference to '__ct__12Box__tm__2_iFi'") != std::string::npos)
       << link_errors;
   const std::string instances = "__apl__12Box__tm__2_iFRC12Box__tm__2_i\n__ct__12Box__tm__2_iFi\n"
                                 "__dt__12Box__tm__2_iFv\nget__12Box__tm__2_iCFv\nmade__12Box__tm__2_i\n"
                                 "twice__tm__2_i__Fi_i\n";
   for (bool last : {false, true}) {
     assign_instances(dir, {"a", "b"}, last);
-    std::string ours = cpp_compile_and_run(dir, program + dir.file("ours") + "'", &status);
+    std::string ours = cpp_compile_and_run(dir, program + dir.file("ours") + "' --instantiate=none", &status);
     EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
     EXPECT_EQ(status, expected_status);
     EXPECT_EQ(unit_definitions(dir, "a"), last ? "" : instances);
@@ -410,19 +413,20 @@ TEST(TemplateDirectories, AnExportedDefinitionInAnotherSourceIsCompiledAsAFurthe
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(read_file_text(dir.file("t.ti")), "flg:scale__tm__2_i__Fi_i:T:scale__FZ1Z\n");
   // A template directory names the source that defines it: the source is compiled, the
-  // instance defined here, and the files that unit read are listed.
+  // instance defined here (in mode "used": no prelinker assigns it), and the files that unit
+  // read are listed.
   write_file_text(dir.file("tdir/lib.et"), "fnm:lib.cpp\ntnm:scale__FZ1Z\nmid:abc\nend:\n");
   write_file_text(dir.file("tdir/lib.h"), "typedef int amount;\n");
   write_file_text(dir.file("tdir/lib.cpp"), "#include \"lib.h\"\n"
                                             "export template <class T> T scale(T v) { return v * 2; }\n");
-  run = template_files_compile(dir, "t.cpp", "--export --template_directory=tdir");
+  run = template_files_compile(dir, "t.cpp", "--export --template_directory=tdir --instantiate=used");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(read_file_text(dir.file("t.ti")),
             "flg:scale__tm__2_i__Fi_i:TC:scale__FZ1Z\ndep:tdir/lib.cpp\ndep:tdir/lib.h\n");
   // The source it names is missing.
   std::remove(dir.file("tdir/lib.cpp").c_str());
   std::remove(dir.file("t.bc").c_str());
-  run = template_files_compile(dir, "t.cpp", "--export --template_directory=tdir");
+  run = template_files_compile(dir, "t.cpp", "--export --template_directory=tdir --instantiate=used");
   EXPECT_EQ(run.err, "F0520005:Could not open source file \"lib.cpp\"\n"
                      "          Detected during compilation of secondary translation unit \"lib.cpp\"\n");
   EXPECT_EQ(run.exit_code, 3);

@@ -11,11 +11,13 @@
 
 namespace {
 
+// In mode "used" unless the options say otherwise: no prelinker assigns the instances here.
 a_front_end_run template_names_compile(const a_scratch_folder &dir, const std::string &source,
                                        const std::string &options = "") {
   write_file_text(dir.file("t.cpp"), source);
   return run_front_end(dir, "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk "
-                            "--filename t.fnm --src_full_path t.cpp --obj_full_path t.obj -o t.bc " +
+                            "--filename t.fnm --src_full_path t.cpp --obj_full_path t.obj -o t.bc "
+                            "--instantiate=used " +
                                 options + " t.cpp");
 }
 
@@ -132,7 +134,8 @@ TEST(TemplateExternalNames, MembersOfClassInstancesCarryTheTemplateArguments) {
 }
 
 // Mode "all" defines the members of class instances that nothing uses, and takes
-// "can_instantiate" as "instantiate"; the default mode defines only what is used.
+// "can_instantiate" as "instantiate"; mode "used" defines only what is used, and mode "none"
+// (the default) without a request file nothing that is not local to the unit.
 TEST(TemplateInstantiationModes, ModeAllDefinesEveryMemberOfEveryClassInstance) {
   const char *source = "template <class T> struct A { T v; T get() const; void unused(); };\n"
                        "template <class T> T A<T>::get() const { return v; }\n"
@@ -143,7 +146,7 @@ TEST(TemplateInstantiationModes, ModeAllDefinesEveryMemberOfEveryClassInstance) 
     const char *options;
     const char *names;
   } cases[] = {
-      {"", "\nmain\nget__10A__tm__2_sCFv\n"},
+      {"--instantiate=none", "\nmain\n"},
       {"--instantiate=used", "\nmain\nget__10A__tm__2_sCFv\n"},
       {"--instantiate=all",
        "\nmain\nget__10A__tm__2_sCFv\nget__10A__tm__2_cCFv\nunused__10A__tm__2_sFv\nunused__10A__tm__2_cFv\n"},

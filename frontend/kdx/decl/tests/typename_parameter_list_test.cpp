@@ -113,8 +113,9 @@ const a_typename_case typename_cases[] = {
 #undef VALUE_TRAIT
 
 TEST(TypenameParameterLists, InstancesReadEveryParameterAfterATypenameOne) {
+  // Mode "used": the instances' bodies are read here (no prelinker assigns them).
   for (const a_typename_case &c : typename_cases)
-    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code);
+    expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code, "--instantiate=used");
 }
 
 TEST(TypenameParameterLists, GppJudgesTheRowsAlike) {

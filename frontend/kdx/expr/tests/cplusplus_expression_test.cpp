@@ -70,8 +70,7 @@ const a_cplusplus_form_case cplusplus_forms[] = {
      "struct D : E {};\nint k(D &d) { return ((E &)d).x[0] + static_cast<const int &>(4L); }\n",
      "", 0},
     {"a cast binding a non-const reference to an rvalue", "int g() { return (int &)3; }\n",
-     "t.cpp(1):E0520434:A reference of type \"int &\" (not const-qualified) cannot be initialized "
-     "with a value of type \"int\"\n",
+     "t.cpp(1):E0520461:Initial value of reference to non-const must be an lvalue\n",
      2},
     {"a conditional of two lvalues of one type is an lvalue",
      "int &pick(int *p, int *q, int k) { return k ? *p : *q; }\n"
@@ -80,8 +79,7 @@ const a_cplusplus_form_case cplusplus_forms[] = {
      "", 0},
     {"a conditional of lvalues of different types is no lvalue",
      "int &pick(int *p, long *q, int k) { return k ? *p : *q; }\n",
-     "t.cpp(1):E0520434:A reference of type \"int &\" (not const-qualified) cannot be initialized "
-     "with a value of type \"long\"\n",
+     "t.cpp(1):E0520461:Initial value of reference to non-const must be an lvalue\n",
      2},
     {"a reference to a reference named in sizeof", "int g() { return sizeof(int & &); }\n",
      "t.cpp(1):E0520249:Reference to reference is not allowed\n", 2},
@@ -92,7 +90,7 @@ const a_cplusplus_form_case cplusplus_forms[] = {
      "", 0},
     {"a cast of a class that has no conversion",
      "struct A { int x; };\nint g(A a) { return (int)a; }\n",
-     "t.cpp(2):E0520312:No suitable user-defined conversion from \"A\" to \"int\" exists\n", 2},
+     "t.cpp(2):E0520413:No suitable conversion function from \"A\" to \"int\" exists\n", 2},
     {"a class named by a using-declaration builds a temporary",
      "namespace geo { struct V { V(int a) : x(a) {} int x; }; }\nusing geo::V;\n"
      "int g() { return V(3).x; }\n",

@@ -154,7 +154,7 @@ const a_qualname_case qualname_adl_cases[] = {
     {"a qualified callee takes no function of the argument's namespace",
      "namespace A { struct X { int i; }; void q(X); }\nvoid q(int);\n"
      "void u(A::X x) { ::q(x); }\n",
-     "t.cpp(3):E0520312:No suitable user-defined conversion from \"X\" to \"int\" exists\n", 2},
+     "t.cpp(3):E0520413:No suitable conversion function from \"X\" to \"int\" exists\n", 2},
     {"a friend function template defined in a class (and in each instance of a class template) found through "
      "the class",
      "struct B { int v; template <class O> friend int tw(const B &b, O o) { return b.v + int(o); } };\n"

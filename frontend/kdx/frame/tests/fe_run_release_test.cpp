@@ -205,8 +205,9 @@ TEST(RunRelease, ACppRunEndedWhileReadingAnInstanceLeavesItsTemplateFilesToNoLat
                                        "int use() { return broken(2); }\n");
     write_file_text(dir.file("b.cpp"), "template <class T> T twice(T v) { return v + v; }\n"
                                        "int use() { return twice(2); }\n");
-    // Written as C text, which keeps the template information.
-    std::vector<std::string> first = {"qkfront", "--cpu=qk500", "--error_limit=1", "--gen_c_file_name",
+    // Written as C text, which keeps the template information; in mode "used" the instance
+    // is read here.
+    std::vector<std::string> first = {"qkfront", "--cpu=qk500", "--error_limit=1", "--instantiate=used", "--gen_c_file_name",
                                       dir.file("a.int.c"), "--template_info_file", dir.file("a.ti"),
                                       "--ii_file", dir.file("a.ii"), dir.file("a.cpp")};
     std::vector<std::string> second = {"qkfront", "--cpu=qk500", "--gen_c_file_name", dir.file("b.int.c"),

@@ -14,8 +14,10 @@ namespace {
 
 a_front_end_run cpp_lowering_compile(const a_scratch_folder &dir, const std::string &source) {
   write_file_text(dir.file("t.cpp"), source);
+  // Mode "used": the instances used are defined here (no prelinker assigns them).
   return run_front_end(dir, "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk "
-                            "--filename t.fnm --src_full_path t.cpp --obj_full_path t.obj -o t.bc t.cpp");
+                            "--filename t.fnm --src_full_path t.cpp --obj_full_path t.obj -o t.bc "
+                            "--instantiate=used t.cpp");
 }
 
 // The names of the functions and variables the bitcode defines, one a line.

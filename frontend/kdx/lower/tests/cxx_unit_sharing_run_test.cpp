@@ -220,7 +220,7 @@ TEST(CxxUnitSharingRuns, ADefinitionListGivesEachInstanceToOneUnit) {
                                {"b.cpp", instances_b},
                                {"c.cpp", instances_c},
                                {"defs", ":add:\n"}},
-                              " --definition_list_file {dir}/defs", "instances over three units");
+                              " --instantiate=none --definition_list_file {dir}/defs", "instances over three units");
 }
 
 // Mode "local": every unit keeps its own copy of each instance it defines, the virtual

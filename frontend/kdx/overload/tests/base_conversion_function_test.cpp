@@ -97,7 +97,7 @@ TEST(CppBaseClassConversionFunctions, OneToTheSameTypeInTheDerivedClassHidesTheB
                      "struct F : D { operator short() { return 3; } };\n"
                      "const E ce = E();\nconst F cf = F();\n"
                      "int j = ce;\nint k = cf;\n",
-                     "t.cpp(6):E0520312:No suitable user-defined conversion from \"const E\" to \"int\" exists\n",
+                     "t.cpp(6):E0520413:No suitable conversion function from \"const E\" to \"int\" exists\n",
                      2);
 }
 

@@ -206,8 +206,7 @@ const an_overload_case rejected_overloads[] = {
      2},
     {"an rvalue does not bind a reference to non-const",
      "void f(int &);\nvoid g() { f(1); }\n",
-     "t.cpp(2):E0520434:A reference of type \"int &\" (not const-qualified) cannot be "
-     "initialized with a value of type \"int\"\n",
+     "t.cpp(2):E0520461:Initial value of reference to non-const must be an lvalue\n",
      2},
     {"a pointer to const does not convert to a pointer to non-const",
      "void f(int *);\nvoid g(const int *p) { f(p); }\n",
