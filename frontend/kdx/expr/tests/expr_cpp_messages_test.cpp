@@ -27,7 +27,7 @@ const a_cpp_message_case cpp_message_cases[] = {
      "t.cpp(1):W0520662:Call of pure virtual function\n"
      "t.cpp(2):W0520662:Call of pure virtual function\n",
      1},
-    // A reference or pointer returned to a temporary of the routine.
+    // A reference returned to a temporary (430) or a local (836) of the routine.
     {"ReturnedTemporaries", "",
      "const int &f() { return 5; }\n"
      "struct S { int a; ~S(); };\n"
@@ -39,11 +39,11 @@ const a_cpp_message_case cpp_message_cases[] = {
      "int &n() { return global; }\n"
      "int &p(int &r) { return r; }\n"
      "int &q() { int x = 1; return x; }\n",
-     "t.cpp(1):W0521057:Returning pointer to local temporary\n"
-     "t.cpp(4):W0521057:Returning pointer to local temporary\n"
-     "t.cpp(5):W0521057:Returning pointer to local temporary\n"
-     "t.cpp(6):W0521057:Returning pointer to local temporary\n"
-     "t.cpp(10):W0521056:Returning pointer to local variable\n",
+     "t.cpp(1):W0520430:Returning reference to local temporary\n"
+     "t.cpp(4):W0520430:Returning reference to local temporary\n"
+     "t.cpp(5):W0520430:Returning reference to local temporary\n"
+     "t.cpp(6):W0520430:Returning reference to local temporary\n"
+     "t.cpp(10):W0520836:Returning reference to local variable\n",
      1},
     // operator-> calls that come back to a class already met never end.
     {"OperatorArrowLoop", "",
