@@ -461,6 +461,8 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
     a_type_ptr prior = nullptr;
     a_symbol *enclosing = nullptr;
     unsigned long kind = SRK_DECLARATION | (body_follows ? SRK_DEFINITION : 0);
+    // ZM16: a __callt routine is near.
+    declared = apply_callt_to_routine_type(declared, state->modifiers, &name->position);
     decl_routine(name, storage_class, declared, info, state->bookkeeping[2], kind,
                  state->modifiers, state->attributes, state, &linkage, &prior, &enclosing);
     a_symbol *symbol = state->symbol;
@@ -468,10 +470,13 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
       a_routine_ptr routine = symbol->kind_data.routine;
       perform_deferred_access_checks_for_routine(routine);
       // The target's declaration specifiers (modifier bits 13 to 29).
+      apply_routine_target_modifiers(routine, state->modifiers, &name->position,
+                                     routine->has_definition);
       if (state->modifiers != nullptr || routine_has_dll_attribute(routine))
         apply_routine_ms_modifiers(routine, symbol, state->modifiers, declared, &name->position,
                                    prior != nullptr, body_follows,
                                    (state->specifier_flags & dsf_inline) != 0);
+      check_routine_kind(routine, symbol, prior != nullptr, &name->position);
       assign_section_to_routine(routine);
     }
     if (symbol != nullptr && symbol->kind == sk_routine && !body_follows &&
@@ -598,8 +603,11 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     error_at_pos(666, &name->position);
     storage_class = sc_unspecified;
   }
-  if (state->modifiers != nullptr)
+  if (state->modifiers != nullptr) {
     filter_variable_ms_modifiers(state->modifiers, storage_class, false, &name->position);
+    filter_variable_target_modifiers(state->modifiers, storage_class, type, !file_scope,
+                                     &name->position);
+  }
   a_symbol *earlier = earlier_in_scope(name, depth);
   a_variable_ptr variable = nullptr;
   a_symbol *symbol = nullptr;
@@ -738,7 +746,11 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     if (static_storage)
       restore_region(saved);
     // The near/far families place every object in one of the two areas.
-    variable->type = add_default_near_far_qualifier(type, storage_class);
+    variable->type = apply_saddr_to_variable_type(type, state->modifiers, storage_class,
+                                                  &name->position);
+    if (state->modifiers != nullptr && (state->modifiers->modifier_bits & (1UL << 25)) &&
+        variable->type != type)
+      variable->is_saddr = 1;
     variable->position = name->position;
     variable->block_local = !file_scope && storage_class != sc_extern;
     // C++: an object with linkage declared in an extern "C" block or with extern "C" has C
