@@ -71,6 +71,9 @@ a_symbol *earlier_in_scope(a_locator *name, int depth) {
   return ordinary_symbol_in_scope(name->header, depth, language_mode == lm_cplusplus);
 }
 
+// The name of the routine whose old-style definition is read.
+const a_source_position *old_style_name_position = &null_source_position;
+
 // K&R definitions: the declarations between the identifier list and the body, then the
 // parameters' types.
 void scan_old_style_parameter_declarations(a_decl_parse_record *info, a_type_ptr routine) {
@@ -84,6 +87,8 @@ void scan_old_style_parameter_declarations(a_decl_parse_record *info, a_type_ptr
   pop_scope();
   a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
   extra->old_style_definition = 1;
+  if (target_family == tf_gkp && info->param_symbols != nullptr)
+    error_at_pos(3101, old_style_name_position);
   a_param_type_ptr last = nullptr;
   for (a_param_entry *e = info->param_symbols; e != nullptr; e = e->next) {
     if (e->type == nullptr) {
@@ -439,8 +444,10 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
     if (routine_type->variant.routine.extra_info->prototyped &&
         (info->flags & DPR_UNNAMED_PARAM) && language_mode != lm_cplusplus)
       error_at_pos(141, &name->position);
-    if (info->param_symbols != nullptr && !routine_type->variant.routine.extra_info->prototyped)
+    if (info->param_symbols != nullptr && !routine_type->variant.routine.extra_info->prototyped) {
+      old_style_name_position = &name->position;
       scan_old_style_parameter_declarations(info, routine_type);
+    }
   } else if (info->param_symbols != nullptr &&
              !routine_type->variant.routine.extra_info->prototyped &&
              !(microsoft && language_mode != lm_cplusplus)) {
@@ -790,6 +797,22 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
               std::strcmp(text, "__builtin_float2half") == 0))
       error_at_pos_with_str(3073, &name->position, "CC-QK");
   }
+  // GKP: a const object of static storage is a 4-byte scalar or pointer.
+  if (symbol != nullptr && target_family == tf_gkp &&
+      (storage_class == sc_static || storage_class == sc_extern ||
+       storage_class == sc_unspecified) &&
+      (get_type_qualifiers(type, false) & TQ_CONST) != 0 && !is_error_type(type)) {
+    a_type_ptr plain_type = f_skip_typerefs(type);
+    while (plain_type->kind == tk_array)
+      plain_type = f_skip_typerefs(plain_type->variant.array.element_type);
+    const a_source_position *at = state->specifier_position.seq != 0 ? &state->specifier_position
+                                                                      : &name->position;
+    if (is_class_struct_union_type(plain_type))
+      error_at_pos(3106, at);
+    else if ((is_arithmetic_type(plain_type) || is_pointer_type(plain_type)) &&
+             plain_type->size != 4)
+      error_at_pos(3115, at);
+  }
   if (symbol != nullptr) {
     if (storage_class == sc_extern && file_scope)
       variable->declared_extern = 1;
@@ -828,6 +851,10 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     }
     if (storage_class == sc_extern && file_scope)
       variable->storage_class = sc_unspecified;
+    // GKP: only const objects of static storage are initialized.
+    if (target_family == tf_gkp && (file_scope || storage_class == sc_static) &&
+        (get_type_qualifiers(variable->type, false) & TQ_CONST) == 0)
+      error_at_pos(3107, &name->position);
     a_type_ptr initialized = variable->type;
     a_dynamic_init_ptr init = decl_initializer(&initialized, variable, &position,
                                                file_scope || storage_class == sc_static);
