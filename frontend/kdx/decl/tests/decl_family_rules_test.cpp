@@ -1,5 +1,6 @@
 // What the families refuse in declarations: the GKP family's const objects, initialized
-// variables, bit fields, old-style definitions and unroll pragmas, and near or far members.
+// variables, bit fields, old-style definitions and unroll pragmas, near or far members and
+// references; the calling conventions of the J9 and VT families in declarators.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,5 +92,58 @@ INSTANTIATE_TEST_SUITE_P(Table, FamilyDeclarationRules, ::testing::ValuesIn(fami
                          [](const ::testing::TestParamInfo<a_family_case> &info) {
                            return std::string(info.param.name);
                          });
+
+class CallingConventions : public ::testing::TestWithParam<a_family_case> {};
+
+TEST_P(CallingConventions, ReachOnlyFunctionTypes) { expect_messages(GetParam().c, GetParam().family); }
+
+const char *const j9 = "-m --cpu=j9sxa:28 ";
+
+const a_family_case convention_cases[] = {
+    {"OnFunction", j9,
+     {"", "int __regparam2 f(int a, int b);\nint __regparam3 g(int a, int b, int c) { return a; }\n",
+      "", 0}},
+    {"OnPointedToFunction", j9,
+     {"", "int (__regparam2 *fp)(int);\nint (__regparam2 g)(int);\n"
+          "int n = sizeof(int (__regparam3 *)(int));\n",
+      "", 0}},
+    {"ThroughTypedefName", j9,
+     {"", "typedef int F(int);\nF __regparam2 *p;\nF *q;\n", "", 0}},
+    {"OnObject", j9,
+     {"", "int __regparam3 x;\n", "t.c(1):E0523010:__regparam3 must be qualified for function type\n",
+      2}},
+    // After the last "*" of a nested declarator it goes out to the function part.
+    {"AfterPointerOfNestedDeclarator", j9, {"", "int (* __regparam2 fp)(int);\n", "", 0}},
+    {"AfterPointerToObject", j9,
+     {"", "int * __regparam2 p;\n",
+      "t.c(1):E0523010:__regparam2 must be qualified for function type\n", 2}},
+    {"Repeated", j9,
+     {"", "int (__regparam2 __regparam2 *fp)(int);\n",
+      "t.c(1):W0520748:Calling convention specified more than once\n", 1}},
+    {"Conflicting", j9,
+     {"", "int (__regparam2 __regparam3 *fp)(int);\n",
+      "t.c(1):E0520647:Conflicting calling convention modifiers\n", 2}},
+    {"BeforeNestedDeclarator", j9,
+     {"", "int (* __regparam2 (h))(int);\n",
+      "t.c(1):E0520651:A calling convention may not be followed by a nested declarator\n", 2}},
+    {"ThroughQualifiedTypedef", j9,
+     {"", "typedef int F(int);\ntypedef const F CF;\nCF __regparam2 *p;\n",
+      "t.c(3):E0520646:A calling convention modifier may not be specified here\n", 2}},
+    // VT reads them in declarators and keeps nothing.
+    {"VtKeepsNothing", "-m --cpu=vt600 ",
+     {"", "int __regparam3 x;\nint (__regparam2 __regparam3 *fp)(int);\n", "", 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CallingConventions, ::testing::ValuesIn(convention_cases),
+                         [](const ::testing::TestParamInfo<a_family_case> &info) {
+                           return std::string(info.param.name);
+                         });
+
+// N22D: a reference is never near or far.
+TEST(NearFarReferences, AreRefusedOnN22d) {
+  expect_cpp_snippet("near reference", "int x;\nint & _near r = x;\nint & s = x;\n",
+                     "t.cpp(2):E0523019:Near or far specifier on a reference type is not allowed\n",
+                     2, "--cpu=n22d");
+}
 
 } // namespace
