@@ -2,6 +2,7 @@
 // earlier declarations of the name, the IL entries, initializers and function
 // definitions.
 #include "decl_entities.h"
+#include "decl_misra.h"
 #include "access_check.h"
 #include "ms_modifiers.h"
 #include "class_decl.h"
@@ -618,6 +619,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
   a_symbol *earlier = earlier_in_scope(name, depth);
   a_variable_ptr variable = nullptr;
   a_symbol *symbol = nullptr;
+  a_misra_variable_declaration misra_declaration{};
   // A block-scope extern declaration, or a file-scope one after block-scope extern
   // declarations of the name, names the variable with linkage declared before.
   a_variable_ptr linked = nullptr;
@@ -640,6 +642,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
         error_at_pos_with_sym(conflict, &name->position, linked_symbol);
         linked = nullptr;
       } else {
+        misra_declaration.has_earlier = true;
+        misra_declaration.earlier_storage_class = linked->storage_class;
         check_exception_specification(type, linked_symbol, &name->position, true);
         // A static declaration after an external one, or a definition with external
         // linkage after a static one.
@@ -667,6 +671,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       redefined = true;
     } else {
       variable = earlier->kind_data.variable;
+      misra_declaration.has_earlier = true;
+      misra_declaration.earlier_storage_class = variable->storage_class;
       a_type_ptr old_type = variable->type;
       if (!f_types_are_compatible(old_type, type, TC_UNKNOWN_BOUND_OK)) {
         error_at_pos_with_sym(147, &name->position, earlier);
@@ -814,6 +820,13 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       error_at_pos(3115, at);
   }
   if (symbol != nullptr) {
+    misra_declaration.position = &name->position;
+    misra_declaration.file_scope = file_scope;
+    misra_declaration.has_initializer = has_initializer;
+    misra_declaration.storage_class = storage_class;
+    check_misra_variable_declaration(misra_declaration);
+  }
+  if (symbol != nullptr) {
     if (storage_class == sc_extern && file_scope)
       variable->declared_extern = 1;
     if (state->modifiers != nullptr || variable_has_dll_attribute(variable))
@@ -944,6 +957,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       variable->type = error_type();
     }
   }
+  if (symbol != nullptr)
+    check_misra_array_size(variable->type, storage_class, &name->position);
 }
 
 // ---------------------------------------------------------------------------

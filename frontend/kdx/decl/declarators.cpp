@@ -6,7 +6,9 @@
 #include "class_decl.h"
 #include "constants.h"
 #include "cpp_decls.h"
+#include "decl_misra.h"
 #include "decl_parse.h"
+#include "decl_misra.h"
 #include "decl_spec.h"
 #include "decls.h"
 #include "access_check.h"
@@ -1210,6 +1212,7 @@ void declarator(unsigned long options, a_decl_parse_state *state, a_type_ptr par
   state->declared_type_result = state->declared_type = type;
   if (check_type_nest && !parameter && type_nesting_depth(type) > max_type_nesting)
     error_at_curr_pos(3067);
+  check_misra_pointer_nesting(type, parameter, &name->position);
   if (target_family == tf_gkp) {
     for (a_type_ptr t = type; t != nullptr;) {
       if (t->kind == tk_pointer) {

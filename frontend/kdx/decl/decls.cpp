@@ -2,6 +2,7 @@
 // typedef declarations. The linkage decision here covers the names that the front end
 // declares itself and plain redeclarations in one scope.
 #include "decls.h"
+#include "decl_misra.h"
 #include "class_decl.h"
 #include "cpp_decls.h"
 
@@ -489,6 +490,8 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   }
   a_boolean erroneous = false;
   a_routine_ptr routine = nullptr;
+  // What the MISRA rules compare with: the earlier declaration's type and storage class.
+  a_misra_routine_declaration misra{};
   // C++: the record of the namespace-level function behind a block-scope declaration, or
   // of earlier block-scope declarations behind a namespace-level one; a declaration without
   // a linkage specification takes the language linkage of the declaration before it.
@@ -532,6 +535,10 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
           linked_symbol->kind == sk_routine || linked_symbol->kind == sk_extern_routine;
       linked = is_routine ? static_cast<a_routine_ptr>(entity_of_linked_symbol(linked_symbol))
                           : nullptr;
+      if (linked != nullptr) {
+        misra.has_earlier = true;
+        misra.earlier_storage_class = linked->storage_class;
+      }
       if (linked == nullptr) {
         error_at_pos_with_sym(conflict, &locator->position, linked_symbol);
         erroneous = true;
@@ -543,9 +550,12 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
                  !f_types_are_compatible(routine_type, linked->type, 1)) {
         error_at_pos_with_sym(conflict, &locator->position, linked_symbol);
         erroneous = true;
+        misra.earlier_incompatible = true;
         linked = nullptr;
-      } else if (prior_type != nullptr) {
-        *prior_type = linked->type;
+      } else {
+        misra.earlier_type = linked->type;
+        if (prior_type != nullptr)
+          *prior_type = linked->type;
       }
     }
   }
@@ -603,6 +613,8 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     } else {
       routine = earlier->kind_data.routine;
       DECLS_ASSERT(routine != nullptr, "linked symbol routine is missing");
+      misra.has_earlier = true;
+      misra.earlier_storage_class = routine->storage_class;
       if (definition && routine_counts_as_defined(routine)) {
         error_at_pos_with_sym(247, &locator->position, earlier);
         make_error_locator(locator);
@@ -612,7 +624,9 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
         if (!bad_operator_signature)
           error_at_pos_with_sym(147, &locator->position, earlier);
         erroneous = true;
+        misra.earlier_incompatible = true;
       } else {
+        misra.earlier_type = routine->type;
         // A linkage specification that gives the function another language linkage.
         a_byte scope_linkage = innermost_scope()->linkage;
         if (language_mode == lm_cplusplus && !implicit && !(decl_kind & SRK_FRIEND) &&
@@ -813,6 +827,16 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       il_header.main_routine = routine;
     else if (il_header.main_routine != routine && total_error_count() == 0)
       DECLS_ASSERT(false, "main redeclared");
+  }
+  if (!(func_info->caller_flags & DPR_CALLER_COMPILER_MADE)) {
+    misra.position = &locator->position;
+    misra.type = routine_type;
+    misra.definition = definition;
+    misra.implicit = implicit;
+    misra.block_scope = !decl_scope_is_namespace_level() && scope_entry(depth)->kind != ssk_class;
+    misra.unnamed_parameter = (func_info->flags & DPR_UNNAMED_PARAM) != 0;
+    misra.storage_class = storage_class;
+    check_misra_routine_declaration(misra);
   }
   if (state != nullptr)
     state->symbol = symbol;
