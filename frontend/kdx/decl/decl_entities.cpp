@@ -72,6 +72,33 @@ a_symbol *earlier_in_scope(a_locator *name, int depth) {
   return ordinary_symbol_in_scope(name->header, depth, language_mode == lm_cplusplus);
 }
 
+// GKP: a const object of static storage is a 4-byte scalar or pointer (3106, 3115 at the
+// specifiers).
+void check_gkp_static_object(a_type_ptr type, a_storage_class storage_class,
+                             const a_decl_parse_state *state, const a_source_position *name) {
+  if ((storage_class != sc_static && storage_class != sc_extern &&
+       storage_class != sc_unspecified) ||
+      (get_type_qualifiers(type, false) & TQ_CONST) == 0 || is_error_type(type))
+    return;
+  a_type_ptr plain = f_skip_typerefs(type);
+  while (plain->kind == tk_array)
+    plain = f_skip_typerefs(plain->variant.array.element_type);
+  const a_source_position *at =
+      state->specifier_position.seq != 0 ? &state->specifier_position : name;
+  if (is_class_struct_union_type(plain))
+    error_at_pos(3106, at);
+  else if ((is_arithmetic_type(plain) || is_pointer_type(plain)) && plain->size != 4)
+    error_at_pos(3115, at);
+}
+
+// A static declaration meets an external one of the same object: 172, a remark unless strict;
+// with a declaration without storage class among them the object is external, else static.
+void merge_conflicting_storage_classes(a_storage_class *earlier, a_storage_class now,
+                                       const a_source_position *position) {
+  diag_at_pos(strict ? static_cast<a_diag_severity>(strict_severity) : es_remark, 172, position);
+  *earlier = *earlier == sc_unspecified || now == sc_unspecified ? sc_unspecified : sc_static;
+}
+
 // The name of the routine whose old-style definition is read.
 const a_source_position *old_style_name_position = &null_source_position;
 
@@ -649,7 +676,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
         // linkage after a static one.
         if ((storage_class == sc_static) != (linked->storage_class == sc_static) &&
             storage_class != sc_extern)
-          error_at_pos(172, &name->position);
+          merge_conflicting_storage_classes(&linked->storage_class, storage_class,
+                                            &name->position);
       }
     }
   }
@@ -696,7 +724,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
           variable->type = type;
         if ((storage_class == sc_static && variable->storage_class != sc_static) ||
             (storage_class == sc_unspecified && variable->storage_class == sc_static))
-          error_at_pos(172, &name->position);
+          merge_conflicting_storage_classes(&variable->storage_class, storage_class,
+                                            &name->position);
         else if (storage_class == sc_unspecified && variable->storage_class == sc_extern)
           variable->storage_class = sc_unspecified; // a tentative definition now
         symbol = earlier;
@@ -803,22 +832,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
               std::strcmp(text, "__builtin_float2half") == 0))
       error_at_pos_with_str(3073, &name->position, "CC-QK");
   }
-  // GKP: a const object of static storage is a 4-byte scalar or pointer.
-  if (symbol != nullptr && target_family == tf_gkp &&
-      (storage_class == sc_static || storage_class == sc_extern ||
-       storage_class == sc_unspecified) &&
-      (get_type_qualifiers(type, false) & TQ_CONST) != 0 && !is_error_type(type)) {
-    a_type_ptr plain_type = f_skip_typerefs(type);
-    while (plain_type->kind == tk_array)
-      plain_type = f_skip_typerefs(plain_type->variant.array.element_type);
-    const a_source_position *at = state->specifier_position.seq != 0 ? &state->specifier_position
-                                                                      : &name->position;
-    if (is_class_struct_union_type(plain_type))
-      error_at_pos(3106, at);
-    else if ((is_arithmetic_type(plain_type) || is_pointer_type(plain_type)) &&
-             plain_type->size != 4)
-      error_at_pos(3115, at);
-  }
+  if (symbol != nullptr && target_family == tf_gkp)
+    check_gkp_static_object(type, storage_class, state, &name->position);
   if (symbol != nullptr) {
     misra_declaration.position = &name->position;
     misra_declaration.file_scope = file_scope;
@@ -876,6 +891,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     if (state->init_out != nullptr) {
       *state->init_out = init;
     } else if (init != nullptr && statement_parser_active()) {
+      report_unreachable_statement(185, &name->position);
       a_statement_ptr statement = add_statement_at_pos(stmk_init, &name->position);
       statement->variant.init.dynamic_init = init;
       add_declaration_control_flow_descr(statement);
@@ -893,6 +909,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     if (init != nullptr && state->init_out != nullptr) {
       *state->init_out = init;
     } else if (init != nullptr && statement_parser_active()) {
+      report_unreachable_statement(185, &name->position);
       a_statement_ptr statement = add_statement_at_pos(stmk_init, &name->position);
       statement->variant.init.dynamic_init = init;
       add_declaration_control_flow_descr(statement);
@@ -911,6 +928,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     if (init != nullptr && state->init_out != nullptr) {
       *state->init_out = init;
     } else if (init != nullptr && statement_parser_active()) {
+      report_unreachable_statement(185, &name->position);
       a_statement_ptr statement = add_statement_at_pos(stmk_init, &name->position);
       statement->variant.init.dynamic_init = init;
       add_declaration_control_flow_descr(statement);

@@ -413,6 +413,16 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   a_boolean implicit = (decl_kind & SRK_IMPLICIT) != 0;
   if (prior_type != nullptr)
     *prior_type = nullptr;
+  if (language_mode != lm_cplusplus && routine_type->kind == tk_routine) {
+    // C: a declaration without a prototype.
+    if (!implicit && !routine_type->variant.routine.extra_info->prototyped)
+      remark_at_pos(3076, &locator->position);
+    // A typedef of a qualified void as the result.
+    a_type_ptr result = routine_type->variant.routine.return_type;
+    if (strict && result != nullptr && result->kind == tk_typeref && is_void_type(result) &&
+        (get_type_qualifiers(result, false) & TQ_CV) != 0)
+      error_at_pos(1158, &locator->position);
+  }
   if (enclosing_symbol != nullptr)
     *enclosing_symbol = nullptr;
   // An allocation or deallocation function of the wrong form was reported: it does not
@@ -797,8 +807,17 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     check_reserved_routine_name(routine, routine_type, locator);
   if (locator->header != nullptr)
     classify_runtime_routine_name(routine, locator->header->name, locator->header->length);
-  if (func_info->flags & DPR_INLINE)
-    routine->is_inline = 1;
+  if (func_info->flags & DPR_INLINE) {
+    if (routine->pragma_slots[0].pragma_kind != 0 || routine->pragma_slots[1].pragma_kind != 0) {
+      // A routine a pragma gave its kind is not made inline as well.
+      error_at_pos_with_str(3006, &locator->position, locator->header->name);
+    } else {
+      // A use before the routine became inline.
+      if (!routine->is_inline && !new_routine && symbol_is_referenced(symbol))
+        remark_at_pos_with_sym(479, &locator->position, symbol);
+      routine->is_inline = 1;
+    }
+  }
   // C99: while every declaration says "inline" without a storage class the definition is an
   // inline definition, which gives the unit no external definition.
   if (c99 && language_mode != lm_cplusplus && !implicit) {

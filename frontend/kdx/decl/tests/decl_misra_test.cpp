@@ -80,9 +80,8 @@ const a_misra_case misra_cases[] = {
     {"StaticOnSomeDeclarations2012",
      {"--misra2012_apply=8.8", "static int v;\nint v;\nstatic int w;\nstatic int w;\n"
                                "int f(void) { return v + w; }\n",
-      "t.c(2):E0520172:External/internal linkage conflict with previous declaration\n"
       R12(2, "8.8: the static specifier must be used on every declaration of internal linkage"),
-      2}},
+      1}},
     {"ExternArrayWithoutSize2012",
      {"--misra2012_apply=8.11", "extern int a[];\nint b[];\nextern int c[3];\n",
       R12(1, "8.11: an external array should have its size given explicitly"), 1}},
