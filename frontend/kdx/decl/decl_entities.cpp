@@ -72,8 +72,8 @@ a_symbol *earlier_in_scope(a_locator *name, int depth) {
   return ordinary_symbol_in_scope(name->header, depth, language_mode == lm_cplusplus);
 }
 
-// GKP: a const object of static storage is a 4-byte scalar or pointer (3106, 3115 at the
-// specifiers).
+// GKP: a const object of static storage that is a struct or union (3106), or a scalar or
+// pointer, is one of 4 bytes (3115 at the specifiers); arrays and vectors are not checked.
 void check_gkp_static_object(a_type_ptr type, a_storage_class storage_class,
                              const a_decl_parse_state *state, const a_source_position *name) {
   if ((storage_class != sc_static && storage_class != sc_extern &&
@@ -81,8 +81,6 @@ void check_gkp_static_object(a_type_ptr type, a_storage_class storage_class,
       (get_type_qualifiers(type, false) & TQ_CONST) == 0 || is_error_type(type))
     return;
   a_type_ptr plain = f_skip_typerefs(type);
-  while (plain->kind == tk_array)
-    plain = f_skip_typerefs(plain->variant.array.element_type);
   const a_source_position *at =
       state->specifier_position.seq != 0 ? &state->specifier_position : name;
   if (is_class_struct_union_type(plain))
