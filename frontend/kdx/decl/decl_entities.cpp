@@ -448,6 +448,10 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
   a_boolean body_follows = at_file_level && curr_token != tok_assign && curr_token != tok_comma &&
                            curr_token != tok_semicolon && curr_token != tok_end_of_source;
   a_storage_class storage_class = state->storage_class;
+  if (storage_class == sc_asm && strict)
+    diag_at_pos(strict_severity, 667, state->storage_class_position.seq != 0
+                                          ? &state->storage_class_position
+                                          : &name->position);
   if (storage_class == sc_auto || storage_class == sc_register) {
     error_at_pos(86, &state->storage_class_position);
     storage_class = sc_unspecified;

@@ -58,6 +58,11 @@ const a_c_rule_case c_rule_cases[] = {
     {"InlineAfterPragma",
      {"", "#pragma inline p\nint p(void);\ninline int p(void) { return 2; }\n",
       "t.c(3):E0523006:\"p\" has already been specified by other pragma\n", 2}},
+    // An asm function is nonstandard under strict.
+    {"AsmFunctionUnderStrict",
+     {"--strict --cpu=n22d", "asm int f(void)\n{\n mov r1, r2\n}\n",
+      "t.c(1):E0520667:\"asm\" function is nonstandard\n", 2}},
+    {"AsmFunctionOutsideStrict", {"--cpu=n22d", "asm int f(void)\n{\n mov r1, r2\n}\n", "", 0}},
     // A dynamic initialization after a return, once for the stretch.
     {"DynamicInitializationInUnreachableCode",
      {"--remarks", "int q(int a) {\n  return a;\n  {\n    int b = a, c = a;\n    return b + c;\n  }\n}\n",
