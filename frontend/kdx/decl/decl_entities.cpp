@@ -2,6 +2,7 @@
 // earlier declarations of the name, the IL entries, initializers and function
 // definitions.
 #include "decl_entities.h"
+#include "decl_misra.h"
 #include "access_check.h"
 #include "ms_modifiers.h"
 #include "class_decl.h"
@@ -71,6 +72,34 @@ a_symbol *earlier_in_scope(a_locator *name, int depth) {
   return ordinary_symbol_in_scope(name->header, depth, language_mode == lm_cplusplus);
 }
 
+// GKP: a const object of static storage that is a struct or union (3106), or a scalar or
+// pointer, is one of 4 bytes (3115 at the specifiers); arrays and vectors are not checked.
+void check_gkp_static_object(a_type_ptr type, a_storage_class storage_class,
+                             const a_decl_parse_state *state, const a_source_position *name) {
+  if ((storage_class != sc_static && storage_class != sc_extern &&
+       storage_class != sc_unspecified) ||
+      (get_type_qualifiers(type, false) & TQ_CONST) == 0 || is_error_type(type))
+    return;
+  a_type_ptr plain = f_skip_typerefs(type);
+  const a_source_position *at =
+      state->specifier_position.seq != 0 ? &state->specifier_position : name;
+  if (is_class_struct_union_type(plain))
+    error_at_pos(3106, at);
+  else if ((is_arithmetic_type(plain) || is_pointer_type(plain)) && plain->size != 4)
+    error_at_pos(3115, at);
+}
+
+// A static declaration meets an external one of the same object: 172, a remark unless strict;
+// with a declaration without storage class among them the object is external, else static.
+void merge_conflicting_storage_classes(a_storage_class *earlier, a_storage_class now,
+                                       const a_source_position *position) {
+  diag_at_pos(strict ? static_cast<a_diag_severity>(strict_severity) : es_remark, 172, position);
+  *earlier = *earlier == sc_unspecified || now == sc_unspecified ? sc_unspecified : sc_static;
+}
+
+// The name of the routine whose old-style definition is read.
+const a_source_position *old_style_name_position = &null_source_position;
+
 // K&R definitions: the declarations between the identifier list and the body, then the
 // parameters' types.
 void scan_old_style_parameter_declarations(a_decl_parse_record *info, a_type_ptr routine) {
@@ -84,6 +113,8 @@ void scan_old_style_parameter_declarations(a_decl_parse_record *info, a_type_ptr
   pop_scope();
   a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
   extra->old_style_definition = 1;
+  if (target_family == tf_gkp && info->param_symbols != nullptr)
+    error_at_pos(3101, old_style_name_position);
   a_param_type_ptr last = nullptr;
   for (a_param_entry *e = info->param_symbols; e != nullptr; e = e->next) {
     if (e->type == nullptr) {
@@ -417,6 +448,10 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
   a_boolean body_follows = at_file_level && curr_token != tok_assign && curr_token != tok_comma &&
                            curr_token != tok_semicolon && curr_token != tok_end_of_source;
   a_storage_class storage_class = state->storage_class;
+  if (storage_class == sc_asm && strict)
+    diag_at_pos(strict_severity, 667, state->storage_class_position.seq != 0
+                                          ? &state->storage_class_position
+                                          : &name->position);
   if (storage_class == sc_auto || storage_class == sc_register) {
     error_at_pos(86, &state->storage_class_position);
     storage_class = sc_unspecified;
@@ -439,8 +474,10 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
     if (routine_type->variant.routine.extra_info->prototyped &&
         (info->flags & DPR_UNNAMED_PARAM) && language_mode != lm_cplusplus)
       error_at_pos(141, &name->position);
-    if (info->param_symbols != nullptr && !routine_type->variant.routine.extra_info->prototyped)
+    if (info->param_symbols != nullptr && !routine_type->variant.routine.extra_info->prototyped) {
+      old_style_name_position = &name->position;
       scan_old_style_parameter_declarations(info, routine_type);
+    }
   } else if (info->param_symbols != nullptr &&
              !routine_type->variant.routine.extra_info->prototyped &&
              !(microsoft && language_mode != lm_cplusplus)) {
@@ -461,6 +498,8 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
     a_type_ptr prior = nullptr;
     a_symbol *enclosing = nullptr;
     unsigned long kind = SRK_DECLARATION | (body_follows ? SRK_DEFINITION : 0);
+    // ZM16: a __callt routine is near.
+    declared = apply_callt_to_routine_type(declared, state->modifiers, &name->position);
     decl_routine(name, storage_class, declared, info, state->bookkeeping[2], kind,
                  state->modifiers, state->attributes, state, &linkage, &prior, &enclosing);
     a_symbol *symbol = state->symbol;
@@ -468,10 +507,13 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
       a_routine_ptr routine = symbol->kind_data.routine;
       perform_deferred_access_checks_for_routine(routine);
       // The target's declaration specifiers (modifier bits 13 to 29).
+      apply_routine_target_modifiers(routine, state->modifiers, &name->position,
+                                     routine->has_definition);
       if (state->modifiers != nullptr || routine_has_dll_attribute(routine))
         apply_routine_ms_modifiers(routine, symbol, state->modifiers, declared, &name->position,
                                    prior != nullptr, body_follows,
                                    (state->specifier_flags & dsf_inline) != 0);
+      check_routine_kind(routine, symbol, prior != nullptr, &name->position);
       assign_section_to_routine(routine);
     }
     if (symbol != nullptr && symbol->kind == sk_routine && !body_follows &&
@@ -598,11 +640,15 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     error_at_pos(666, &name->position);
     storage_class = sc_unspecified;
   }
-  if (state->modifiers != nullptr)
+  if (state->modifiers != nullptr) {
     filter_variable_ms_modifiers(state->modifiers, storage_class, false, &name->position);
+    filter_variable_target_modifiers(state->modifiers, storage_class, type, !file_scope,
+                                     &name->position);
+  }
   a_symbol *earlier = earlier_in_scope(name, depth);
   a_variable_ptr variable = nullptr;
   a_symbol *symbol = nullptr;
+  a_misra_variable_declaration misra_declaration{};
   // A block-scope extern declaration, or a file-scope one after block-scope extern
   // declarations of the name, names the variable with linkage declared before.
   a_variable_ptr linked = nullptr;
@@ -625,12 +671,15 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
         error_at_pos_with_sym(conflict, &name->position, linked_symbol);
         linked = nullptr;
       } else {
+        misra_declaration.has_earlier = true;
+        misra_declaration.earlier_storage_class = linked->storage_class;
         check_exception_specification(type, linked_symbol, &name->position, true);
         // A static declaration after an external one, or a definition with external
         // linkage after a static one.
         if ((storage_class == sc_static) != (linked->storage_class == sc_static) &&
             storage_class != sc_extern)
-          error_at_pos(172, &name->position);
+          merge_conflicting_storage_classes(&linked->storage_class, storage_class,
+                                            &name->position);
       }
     }
   }
@@ -652,6 +701,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       redefined = true;
     } else {
       variable = earlier->kind_data.variable;
+      misra_declaration.has_earlier = true;
+      misra_declaration.earlier_storage_class = variable->storage_class;
       a_type_ptr old_type = variable->type;
       if (!f_types_are_compatible(old_type, type, TC_UNKNOWN_BOUND_OK)) {
         error_at_pos_with_sym(147, &name->position, earlier);
@@ -675,7 +726,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
           variable->type = type;
         if ((storage_class == sc_static && variable->storage_class != sc_static) ||
             (storage_class == sc_unspecified && variable->storage_class == sc_static))
-          error_at_pos(172, &name->position);
+          merge_conflicting_storage_classes(&variable->storage_class, storage_class,
+                                            &name->position);
         else if (storage_class == sc_unspecified && variable->storage_class == sc_extern)
           variable->storage_class = sc_unspecified; // a tentative definition now
         symbol = earlier;
@@ -738,7 +790,11 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     if (static_storage)
       restore_region(saved);
     // The near/far families place every object in one of the two areas.
-    variable->type = add_default_near_far_qualifier(type, storage_class);
+    variable->type = apply_saddr_to_variable_type(type, state->modifiers, storage_class,
+                                                  &name->position);
+    if (state->modifiers != nullptr && (state->modifiers->modifier_bits & (1UL << 25)) &&
+        variable->type != type)
+      variable->is_saddr = 1;
     variable->position = name->position;
     variable->block_local = !file_scope && storage_class != sc_extern;
     // C++: an object with linkage declared in an extern "C" block or with extern "C" has C
@@ -778,6 +834,15 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
               std::strcmp(text, "__builtin_float2half") == 0))
       error_at_pos_with_str(3073, &name->position, "CC-QK");
   }
+  if (symbol != nullptr && target_family == tf_gkp)
+    check_gkp_static_object(type, storage_class, state, &name->position);
+  if (symbol != nullptr) {
+    misra_declaration.position = &name->position;
+    misra_declaration.file_scope = file_scope;
+    misra_declaration.has_initializer = has_initializer;
+    misra_declaration.storage_class = storage_class;
+    check_misra_variable_declaration(misra_declaration);
+  }
   if (symbol != nullptr) {
     if (storage_class == sc_extern && file_scope)
       variable->declared_extern = 1;
@@ -816,6 +881,10 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     }
     if (storage_class == sc_extern && file_scope)
       variable->storage_class = sc_unspecified;
+    // GKP: only const objects of static storage are initialized.
+    if (target_family == tf_gkp && (file_scope || storage_class == sc_static) &&
+        (get_type_qualifiers(variable->type, false) & TQ_CONST) == 0)
+      error_at_pos(3107, &name->position);
     a_type_ptr initialized = variable->type;
     a_dynamic_init_ptr init = decl_initializer(&initialized, variable, &position,
                                                file_scope || storage_class == sc_static);
@@ -824,6 +893,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     if (state->init_out != nullptr) {
       *state->init_out = init;
     } else if (init != nullptr && statement_parser_active()) {
+      report_unreachable_statement(185, &name->position);
       a_statement_ptr statement = add_statement_at_pos(stmk_init, &name->position);
       statement->variant.init.dynamic_init = init;
       add_declaration_control_flow_descr(statement);
@@ -841,6 +911,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     if (init != nullptr && state->init_out != nullptr) {
       *state->init_out = init;
     } else if (init != nullptr && statement_parser_active()) {
+      report_unreachable_statement(185, &name->position);
       a_statement_ptr statement = add_statement_at_pos(stmk_init, &name->position);
       statement->variant.init.dynamic_init = init;
       add_declaration_control_flow_descr(statement);
@@ -859,6 +930,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     if (init != nullptr && state->init_out != nullptr) {
       *state->init_out = init;
     } else if (init != nullptr && statement_parser_active()) {
+      report_unreachable_statement(185, &name->position);
       a_statement_ptr statement = add_statement_at_pos(stmk_init, &name->position);
       statement->variant.init.dynamic_init = init;
       add_declaration_control_flow_descr(statement);
@@ -905,6 +977,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       variable->type = error_type();
     }
   }
+  if (symbol != nullptr)
+    check_misra_array_size(variable->type, storage_class, &name->position);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 #include "class_decl.h"
 #include "constants.h"
 #include "cpp_decls.h"
+#include "decl_misra.h"
 #include "decl_parse.h"
+#include "decl_misra.h"
 #include "decl_spec.h"
 #include "decls.h"
 #include "access_check.h"
@@ -51,6 +53,10 @@ struct a_declarator_part {
   a_type_qualifier_set pointee_memory = 0;
   a_source_position pointee_memory_position{0, 0};
   a_source_position qualifier_position{0, 0}; // pointer: the first qualifier after "*"
+  // Microsoft mode: a calling convention for the routine type that a pointer points to, or
+  // (array and routine parts) for the type this part makes.
+  a_byte calling_convention = 0;
+  a_source_position convention_position{0, 0};
 };
 
 struct a_declarator_scan {
@@ -98,9 +104,99 @@ a_type_qualifier_set memory_attribute_token() {
                                 : 0;
 }
 
-// The pointer operators of one level, in the order written ("&" in C++).
-void scan_pointer_operators(std::vector<a_declarator_part> *parts) {
+// The calling convention of a keyword token, 0 for other tokens.
+a_byte calling_convention_token() {
+  switch (curr_token) {
+  case kw_cdecl: return 1;
+  case kw_fastcall: return 2;
+  case kw_stdcall: return 3;
+  case kw_thiscall: return 4;
+  case kw_regparam2: return 5;
+  case kw_regparam3: return 6;
+  default: return 0;
+  }
+}
+
+const char *const calling_convention_names[] = {"",          "__cdecl",     "__fastcall", "__stdcall",
+                                                "__thiscall", "__regparam2", "__regparam3"};
+
+// A calling convention pending for the next type it reaches.
+struct a_pending_convention {
+  a_byte code = 0;
+  a_source_position position{0, 0};
+};
+
+// Calling-convention keywords at the current token (Microsoft mode): a repeated one is 748,
+// another one 647, the last one written counts. VT reads them and keeps nothing.
+void scan_calling_conventions(a_pending_convention *pending) {
+  if (!microsoft)
+    return;
+  for (a_byte code; (code = calling_convention_token()) != 0; get_token()) {
+    if (target_family == tf_vt)
+      continue;
+    if (pending->code == code)
+      warning_at_curr_pos(748);
+    else if (pending->code != 0)
+      error_at_curr_pos(647);
+    pending->code = code;
+    pending->position = curr_token_pos;
+  }
+}
+
+// The convention reaching the type: it must be a routine type not reached through a
+// qualified typedef or an array (646); a typedef keeps its own convention.
+a_type_ptr apply_calling_convention(a_type_ptr type, a_byte code,
+                                    const a_source_position *position) {
+  if (code == 0)
+    return type;
+  if (type == nullptr) {
+    remark_at_pos(650, position);
+    return type;
+  }
+  if (is_error_type(type))
+    return type;
+  bool through_typeref = false, qualified = false;
+  a_type_ptr plain = type;
   for (;;) {
+    if (plain->kind == tk_typeref) {
+      through_typeref = true;
+      qualified = qualified || plain->variant.typeref.qualifiers != 0;
+      plain = plain->variant.typeref.type;
+    } else if (plain->kind == tk_array) {
+      qualified = true;
+      plain = plain->variant.array.element_type;
+    } else {
+      break;
+    }
+  }
+  if (plain->kind != tk_routine) {
+    if (code >= 5)
+      error_at_pos_with_str(3010, position, calling_convention_names[code]);
+    else
+      remark_at_pos(652, position);
+    return type;
+  }
+  if (qualified) {
+    error_at_pos(646, position);
+    return type;
+  }
+  if (plain->variant.routine.extra_info->calling_convention == code)
+    return type;
+  if (through_typeref) {
+    plain = copy_routine_type(plain, true);
+    type = plain;
+  }
+  plain->variant.routine.extra_info->calling_convention = code;
+  return type;
+}
+
+// The pointer operators of one level, in the order written ("&" in C++). A calling
+// convention left after the last operator goes to *leftover.
+void scan_pointer_operators(std::vector<a_declarator_part> *parts,
+                            a_pending_convention *leftover) {
+  a_pending_convention convention;
+  for (;;) {
+    scan_calling_conventions(&convention);
     // Memory attributes before an operator belong to the type it points to.
     a_type_qualifier_set pending_memory = 0;
     a_source_position pending_position{0, 0};
@@ -135,8 +231,16 @@ void scan_pointer_operators(std::vector<a_declarator_part> *parts) {
     } else {
       break;
     }
+    part.calling_convention = convention.code;
+    part.convention_position = convention.position;
+    convention = a_pending_convention();
     get_token();
     if (part.kind == a_declarator_part::reference) {
+      if (target_family == tf_n22d && memory_attribute_token() != 0) {
+        error_at_curr_pos(3019);
+        while (memory_attribute_token() != 0)
+          get_token();
+      }
       if (token_is_qualifier()) {
         a_source_position first{0, 0};
         scan_qualifier_list(&first, &part.restrict_position);
@@ -153,6 +257,7 @@ void scan_pointer_operators(std::vector<a_declarator_part> *parts) {
     }
     parts->push_back(part);
   }
+  *leftover = convention;
 }
 
 void array_declarator(a_declarator_scan *scan, a_boolean outermost_parameter,
@@ -683,11 +788,12 @@ a_boolean parameter_list_follows() {
 }
 
 void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part> *parts,
-                          int level) {
+                          int level, a_pending_convention *handed_out) {
   if (++declarator_nesting > max_declarator_nesting)
     catastrophic_error_at_curr_pos(143);
   std::vector<a_declarator_part> pointers;
-  scan_pointer_operators(&pointers);
+  a_pending_convention convention;
+  scan_pointer_operators(&pointers, &convention);
   if (!pointers.empty() && level == 0)
     scan->state->declarator_flags |= drf_pointer_operators;
   std::vector<a_declarator_part> inner;
@@ -716,12 +822,19 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
     if (!opens_parameters) {
       if (targ_near_far_model && !pointers.empty() && (pointers.back().qualifiers & TQ_NEAR_FAR))
         error_at_pos(746, &pointers.back().qualifier_position);
+      if (convention.code != 0 && !pointers.empty()) {
+        error_at_pos(651, &convention.position);
+        convention = a_pending_convention();
+      }
       nested = true;
       get_token();
       ++stop_token_stack->stop_token_array[tok_rparen];
       unsigned long saved_qualifiers = scan->state->qualifiers;
       a_source_position saved_position = scan->state->qualifier_position;
-      recursive_declarator(scan, &inner, level + 1);
+      a_pending_convention nested_out;
+      recursive_declarator(scan, &inner, level + 1, &nested_out);
+      if (convention.code == 0)
+        convention = nested_out;
       scan->state->qualifiers = saved_qualifiers;
       scan->state->qualifier_position = saved_position;
       --stop_token_stack->stop_token_array[tok_rparen];
@@ -796,6 +909,9 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
           (scan->options & dro_parameter) && level == 0 && suffixes.empty() && pointers.empty() &&
           inner.empty();
       array_declarator(scan, outermost_parameter, &part);
+      part.calling_convention = convention.code;
+      part.convention_position = convention.position;
+      convention = a_pending_convention();
       suffixes.push_back(part);
     } else if (curr_token == tok_lparen) {
       a_source_position position = curr_token_pos;
@@ -819,6 +935,9 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
       --declarator_nesting;
       // Only the outermost function part of a declarator hands its parameters on.
       scan->func_info = nullptr;
+      part.calling_convention = convention.code;
+      part.convention_position = convention.position;
+      convention = a_pending_convention();
       suffixes.push_back(part);
     } else {
       break;
@@ -833,6 +952,8 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
     parts->push_back(*it);
   for (const a_declarator_part &p : inner)
     parts->push_back(p);
+  // A convention that no part took goes to the declared type.
+  *handed_out = convention;
   --declarator_nesting;
 }
 
@@ -1034,7 +1155,8 @@ void declarator(unsigned long options, a_decl_parse_state *state, a_type_ptr par
   scan.func_info = (options & dro_typedef) ? nullptr : func_info;
   std::vector<a_declarator_part> parts;
   int saved_nesting = declarator_nesting;
-  recursive_declarator(&scan, &parts, 0);
+  a_pending_convention convention;
+  recursive_declarator(&scan, &parts, 0, &convention);
   declarator_nesting = saved_nesting;
   if ((state->declarator_flags & drf_paren_initializer) && init_position != nullptr)
     *init_position = curr_token_pos;
@@ -1063,8 +1185,17 @@ void declarator(unsigned long options, a_decl_parse_state *state, a_type_ptr par
       type = error_type();
   }
   a_boolean parameter = (options & dro_parameter) != 0;
-  for (const a_declarator_part &part : parts)
+  for (const a_declarator_part &part : parts) {
+    bool makes_pointer = part.kind == a_declarator_part::pointer ||
+                         part.kind == a_declarator_part::reference ||
+                         part.kind == a_declarator_part::ptr_to_member;
+    if (makes_pointer)
+      type = apply_calling_convention(type, part.calling_convention, &part.convention_position);
     type = apply_part(part, type, state, parameter);
+    if (!makes_pointer)
+      type = apply_calling_convention(type, part.calling_convention, &part.convention_position);
+  }
+  type = apply_calling_convention(type, convention.code, &convention.position);
   // "int operator+;": only a function may have an operator or conversion-function name (a
   // typedef of one gets 502 where the typedef is declared).
   if (language_mode == lm_cplusplus && scan.name_seen && !(options & dro_typedef) &&
@@ -1081,6 +1212,7 @@ void declarator(unsigned long options, a_decl_parse_state *state, a_type_ptr par
   state->declared_type_result = state->declared_type = type;
   if (check_type_nest && !parameter && type_nesting_depth(type) > max_type_nesting)
     error_at_curr_pos(3067);
+  check_misra_pointer_nesting(type, parameter, &name->position);
   if (target_family == tf_gkp) {
     for (a_type_ptr t = type; t != nullptr;) {
       if (t->kind == tk_pointer) {

@@ -2,6 +2,7 @@
 // typedef declarations. The linkage decision here covers the names that the front end
 // declares itself and plain redeclarations in one scope.
 #include "decls.h"
+#include "decl_misra.h"
 #include "class_decl.h"
 #include "cpp_decls.h"
 
@@ -412,6 +413,16 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   a_boolean implicit = (decl_kind & SRK_IMPLICIT) != 0;
   if (prior_type != nullptr)
     *prior_type = nullptr;
+  if (language_mode != lm_cplusplus && routine_type->kind == tk_routine) {
+    // C: a declaration without a prototype.
+    if (!implicit && !routine_type->variant.routine.extra_info->prototyped)
+      remark_at_pos(3076, &locator->position);
+    // A typedef of a qualified void as the result.
+    a_type_ptr result = routine_type->variant.routine.return_type;
+    if (strict && result != nullptr && result->kind == tk_typeref && is_void_type(result) &&
+        (get_type_qualifiers(result, false) & TQ_CV) != 0)
+      error_at_pos(1158, &locator->position);
+  }
   if (enclosing_symbol != nullptr)
     *enclosing_symbol = nullptr;
   // An allocation or deallocation function of the wrong form was reported: it does not
@@ -489,6 +500,8 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   }
   a_boolean erroneous = false;
   a_routine_ptr routine = nullptr;
+  // What the MISRA rules compare with: the earlier declaration's type and storage class.
+  a_misra_routine_declaration misra{};
   // C++: the record of the namespace-level function behind a block-scope declaration, or
   // of earlier block-scope declarations behind a namespace-level one; a declaration without
   // a linkage specification takes the language linkage of the declaration before it.
@@ -532,6 +545,10 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
           linked_symbol->kind == sk_routine || linked_symbol->kind == sk_extern_routine;
       linked = is_routine ? static_cast<a_routine_ptr>(entity_of_linked_symbol(linked_symbol))
                           : nullptr;
+      if (linked != nullptr) {
+        misra.has_earlier = true;
+        misra.earlier_storage_class = linked->storage_class;
+      }
       if (linked == nullptr) {
         error_at_pos_with_sym(conflict, &locator->position, linked_symbol);
         erroneous = true;
@@ -543,9 +560,12 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
                  !f_types_are_compatible(routine_type, linked->type, 1)) {
         error_at_pos_with_sym(conflict, &locator->position, linked_symbol);
         erroneous = true;
+        misra.earlier_incompatible = true;
         linked = nullptr;
-      } else if (prior_type != nullptr) {
-        *prior_type = linked->type;
+      } else {
+        misra.earlier_type = linked->type;
+        if (prior_type != nullptr)
+          *prior_type = linked->type;
       }
     }
   }
@@ -603,6 +623,8 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     } else {
       routine = earlier->kind_data.routine;
       DECLS_ASSERT(routine != nullptr, "linked symbol routine is missing");
+      misra.has_earlier = true;
+      misra.earlier_storage_class = routine->storage_class;
       if (definition && routine_counts_as_defined(routine)) {
         error_at_pos_with_sym(247, &locator->position, earlier);
         make_error_locator(locator);
@@ -612,7 +634,9 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
         if (!bad_operator_signature)
           error_at_pos_with_sym(147, &locator->position, earlier);
         erroneous = true;
+        misra.earlier_incompatible = true;
       } else {
+        misra.earlier_type = routine->type;
         // A linkage specification that gives the function another language linkage.
         a_byte scope_linkage = innermost_scope()->linkage;
         if (language_mode == lm_cplusplus && !implicit && !(decl_kind & SRK_FRIEND) &&
@@ -783,8 +807,17 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     check_reserved_routine_name(routine, routine_type, locator);
   if (locator->header != nullptr)
     classify_runtime_routine_name(routine, locator->header->name, locator->header->length);
-  if (func_info->flags & DPR_INLINE)
-    routine->is_inline = 1;
+  if (func_info->flags & DPR_INLINE) {
+    if (routine->pragma_slots[0].pragma_kind != 0 || routine->pragma_slots[1].pragma_kind != 0) {
+      // A routine a pragma gave its kind is not made inline as well.
+      error_at_pos_with_str(3006, &locator->position, locator->header->name);
+    } else {
+      // A use before the routine became inline.
+      if (!routine->is_inline && !new_routine && symbol_is_referenced(symbol))
+        remark_at_pos_with_sym(479, &locator->position, symbol);
+      routine->is_inline = 1;
+    }
+  }
   // C99: while every declaration says "inline" without a storage class the definition is an
   // inline definition, which gives the unit no external definition.
   if (c99 && language_mode != lm_cplusplus && !implicit) {
@@ -813,6 +846,16 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       il_header.main_routine = routine;
     else if (il_header.main_routine != routine && total_error_count() == 0)
       DECLS_ASSERT(false, "main redeclared");
+  }
+  if (!(func_info->caller_flags & DPR_CALLER_COMPILER_MADE)) {
+    misra.position = &locator->position;
+    misra.type = routine_type;
+    misra.definition = definition;
+    misra.implicit = implicit;
+    misra.block_scope = !decl_scope_is_namespace_level() && scope_entry(depth)->kind != ssk_class;
+    misra.unnamed_parameter = (func_info->flags & DPR_UNNAMED_PARAM) != 0;
+    misra.storage_class = storage_class;
+    check_misra_routine_declaration(misra);
   }
   if (state != nullptr)
     state->symbol = symbol;

@@ -485,10 +485,16 @@ void check_modifiers_without_declaration(a_decl_modifiers *m,
   bool any = (m->modifier_bits & msm_all) != 0 || m->modifier_flags != 0 ||
              m->alignment != 0 || m->segment_name != nullptr || m->uuid != nullptr ||
              m->property_get != nullptr || m->property_put != nullptr;
-  if (microsoft && any)
-    diag_at_pos(m->modifier_bits & (msm_noalias | msm_restrict) ? es_discretionary_error
-                                                                : es_warning,
-                1567, position);
+  if (microsoft && any) {
+    a_diag_severity severity =
+        m->modifier_bits & (msm_noalias | msm_restrict) ? es_discretionary_error : es_warning;
+    diag_at_pos(severity, 1567, position);
+  }
+  // ZM16: the routine and placement keywords of a declaration that declares nothing.
+  const unsigned long zm16_keywords = (1UL << 18) | (1UL << 25) | (1UL << 26) | (1UL << 27) |
+                                      (1UL << 28) | (1UL << 29);
+  if (target_family == tf_zm16 && (m->modifier_bits & zm16_keywords))
+    error_at_pos(80, position);
 }
 
 unsigned long filter_routine_ms_modifiers(a_decl_modifiers *m, a_type_ptr routine_type,
@@ -653,9 +659,11 @@ void apply_variable_ms_modifiers(a_variable_ptr variable, a_symbol *symbol, a_de
   a_decl_modifiers none{};
   if (m == nullptr)
     m = &none;
+  bool placement_conflict = merge_variable_target_modifiers(variable, m, redeclaration);
   bool conflict = merge_dll_bits(&variable->decl_modifiers, m->modifier_bits, c, position);
   if (conflict)
     variable->decl_modifiers &= ~dll_bits;
+  conflict = conflict || placement_conflict;
   variable->decl_modifiers |= m->modifier_bits & ~dll_bits;
   if (m->segment_name != nullptr) {
     if (variable->allocate_section == nullptr)

@@ -231,7 +231,18 @@ void declare_member(a_body_state *body, a_decl_parse_state *state) {
   a_boolean flexible = false;
   if (width == -2)
     type = check_member_type(body, type, &position, &flexible);
+  // A member is never placed near or far itself: ZM16 drops the qualifier.
+  a_type_ptr declared_type = type;
+  if (get_type_qualifiers_with_near_far(type) & TQ_NEAR_FAR) {
+    if (target_family == tf_zm16) {
+      warning_at_curr_pos(3018);
+      type = remove_near_far_qualifiers(type);
+    } else {
+      error_at_curr_pos(3018);
+    }
+  }
   a_field_ptr field = make_member_field(type, &position);
+  field->declared_type = declared_type;
   field->source_corresp.decl_position = state->start_position;
   field->source_corresp.is_deprecated = 0;
   if (width >= 0) {
@@ -431,6 +442,7 @@ a_boolean scan_struct_body(a_type_ptr type) {
       }
     } else {
       ++stop_token_stack->stop_token_array[tok_comma];
+      a_field_ptr before = body.last_field;
       for (;;) {
         reset_declarator_fields(&state);
         declare_member(&body, &state);
@@ -439,6 +451,15 @@ a_boolean scan_struct_body(a_type_ptr type) {
         get_token();
       }
       --stop_token_stack->stop_token_array[tok_comma];
+      // GKP has no bit fields.
+      if (target_family == tf_gkp) {
+        a_field_ptr f = before != nullptr ? before->next : type->variant.class_struct_union.field_list;
+        for (; f != nullptr; f = f->next)
+          if (f->is_bit_field) {
+            error_at_curr_pos(3092);
+            break;
+          }
+      }
     }
     if (misra_info_being_read)
       free_curr_construct_pragmas();

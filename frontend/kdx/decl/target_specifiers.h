@@ -59,3 +59,33 @@ void scan_target_specifier(a_decl_spec_options options, a_decl_parse_state *stat
 // the specifiers.
 a_boolean scan_memory_attribute(a_decl_spec_options options, a_decl_parse_state *state,
                                 unsigned long *seen);
+
+// What routines and variables take of the target's modifiers.
+// A routine declaration: the placement modifiers are refused (655) and removed from m; the
+// routine kinds are merged with those of earlier declarations (654 on a mismatch, the new
+// kinds dropped; a routine defined before takes none it lacked).
+void apply_routine_target_modifiers(a_routine_ptr routine, a_decl_modifiers *m,
+                                    const a_source_position *position, a_boolean defined_before);
+// The interrupt keywords on the routine: void, no parameters, a prototype (655 naming the
+// keyword); they give the routine its pragma kind, or must match the one it has.
+void check_routine_kind(a_routine_ptr routine, a_symbol *symbol, a_boolean redeclaration,
+                        const a_source_position *position);
+// __interrupt or __entry, or a handler kind given by a pragma.
+a_boolean is_interrupt_like_routine(a_routine_ptr routine);
+// A variable declaration: routine-only modifiers and placements its storage class or type
+// does not allow are refused (655) and removed from m.
+void filter_variable_target_modifiers(a_decl_modifiers *m, a_storage_class storage_class,
+                                      a_type_ptr type, a_boolean in_routine,
+                                      const a_source_position *position);
+// The placement modifiers merged into the variable: true on a conflict with earlier
+// declarations (the caller reports 654).
+a_boolean merge_variable_target_modifiers(a_variable_ptr variable, a_decl_modifiers *m,
+                                          a_boolean redeclaration);
+// A variable's type with __saddr (near; 655 when it has near or far already), else with
+// the storage class's default near or far qualifier.
+a_type_ptr apply_saddr_to_variable_type(a_type_ptr type, const a_decl_modifiers *m,
+                                        a_storage_class storage_class,
+                                        const a_source_position *position);
+// ZM16: a __callt routine's type is near (313 when it is far).
+a_type_ptr apply_callt_to_routine_type(a_type_ptr type, const a_decl_modifiers *m,
+                                       const a_source_position *position);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 
 #include "il.h" // a_source_position, a_type, a_symbol
 
@@ -274,6 +275,16 @@ void remember_diag_at_pos(an_error_code n, a_diag_severity sev, const a_source_p
 // shown; 0 when none) and points at them. Messages 454, 455, 462, 527 or 528; the symbol
 // and position fill the message's %n and %p.
 struct an_instantiation_context_line {
+  // Made whole, padding included: lines made on the stack are kept in records that a
+  // precompiled header saves, where the stack's bytes must not go.
+  an_instantiation_context_line(an_error_code m = 0, a_symbol *s = nullptr,
+                                const a_source_position &p = null_source_position) {
+    std::memset(static_cast<void *>(this), 0, sizeof *this);
+    message = m;
+    symbol = s;
+    position.seq = p.seq;
+    position.column = p.column;
+  }
   an_error_code message;
   a_symbol *symbol;
   a_source_position position;

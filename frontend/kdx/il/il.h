@@ -808,6 +808,7 @@ struct a_variable {
   const char *section_name;
   unsigned long decl_modifiers;         // Microsoft modifier bits (dllimport 0x1, dllexport 0x2, ...)
   const char *allocate_section;         // __declspec(allocate("...")), or null
+  const char *global_register_name;     // __global_register(name), or null
   a_byte explicit_alignment;            // __declspec(align(N)); 0 none
   a_source_position position;           // null at creation
   a_variable_ptr remap;                 // inline-expansion copy
@@ -916,9 +917,11 @@ struct a_routine {
   unsigned do_not_emit_instantiation : 1;
   unsigned is_explicit_specialization : 1;
   unsigned calls_inline_asm_routine : 1; // the body calls a routine declared inline_asm
+  unsigned interrupt_routine : 2;       // 1 __interrupt or __rtos_interrupt, 2 __interrupt_brk
   a_byte routine_flag_byte;
   unsigned long decl_modifiers;         // bit 0 read when setting the inline flag
   unsigned long routine_kind_attributes;// target routine kinds in mask 0x31fc0000
+  const struct a_decl_modifiers *routine_kind_block; // the interrupt options given with them
   a_byte trig_function_unit_class;
   unsigned long stdc_states;             // STDC pragma values at the body: 3 bits per number n at bit 3(n-1), 0 not set
   unsigned short short_word;

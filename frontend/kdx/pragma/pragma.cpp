@@ -247,6 +247,8 @@ void report_misplaced(const a_pending_pragma *p, a_boolean unclaimed) {
     number = 606;
   else
     number = 607;
+  if (target_family == tf_gkp && d->kind == 177)
+    number = 609;
   diag_at_pos(static_cast<a_diag_severity>(d->misplacement_severity), number, &p->name_position);
 }
 
@@ -353,15 +355,22 @@ void process_pragmas_bound_to_construct(a_symbol_ptr symbol, a_statement_ptr sta
     const a_pragma_kind_description *d = p->description;
     if (d == nullptr)
       continue;
+    // GKP: of two unroll pragmas before one loop, the last applies.
+    bool gkp_unroll = target_family == tf_gkp && d->kind == 177;
     if (((d->flags & pkf_applies_to_declarations) && symbol != nullptr) ||
         ((d->flags & pkf_applies_to_statements) && statement != nullptr)) {
+      if (gkp_unroll && p->next != nullptr) {
+        diag_at_pos(static_cast<a_diag_severity>(d->misplacement_severity), 609, &p->name_position);
+        continue;
+      }
       if (d->flags & pkf_create_il_entry)
         create_il_entry_for_pragma(p, symbol, statement);
       if (d->handler != nullptr)
         d->handler(p, symbol, statement);
     } else if (d->misplacement_severity != es_suppressed) {
-      diag_at_pos(static_cast<a_diag_severity>(d->misplacement_severity),
-                  (d->flags & pkf_applies_to_declarations) ? 606 : 607, &p->name_position);
+      int message = gkp_unroll ? 609 : (d->flags & pkf_applies_to_declarations) ? 606 : 607;
+      diag_at_pos(static_cast<a_diag_severity>(d->misplacement_severity), message,
+                  &p->name_position);
     }
   }
   free_pragma_list(list);

@@ -9,7 +9,10 @@
 
 namespace {
 
-const std::string misra_info_words = "--cpu=qk500 -m -n --misra2012_all --misra2012_info=info.h ";
+// The units define external objects and functions without earlier declarations (rule 8.4),
+// which is not what these tests look at.
+const std::string misra_info_words =
+    "--cpu=qk500 -m -n --misra2012_all --misra2012_ignore=8.4 --misra2012_info=info.h ";
 
 a_front_end_run misra_info_compile(const a_scratch_folder &dir, const std::string &source) {
   return run_front_end(dir, misra_info_words + "'" + source + "'");
@@ -181,7 +184,8 @@ TEST(MisraInfoFile, ErrorsLeaveTheFileAsItWasAndBadPathsAreCatastrophes) {
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(read_file_text(dir.file("info.h")), misra_info_part_a);
 
-  run = run_front_end(dir, "--cpu=qk500 -m -n --misra2012_all --misra2012_info=nodir/info.h a.c");
+  run = run_front_end(dir, "--cpu=qk500 -m -n --misra2012_all --misra2012_ignore=8.4 "
+                           "--misra2012_info=nodir/info.h a.c");
   EXPECT_EQ(run.err.rfind("F0520920:", 0), 0u) << run.err;
   EXPECT_NE(run.err.find("nodir/info.h"), std::string::npos) << run.err;
   EXPECT_EQ(run.exit_code, 3);

@@ -123,15 +123,14 @@ const a_snippet_case c90_cases[] = {
      "t.c(1):W0520546:Transfer of control bypasses initialization of:\n"
      "            Variable \"y\" (declared at line 1)\n",
      1, true},
-    {"a static declaration after an extern one: a warning for a function, 172 for a variable",
+    {"a static declaration after an extern one: a warning for a function, remark 172 for a variable",
      "int f(void);\n"
      "static int f(void) { return 0; }\n"
      "int x;\n"
      "static int x;\n",
      "t.c(2):W0520553:External/internal linkage conflict for function \"f\" (declared at line 1)\n"
-     "t.c(4):E0520172:External/internal linkage conflict with previous declaration\n"
      "t.c(2):W0520177:Function \"f\" was declared but never referenced\n",
-     2, true},
+     1, false},
     {"an old-style definition's parameter is compared after promotion with the prototype",
      "int f(char);\n"
      "int f(a) char a; { return a; }\n"

@@ -135,6 +135,8 @@ const an_acceptance_case acceptance_cases[] = {
      2},
     {"MisraInnerNameHidesOuter", "--misra2012_all",
      "void f(void){ int count = 0; { int count = 1; (void)count; } (void)count; }\n",
+     "t.c(1):M0523086:Rule 8.4: a compatible declaration must be visible where an external object "
+     "or function is defined\n"
      "t.c(1):M0523086:Rule 5.3: an identifier in an inner scope must not hide one of an outer "
      "scope\n",
      1},

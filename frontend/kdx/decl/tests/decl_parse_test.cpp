@@ -476,8 +476,9 @@ const a_message_case entity_cases[] = {
      "t.c(2):E0520147:Declaration is incompatible with function \"f\" (declared at line 1)\n", 2},
     {"", "int f(void);\nint f;\n",
      "t.c(2):E0520147:Declaration is incompatible with function \"f\" (declared at line 1)\n", 2},
-    {"", "int s;\nstatic int s;\n",
-     "t.c(2):E0520172:External/internal linkage conflict with previous declaration\n", 2},
+    // A linkage conflict is a remark; the declarations without storage class make s external.
+    {"--remarks", "int s;\nstatic int s;\n",
+     "t.c(2):M0520172:External/internal linkage conflict with previous declaration\n", 0},
     {"", "int q = 1;\nint q = 2;\n",
      "t.c(2):E0520148:Variable \"q\" has already been initialized\n", 2},
     {"", "int t;\nint t;\nint t = 1;\nextern int t;\n", "", 0},
@@ -508,13 +509,15 @@ INSTANTIATE_TEST_SUITE_P(Entities, DeclarationMessages, ::testing::ValuesIn(enti
 // entity with linkage declared before or after them.
 const a_message_case linkage_cases[] = {
     // Static and external declarations of one variable.
-    {"", "static int s;\nint s;\n",
-     "t.c(2):E0520172:External/internal linkage conflict with previous declaration\n"
-     "t.c(1):W0520177:Variable \"s\" was declared but never referenced\n",
-     2},
-    {"", "static int s;\nextern int s;\nint f(void) { return s; }\n", "", 0},
-    {"", "extern int s;\nstatic int s;\n",
+    {"--remarks", "static int s;\nint s;\n",
+     "t.c(2):M0520172:External/internal linkage conflict with previous declaration\n", 0},
+    {"--strict", "static int s;\nint s;\n",
      "t.c(2):E0520172:External/internal linkage conflict with previous declaration\n", 2},
+    {"", "static int s;\nextern int s;\nint f(void) { return s; }\n", "", 0},
+    {"--remarks", "extern int s;\nstatic int s;\n",
+     "t.c(2):M0520172:External/internal linkage conflict with previous declaration\n"
+     "t.c(2):W0520177:Variable \"s\" was declared but never referenced\n",
+     1},
     // Tentative definitions, then one definition.
     {"", "extern int t;\nint t;\nint t;\nint t = 1;\n", "", 0},
     {"", "int t = 1;\nint t;\nextern int t;\n", "", 0},
@@ -547,8 +550,8 @@ const a_message_case linkage_cases[] = {
      "t.c(2):E0520159:Declaration is incompatible with previous \"g\" (declared at line 1)\n", 2},
     {"", "int f(void) { extern int a; return a; }\nint k(void) { extern long a; return (int)a; }\n",
      "t.c(2):E0520159:Declaration is incompatible with previous \"a\" (declared at line 1)\n", 2},
-    {"", "int f(void) { extern int h; return h; }\nstatic int h;\n",
-     "t.c(2):E0520172:External/internal linkage conflict with previous declaration\n", 2},
+    {"--remarks", "int f(void) { extern int h; return h; }\nstatic int h;\n",
+     "t.c(2):M0520172:External/internal linkage conflict with previous declaration\n", 0},
     {"", "int f(void) { extern int q[]; return q[1]; }\nint q[3];\n", "", 0},
     {"", "int f(void) { int g(int); return g(1); }\nint g(int x) { return x; }\n", "", 0},
     {"", "int f(void) { int g(int); return g(1); }\nlong g(int x) { return x; }\n",

@@ -123,9 +123,9 @@ const an_initializer_message_case initializer_message_cases[] = {
       "t.c(4):E0523122:Incorrect PIROD address usage\n"
       "t.c(5):E0523122:Incorrect PIROD address usage\n",
       2}},
-    // The MISRA rules of a whole initializer.
+    // The MISRA rules of a whole initializer (the external definitions' rule 8.4 aside).
     {"Misra2012Initializers",
-     {"--c99 --misra2012_all",
+     {"--c99 --misra2012_all --misra2012_ignore=8.4",
       "int a[4] = { 1, 2 };\nint z[4] = { 0 };\nint g[2][2] = { 1, 2, 3, 4 };\n"
       "int h[2][2] = { { 1, 2 }, { 3, 4 } };\nstruct S { int x, y; } s = { 1 };\n"
       "int u[] = { [2] = 1 };\n",
@@ -148,7 +148,7 @@ const an_initializer_message_case initializer_message_cases[] = {
       1}},
     // The findings of the designator lowering name the variable's line.
     {"Misra2012DesignatorFindingsHavePositions",
-     {"--c99 --misra2012_all --cif -o t.bc --init_data t.int --blk t.blk --filename t.fnm "
+     {"--c99 --misra2012_all --misra2012_ignore=8.4 --cif -o t.bc --init_data t.int --blk t.blk --filename t.fnm "
       "--src_full_path t.c --obj_full_path t.obj",
       "int a[2] = { 1, 2, [0] = 9 };\nint b[4] = { 1, [2] = 3 };\n",
       "t.c(1):M0523086:Rule 9.4: an element of an object must not be initialised more than once\n"

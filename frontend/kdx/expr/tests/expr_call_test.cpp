@@ -393,6 +393,7 @@ TEST(CallsEndToEnd, MessagesAndExitCodes) {
       {"int f(int);\nint a = sizeof(f(\"x\"));\n", "",
        "t.c(2):W0520167:Argument of type *", 1},
       {"int h();\nint a = sizeof(h(1, 2.0f));\n", "--remarks ",
+       "t.c(1):M0523076:Function declarations should have prototype\n"
        "t.c(2):M0523077:Called function should have prototype\n", 0},
       {"int h();\nint a = sizeof(h(1, 2.0f));\n", "", "", 0},
       {"int p(const char *, ...);\nint a = sizeof(p(\"%d\", 1, 2, 3));\n", "", "", 0},

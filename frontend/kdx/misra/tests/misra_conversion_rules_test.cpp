@@ -96,6 +96,8 @@ const a_message_case conversion_rule_cases[] = {
     {"--misra2012_required",
      "void f(int *p, unsigned long a) {\n  long *l = (long *)p;\n  void *v = (void *)a;\n"
      "  int *q = (int *)a;\n  (void)l; (void)v; (void)q;\n}\n",
+     "t.c(1):M0523086:Rule 8.4: a compatible declaration must be visible where an external object "
+     "or function is defined\n"
      "t.c(2):" CR11_3 "t.c(3):" CR11_6, 1},
     // MISRA-C:2004 checking alone reports none of these.
     {"--misra2004_all", "int *f(void *v) { return v; }\n", "", 0},

@@ -194,11 +194,13 @@ const a_pragma_il_case function_cases[] = {
     // The first declaration takes the record; a later one with equal pragmas is accepted.
     {"#pragma inline f\nvoid f(void);\n#pragma inline f\nvoid f(void);", "", "f",
      "inline align=0 protect=0/0 text= attr=0"},
-    // The target's declaration specifiers set their modifier bits on the routine.
-    {"__interrupt(vect=5) void f(void);", "j9", "f", "align=0 protect=0/0 text= attr=0 mods=40000"},
-    {"__near8 __abs8 void f(void);", "j9", "f", "align=0 protect=0/0 text= attr=0 mods=a000"},
-    {"__global_register(R5) void f(void);", "j9", "f",
-     "align=0 protect=0/0 text= attr=0 mods=20000"},
+    // The target's routine specifiers set their modifier bits on the routine; __interrupt
+    // also gives it the interrupt kind.
+    {"__interrupt(vect=5) void f(void);", "j9", "f",
+     "interrupt align=0 protect=0/0 text= attr=0 mods=40000"},
+    {"__regsave __indirect void f(void);", "j9", "f",
+     "align=0 protect=0/0 text= attr=0 mods=300000"},
+    {"__entry(vect=3) void f(void);", "j9", "f", "align=0 protect=0/0 text= attr=0 mods=800000"},
 };
 INSTANTIATE_TEST_SUITE_P(FunctionPragmas, PragmaIl, ::testing::ValuesIn(function_cases));
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char *const compliant_switch_source = "int f(int a) {\n"
+const char *const compliant_switch_source = "int f(int a); int f(int a) {\n"
                                             "  int r = 0;\n"
                                             "  switch (a) {\n"
                                             "  case 1:\n"

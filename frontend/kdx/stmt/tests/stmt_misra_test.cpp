@@ -89,7 +89,7 @@ TEST(StatementMisraRules, ReportEachFaultOnce) {
        1},
       // Rules 17.8 (the stores into the parameters) and 14.4 (the conditions that are not
       // Boolean) are left out: these are the statement rules.
-      {"--misra2012_all --misra2012_ignore=17.8,14.4", misra_statements_source,
+      {"--misra2012_all --misra2012_ignore=17.8,14.4,8.4", misra_statements_source,
      "t.c(4):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
      "t.c(6):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
      "t.c(8):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
@@ -113,7 +113,7 @@ TEST(StatementMisraRules, ReportEachFaultOnce) {
      "t.c(49):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n",
        1},
       // In C99 a return without a value is an error.
-      {"--misra2012_all --misra2012_ignore=17.8,14.4 --c99", misra_statements_source,
+      {"--misra2012_all --misra2012_ignore=17.8,14.4,8.4 --c99", misra_statements_source,
      "t.c(4):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
      "t.c(6):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
      "t.c(8):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
@@ -163,6 +163,8 @@ TEST(StatementMisraRules, SwitchBodiesAndCases) {
        "t.c(15):M0523028:Rule 15.3: the last clause of a switch must be the default clause\n",
        1},
       {"--misra2012_all --misra2012_ignore=17.8 --c99", source,
+       "t.c(1):M0523086:Rule 8.4: a compatible declaration must be visible where an external "
+       "object or function is defined\n"
        "t.c(7):M0523086:Rule 16.4: a switch statement must have a default label\n"
        "t.c(9):M0523086:Rule 16.6: a switch statement must have at least two clauses\n"
        "t.c(9):M0523086:Rule 16.1: a switch statement must be well-formed\n"

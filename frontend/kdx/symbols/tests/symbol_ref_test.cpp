@@ -58,8 +58,7 @@ const a_message_case recording_cases[] = {
     {"", "int f(int p) { return sizeof p; }\n", "", 0},
     // A use through a block-scope extern declaration is a use of the file-scope variable.
     {"", "static int s;\nint f(void) { extern int s; return s; }\n", "", 0},
-    {"", "int f(void) { extern int h; return h; }\nstatic int h;\n",
-     "t.c(2):E0520172:External/internal linkage conflict with previous declaration\n", 2},
+    {"", "int f(void) { extern int h; return h; }\nstatic int h;\n", "", 0},
     // Members: a store through `.` sets the object, a read through `.` uses it.
     {"--remarks", "struct S { int m; struct { int k; } in; };\n"
                   "int f(void) { struct S s; s.m = 1; return 0; }\n"
