@@ -299,6 +299,9 @@ void apply_class_modifiers(a_type_ptr type, a_class_head_modifiers *h, a_byte cl
   if (h->decl.modifier_flags & msf_deprecated)
     merge_deprecated_text(&type->source_corresp, h->decl.deprecated_text, position);
   info->class_modifiers |= class_modifiers;
+  // A class declared "abstract" is abstract without a pure virtual function.
+  if (class_modifiers & ms_abstract)
+    type->variant.class_struct_union.is_abstract = 1;
   if (definition && (h->decl.modifier_flags & msf_intrin_type))
     info->intrin_type = true;
 }
