@@ -1200,10 +1200,40 @@ void add_friend(a_type_ptr class_type, a_type_ptr friend_class, a_routine_ptr fr
   }
 }
 
+// A using-declaration that names a member through an indirect or virtual base: the member
+// must be what some direct base's lookup of the name finds.
+static a_boolean member_visible_in_direct_base(a_type_ptr class_type, const a_locator *name,
+                                               a_symbol *member) {
+  a_class_type_supplement_ptr extra = class_extra(class_type);
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+    if (!b->is_direct)
+      continue;
+    a_locator l = *name;
+    l.symbol = nullptr;
+    l.qual_flags = 0;
+    l.qualifier = nullptr;
+    a_symbol *found = class_member_id_lookup(&l, f_skip_typerefs(b->type), 0);
+    if (found == nullptr)
+      continue;
+    found = resolve_projections(found);
+    if (found == member)
+      return true;
+    if (found->kind == sk_overloaded_function)
+      for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
+        if (resolve_projections(f) == member)
+          return true;
+  }
+  return false;
+}
+
 void declare_friend_class(a_class_body_state *body, a_decl_parse_state *state) {
   a_type_ptr type = state->specifier_type;
   if (type == nullptr || is_error_type(type))
     return;
+  if (state->specifier_flags & dsf_typename_specifier) {
+    error_at_pos(1011, &state->start_position);
+    return;
+  }
   a_type_ptr plain = skip_typedefs(type);
   if (!is_class_kind(plain)) {
     error_at_pos(277, &state->start_position);
@@ -1381,6 +1411,13 @@ void member_using_declaration(a_class_body_state *body, a_boolean access_declara
   a_symbol *member = found;
   while (member->kind == sk_projection && member->kind_data.projection->projected != nullptr)
     member = member->kind_data.projection->projected;
+  a_base_class_ptr named_base = find_base_class_of(body->class_type, base);
+  if (named_base != nullptr && !(named_base->is_direct && !named_base->is_virtual) &&
+      !cfront_2_1 && !cfront_3_0 && !(microsoft && microsoft_version < 1300) &&
+      !member_visible_in_direct_base(body->class_type, &name, member)) {
+    error_at_pos(1001, &name_position);
+    return;
+  }
   // The functions named: each joins the class's functions of the name as one overload set.
   std::vector<a_symbol *> functions;
   if (member->kind == sk_overloaded_function) {
@@ -1629,7 +1666,10 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
         !(is_function && named && special_kind_of_name(&name, body->class_type) != 0))
       report_missing_type_specifier(&state.start_position, state.specifier_type, true, false,
                                     false, !is_function);
-    if (named && locator_is_qualified(&name) && !(state.specifier_flags & dsf_friend)) {
+    // A member typedef's qualified name is the typedef step's (283, or 472 for a member
+    // function typedef).
+    if (named && locator_is_qualified(&name) && !(state.specifier_flags & dsf_friend) &&
+        state.storage_class != sc_typedef) {
       if (locator_qualifying_class(&name) != body->class_type)
         error_at_pos(427, &name.position);
       else if (!cfront_2_1 && !cfront_3_0 && !microsoft_bugs)
@@ -1642,6 +1682,8 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
     if (is_function) {
       if (state.specifier_flags & dsf_mutable)
         error_at_pos(719, &state.start_position);
+      if (first && (state.specifier_flags & dsf_definition))
+        error_at_pos(305, &state.start_position);
       a_byte special = named ? special_kind_of_name(&name, body->class_type) : 0;
       if (reported_special_return_type(special, state.specifier_flags, &name.position) &&
           type != nullptr && type->kind == tk_routine)

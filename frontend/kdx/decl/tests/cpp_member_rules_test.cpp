@@ -58,9 +58,26 @@ const a_member_case definition_cases[] = {
      "t.cpp(2):W0520554:Function \"S::operator const S &()\" will not be called for implicit "
      "or explicit conversions\n",
      1, 1},
-    {"a member function typedef through another class's name", "--cpu=qk500",
-     "struct A { int g(); };\nstruct C { typedef int A::G(); };\n",
-     "t.cpp(2):E0520427:Qualified name is not allowed in member declaration\n", 2, 0},
+    {"a member function typedef through a class's name, and one of a data type", "--cpu=qk500",
+     "struct A { int g(); };\nstruct C { typedef int A::G(); typedef int A::H; };\n",
+     "t.cpp(2):W0520472:Member function typedef (allowed for cfront compatibility)\n"
+     "t.cpp(2):E0520283:Qualified name is not allowed\n",
+     2, 0},
+    {"a type defined in a member function's return type", "--cpu=qk500",
+     "struct S { struct T { int a; } f(); int g(); };\n",
+     "t.cpp(1):E0520305:Type definition is not allowed in function return type declaration\n", 2,
+     0},
+    {"a friend class introduced with typename", "--cpu=qk500",
+     "struct A { struct X {}; };\nstruct S { friend typename A::X; };\n",
+     "t.cpp(2):E0521011:Friend class name may not be introduced with \"typename\"\n", 2, -1},
+    {"a using-declaration of an indirect base's member that the direct base hides",
+     "--cpu=qk500",
+     "struct A { void f(); };\nstruct B : A { void f(int); };\nstruct C : B { using A::f; };\n",
+     "t.cpp(3):E0521001:Class member designated by a using-declaration must be visible in a "
+     "direct base class\n",
+     2, -1},
+    {"a using-declaration of an indirect base's member the direct base shows", "--cpu=qk500",
+     "struct A { void f(); };\nstruct B : A { };\nstruct C : B { using A::f; };\n", "", 0, 1},
 };
 
 TEST(CppMemberRules, MembersDefinedOutsideTheirClassAndConversionFunctions) {
@@ -159,6 +176,11 @@ const a_member_case microsoft_class_cases[] = {
      "t.cpp(2):E0520322:Object of abstract class type \"A\" is not allowed:\n"
      "            Class \"A\" (declared at line 1) was declared with the class modifier "
      "\"abstract\"\n",
+     2, -1},
+    {"an object of an interface class: the note says what the class is", "--microsoft",
+     "__interface I { virtual void f() = 0; };\nI i;\n",
+     "t.cpp(2):E0520322:Object of abstract class type \"I\" is not allowed:\n"
+     "            \"I\" is an interface type\n",
      2, -1},
     {"a qualified anonymous union member in Microsoft mode", "--microsoft",
      "struct S { const union { int a; }; int b; };\nint f(S *s) { return s->a = 1; }\n",
