@@ -2580,8 +2580,10 @@ static void check_pending_overrides(a_class_body_state *body) {
           if (f->source_corresp.symbol->header != header)
             continue;
           a_boolean overrides_one = false;
+          // A static function of a virtual's parameters was refused as its overrider (314).
           for (a_routine_ptr v : virtuals)
-            if (same_signature(v, f->type))
+            if (same_signature(v, f->type) ||
+                (f->storage_class == sc_static && same_parameter_types(v->type, f->type)))
               overrides_one = true;
           if (!overrides_one)
             warning_at_pos_with_syms(997, &f->source_corresp.decl_position,
