@@ -249,6 +249,9 @@ void forget_anonymous_union_objects();
 // Near/far mode: a routine returning a pointer to void without memory attribute returns a
 // pointer to far void.
 void use_far_void_pointer_result(a_type_ptr routine_type);
+// C++: a variable or routine with linkage declared with a local type (544 variable, 545
+// function).
+void check_local_type_use(a_symbol *symbol, const a_source_position *position);
 // At an identifier: whether it names a named address space (option named_address_spaces).
 a_boolean identifier_names_address_space();
 // C++ with anachronisms: "overload name, ...;"; true when it was one (nothing is declared).

@@ -341,6 +341,40 @@ void use_far_void_pointer_result(a_type_ptr routine_type) {
   routine->variant.routine.return_type = copy_type_qualifiers(far_result, result);
 }
 
+void check_local_type_use(a_symbol *symbol, const a_source_position *position) {
+  a_type_ptr type = nullptr;
+  a_boolean function = false;
+  switch (symbol->kind) {
+  case sk_variable:
+    // A block's variable has linkage only when declared extern.
+    if (symbol->kind_data.variable == nullptr ||
+        (symbol->kind_data.variable->storage_class != sc_extern && !decl_scope_is_namespace_level()))
+      return;
+    type = symbol->kind_data.variable->type;
+    break;
+  case sk_routine:
+    if (symbol->kind_data.routine == nullptr || symbol->kind_data.routine->compiler_declared)
+      return;
+    type = symbol->kind_data.routine->type;
+    function = true;
+    break;
+  case sk_extern_routine:
+  case sk_extern_variable:
+    if (symbol->kind_data.extern_record == nullptr)
+      return;
+    type = symbol->kind_data.extern_record->type;
+    function = symbol->kind == sk_extern_routine;
+    break;
+  default:
+    return;
+  }
+  if (type == nullptr || is_error_type(type) || !type_involves_local_type_or_vla(type))
+    return;
+  a_boolean lenient =
+      cfront_2_1 || cfront_3_0 || (microsoft && (function || microsoft_version < 1200));
+  diag_at_pos(lenient ? es_warning : es_discretionary_error, function ? 545 : 544, position);
+}
+
 a_boolean identifier_names_address_space() {
   DECLS_TOP_ASSERT(curr_token == tok_identifier, "identifier_names_address_space:",
                    "not at an identifier");
@@ -574,6 +608,9 @@ int parse_declaration_body(a_decl_parse_state *state_in, a_boolean at_file_level
         typedef_declaration_step(&state, &name);
       else
         variable_declaration_step(&state, &name, at_file_level);
+      if (language_mode == lm_cplusplus && !kr_parameters && state.symbol != nullptr &&
+          !(state.specifier_flags & dsf_error))
+        check_local_type_use(state.symbol, &name.position);
       if (!kr_parameters && !(state.specifier_flags & dsf_error))
         attach_attributes_to_symbol(&state.attributes, state.symbol);
       free_symbol_list(info.param_symbols);
@@ -713,6 +750,8 @@ a_type_ptr scan_type_name(a_type_ptr *type_out, a_boolean *has_qualifiers,
   decl_specifiers(dso_type_allowed, &state, &block);
   if (defines_type != nullptr)
     *defines_type = (state.specifier_flags & dsf_definition) != 0;
+  else if (language_mode == lm_cplusplus && (state.specifier_flags & dsf_definition))
+    error_at_pos(255, &state.start_position);
   if (!(state.specifier_flags & dsf_type_written) && state.specifier_type != nullptr &&
       !is_error_type(state.specifier_type) && state.specifier_type->kind != tk_unknown) {
     a_diag_severity severity =

@@ -187,6 +187,25 @@ const a_form_case declaration_rule_cases[] = {
      2, 0},
     {"a typedef followed by =", "--cpu=qk500", "typedef int T = 1;\n",
      "t.cpp(1):E0520145:Type \"T\" may not be initialized\n", 2, 0},
+    {"a type defined in a cast and in sizeof", "--cpu=qk500",
+     "void *p;\nint f() { return ((struct S { int a; } *)p)->a; }\n"
+     "int g() { return sizeof(struct T { int b; }); }\n",
+     "t.cpp(2):E0520255:Type definition is not allowed\n"
+     "t.cpp(3):E0520255:Type definition is not allowed\n",
+     2, 0},
+    {"a block's external function and variable of a local class", "--cpu=qk500",
+     "void f() { struct L { int a; }; extern L g(); extern L v; L w; w.a = 1; static L x; }\n",
+     "t.cpp(1):E0520545:Use of a local type to declare a function\n"
+     "t.cpp(1):E0520544:Use of a local type to declare a nonlocal variable\n"
+     "t.cpp(1):W0520177:Function \"g\" was declared but never referenced\n"
+     "t.cpp(1):W0520550:Variable \"w\" was set but never used\n"
+     "t.cpp(1):W0520177:Variable \"x\" was declared but never referenced\n",
+     2, 0},
+    {"in Microsoft mode a local type on a function is a warning", "--microsoft",
+     "void f() { struct L { int a; }; extern L g(); }\n",
+     "t.cpp(1):W0520545:Use of a local type to declare a function\n"
+     "t.cpp(1):W0520177:Function \"g\" was declared but never referenced\n",
+     1, -1},
 };
 
 TEST(CppDeclForms, LinkageSpecificationsTypedefsAndInitializersFollowTheirRules) {
