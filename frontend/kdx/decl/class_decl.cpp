@@ -1618,6 +1618,16 @@ a_boolean body_follows(a_boolean is_constructor) {
          (is_constructor && curr_token == tok_colon);
 }
 
+// A member declaration after a "(" that Microsoft mode drops: its ")" follows the declarator.
+a_boolean ms_parenthesized_member_open = false;
+
+void skip_ms_parenthesized_member_close() {
+  if (ms_parenthesized_member_open && curr_token == tok_rparen) {
+    get_token();
+    ms_parenthesized_member_open = false;
+  }
+}
+
 void class_member_declaration(a_class_body_state *body, an_attribute_ptr attributes = nullptr) {
   a_decl_parse_state state = decl_parse_state_template;
   state.attributes = attributes;
@@ -1657,6 +1667,7 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
       declarator(dro_name_allowed | dro_member_lookup, &state, body->class_type, &name, &info,
                  nullptr);
       --stop_token_stack->stop_token_array[tok_colon];
+      skip_ms_parenthesized_member_close();
       named = (state.declarator_flags & drf_name) != 0 && !is_error_locator(&name);
     }
     a_type_ptr type = state.declared_type != nullptr ? state.declared_type : error_type();
@@ -3209,7 +3220,17 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
         continue;
       }
     }
+    if (microsoft_bugs && microsoft_version >= 1310 && curr_token == tok_lparen) {
+      // "(int x);": the parentheses are dropped.
+      warning_at_curr_pos(1395);
+      get_token();
+      if (curr_token == tok_rparen)
+        get_token();
+      else
+        ms_parenthesized_member_open = true;
+    }
     class_member_declaration(&body, attributes);
+    ms_parenthesized_member_open = false;
   }
   process_curr_token_pragmas();
   --stop_token_stack->stop_token_array[tok_semicolon];

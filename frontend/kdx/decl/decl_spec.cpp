@@ -175,7 +175,8 @@ void scan_storage_class(a_token_kind token, a_decl_spec_options options, a_decl_
   }
   if (cpp && (scan->seen & kind_inline) && token != kw_static &&
       !(token == kw_extern && extern_inline)) {
-    refuse(327);
+    error_at_pos(327, &pos);
+    scan->error = true;
     return;
   }
   if (cpp && (scan->seen & kind_friend) && !microsoft) {
@@ -212,7 +213,8 @@ void scan_storage_class(a_token_kind token, a_decl_spec_options options, a_decl_
     }
   }
   if (c99 && token != kw_auto && token != kw_register && declaring_in_for_init()) {
-    refuse(1144);
+    error_at_pos(1144, &pos);
+    scan->error = true;
     return;
   }
   a_boolean first = token == kw_auto

@@ -182,6 +182,12 @@ const a_member_case microsoft_class_cases[] = {
      "t.cpp(2):E0520322:Object of abstract class type \"I\" is not allowed:\n"
      "            \"I\" is an interface type\n",
      2, -1},
+    {"parenthesized member declarations with microsoft_bugs from version 1310",
+     "--microsoft --microsoft_bugs --microsoft_version=1310",
+     "struct S { (int x); () int y; int z; };\nint f(S *s) { return s->x + s->y + s->z; }\n",
+     "t.cpp(1):W0521395:Parenthesized member declaration is nonstandard\n"
+     "t.cpp(1):W0521395:Parenthesized member declaration is nonstandard\n",
+     1, 0},
     {"a qualified anonymous union member in Microsoft mode", "--microsoft",
      "struct S { const union { int a; }; int b; };\nint f(S *s) { return s->a = 1; }\n",
      "t.cpp(1):W0521566:Anonymous union qualifier is ignored\n", 1, -1},
