@@ -1068,6 +1068,7 @@ void declare_static_data_member(a_class_body_state *body, a_decl_parse_state *st
   add_to_variables_list(variable, namespace_scope_index >= 0 ? namespace_scope_index : 0);
   state->symbol = symbol;
   if (state->modifiers != nullptr) {
+    refuse_member_dll_attribute(body->class_type, state->modifiers, &position);
     filter_variable_ms_modifiers(state->modifiers, sc_extern, true, &position);
     apply_variable_ms_modifiers(variable, symbol, state->modifiers, &position, false, false);
   }
@@ -1738,6 +1739,7 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
         request.definition = definition;
         symbol = declare_member_function(&request, body);
         state.symbol = symbol;
+        refuse_member_dll_attribute(body->class_type, state.modifiers, &name.position);
         if (state.modifiers != nullptr && symbol != nullptr &&
             symbol->kind == sk_member_function && symbol->kind_data.routine != nullptr)
           apply_routine_ms_modifiers(symbol->kind_data.routine, symbol, state.modifiers, type,

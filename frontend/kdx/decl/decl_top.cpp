@@ -608,8 +608,10 @@ int parse_declaration_body(a_decl_parse_state *state_in, a_boolean at_file_level
         typedef_declaration_step(&state, &name);
       else
         variable_declaration_step(&state, &name, at_file_level);
-      if (language_mode == lm_cplusplus && !kr_parameters && state.symbol != nullptr &&
-          !(state.specifier_flags & dsf_error))
+      // Only a block's "extern" declaration can name a local class and have linkage.
+      if (language_mode == lm_cplusplus && !kr_parameters && !at_file_level &&
+          state.storage_class == sc_extern && state.symbol != nullptr &&
+          instantiation_scope_index == -1 && !(state.specifier_flags & dsf_error))
         check_local_type_use(state.symbol, &name.position);
       if (!kr_parameters && !(state.specifier_flags & dsf_error))
         attach_attributes_to_symbol(&state.attributes, state.symbol);

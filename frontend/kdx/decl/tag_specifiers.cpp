@@ -438,6 +438,9 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
     if (named && locator_is_qualified(&locator) && type->source_corresp.is_class_member &&
         innermost_class_type() == nullptr)
       reopened = reactivate_class_scopes(static_cast<a_type_ptr>(type->source_corresp.parent));
+    // The members see the class's dll attribute while they are declared.
+    if (microsoft)
+      note_class_head_dll_attribute(type, head.decl.modifier_bits);
     if (!scan_class_body(type, type->source_corresp.symbol))
       *error = true;
     pop_reactivated_class_scopes(reopened);
