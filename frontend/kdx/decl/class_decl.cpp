@@ -1619,6 +1619,34 @@ a_boolean body_follows(a_boolean is_constructor) {
          (is_constructor && curr_token == tok_colon);
 }
 
+// Microsoft mode: "void B::f();" in a class derived from B declares the overrider of B's pure
+// virtual f.
+void check_explicit_override_target(a_type_ptr class_type, a_type_ptr qualifier,
+                                    const a_locator *name) {
+  a_type_ptr base = f_skip_typerefs(qualifier);
+  if (find_base_class_of(class_type, base) == nullptr) {
+    error_at_pos_with_type(1252, &name->position, class_type);
+    return;
+  }
+  a_locator l = *name;
+  l.symbol = nullptr;
+  l.qual_flags = 0;
+  l.qualifier = nullptr;
+  a_symbol *found = class_member_id_lookup(&l, base, 0);
+  if (found != nullptr && (found->flags2 & SF2_IS_AMBIGUOUS)) {
+    error_at_pos_with_sym(266, &name->position, found);
+    return;
+  }
+  a_boolean pure = false;
+  if (found != nullptr)
+    for_each_function(resolve_projections(found), [&](a_routine_ptr r) {
+      if (r->is_pure_virtual)
+        pure = true;
+    });
+  if (!pure)
+    error_at_pos(1253, &name->position);
+}
+
 // A member declaration after a "(" that Microsoft mode drops: its ")" follows the declarator.
 a_boolean ms_parenthesized_member_open = false;
 
@@ -1682,7 +1710,10 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
     // function typedef).
     if (named && locator_is_qualified(&name) && !(state.specifier_flags & dsf_friend) &&
         state.storage_class != sc_typedef) {
-      if (locator_qualifying_class(&name) != body->class_type)
+      a_type_ptr qualifier = locator_qualifying_class(&name);
+      if (microsoft && is_function && qualifier != nullptr && qualifier != body->class_type)
+        check_explicit_override_target(body->class_type, qualifier, &name);
+      else if (qualifier != body->class_type)
         error_at_pos(427, &name.position);
       else if (!cfront_2_1 && !cfront_3_0 && !microsoft_bugs)
         diag_at_pos(static_cast<a_diag_severity>(strict_severity), 427, &name.position);

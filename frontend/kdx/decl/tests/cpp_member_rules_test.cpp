@@ -188,6 +188,16 @@ const a_member_case microsoft_class_cases[] = {
      "t.cpp(1):W0521395:Parenthesized member declaration is nonstandard\n"
      "t.cpp(1):W0521395:Parenthesized member declaration is nonstandard\n",
      1, 0},
+    {"explicit overrides name a base's pure virtual function", "--microsoft",
+     "struct B { virtual void f(); virtual void g() = 0; };\nstruct C { };\n"
+     "struct D : B { void B::f(); void B::g(); void C::h(); };\nD d;\n",
+     "t.cpp(3):E0521253:Declaration must correspond to a pure virtual member function in the "
+     "indicated base class\n"
+     "t.cpp(3):E0521252:Qualifier must be base class of \"D\"\n",
+     2, 0},
+    {"outside Microsoft mode a qualified member name is 427", "--cpu=qk500",
+     "struct B { virtual void g() = 0; };\nstruct D : B { void B::g(); };\n",
+     "t.cpp(2):E0520427:Qualified name is not allowed in member declaration\n", 2, 0},
     {"a qualified anonymous union member in Microsoft mode", "--microsoft",
      "struct S { const union { int a; }; int b; };\nint f(S *s) { return s->a = 1; }\n",
      "t.cpp(1):W0521566:Anonymous union qualifier is ignored\n", 1, -1},
