@@ -439,8 +439,12 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
     if (routine_type->variant.routine.extra_info->prototyped &&
         (info->flags & DPR_UNNAMED_PARAM) && language_mode != lm_cplusplus)
       error_at_pos(141, &name->position);
-    if (info->param_symbols != nullptr && !routine_type->variant.routine.extra_info->prototyped)
+    if (info->param_symbols != nullptr && !routine_type->variant.routine.extra_info->prototyped) {
       scan_old_style_parameter_declarations(info, routine_type);
+      // The GKP family takes prototyped definitions only.
+      if (target_family == tf_gkp && language_mode != lm_cplusplus)
+        error_at_pos(3101, &name->position);
+    }
   } else if (info->param_symbols != nullptr &&
              !routine_type->variant.routine.extra_info->prototyped &&
              !(microsoft && language_mode != lm_cplusplus)) {

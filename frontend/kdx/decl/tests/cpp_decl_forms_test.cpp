@@ -250,4 +250,18 @@ TEST(CppDeclForms, NearFarModeMakesAVoidPointerResultFar) {
             "t.c(3):W0520550:Variable \"i\" was set but never used\n");
 }
 
+// The GKP family takes prototyped function definitions only; other families keep old-style
+// ones.
+TEST(CppDeclForms, OldStyleDefinitionsWithParametersAreRefusedInTheGkpFamily) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "int f(a, b) int a; { return a + b; }\nint g() { return 1; }\n"
+                                   "int h(int x) { return x; }\n");
+  a_front_end_run gkp = run_front_end(dir, "-n --c --cpu=gkp-y7b t.c");
+  EXPECT_EQ(gkp.err, "t.c(1):E0523101:Old-style parameter list is not allowed\n");
+  EXPECT_EQ(gkp.exit_code, 2);
+  a_front_end_run qk500 = run_front_end(dir, "-n --c --cpu=qk500 t.c");
+  EXPECT_EQ(qk500.err, "");
+  EXPECT_EQ(qk500.exit_code, 0);
+}
+
 } // namespace
