@@ -3893,8 +3893,11 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
       merge_default_arguments(routine, state->declared_type, info, &name->position);
     routine->has_definition = 1;
     member->flags1 |= SF1_DEFINED;
-    if (state->specifier_flags & dsf_inline)
+    if (state->specifier_flags & dsf_inline) {
+      if (!routine->is_inline && routine->source_corresp.referenced)
+        remark_at_pos_with_sym(479, &name->position, member);
       routine->is_inline = 1;
+    }
     record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, member, &name->position);
     state->symbol = member;
     info->flags |= DPR_DEFINITION;

@@ -44,6 +44,11 @@ const a_member_case definition_cases[] = {
     {"a namespace function defined twice keeps its own message", "--cpu=qk500",
      "namespace N { void f() {} }\nvoid N::f() {}\n",
      "t.cpp(2):E0520247:Function \"N::f\" has already been defined\n", 2, 0},
+    {"a member function defined inline outside its class after a call (remarks)",
+     "--cpu=qk500 -r",
+     "struct S { int f(); int g(); };\nint h(S *s) { return s->f(); }\n"
+     "inline int S::f() { return 1; }\ninline int S::g() { return 2; }\n",
+     "t.cpp(3):M0520479:Function \"S::f\" redeclared \"inline\" after being called\n", 0, 1},
     {"a member function declared in the class, defined once outside", "--cpu=qk500",
      "struct S { void f(); };\nvoid S::f() {}\n", "", 0, 1},
     {"conversions to the class, a base and void are never called", "--cpu=qk500",
