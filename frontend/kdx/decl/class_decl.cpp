@@ -1201,32 +1201,6 @@ void add_friend(a_type_ptr class_type, a_type_ptr friend_class, a_routine_ptr fr
   }
 }
 
-// A using-declaration that names a member through an indirect or virtual base: the member
-// must be what some direct base's lookup of the name finds.
-static a_boolean member_visible_in_direct_base(a_type_ptr class_type, const a_locator *name,
-                                               a_symbol *member) {
-  a_class_type_supplement_ptr extra = class_extra(class_type);
-  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
-    if (!b->is_direct)
-      continue;
-    a_locator l = *name;
-    l.symbol = nullptr;
-    l.qual_flags = 0;
-    l.qualifier = nullptr;
-    a_symbol *found = class_member_id_lookup(&l, f_skip_typerefs(b->type), 0);
-    if (found == nullptr)
-      continue;
-    found = resolve_projections(found);
-    if (found == member)
-      return true;
-    if (found->kind == sk_overloaded_function)
-      for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
-        if (resolve_projections(f) == member)
-          return true;
-  }
-  return false;
-}
-
 void declare_friend_class(a_class_body_state *body, a_decl_parse_state *state) {
   a_type_ptr type = state->specifier_type;
   if (type == nullptr || is_error_type(type))
@@ -1412,13 +1386,6 @@ void member_using_declaration(a_class_body_state *body, a_boolean access_declara
   a_symbol *member = found;
   while (member->kind == sk_projection && member->kind_data.projection->projected != nullptr)
     member = member->kind_data.projection->projected;
-  a_base_class_ptr named_base = find_base_class_of(body->class_type, base);
-  if (named_base != nullptr && !(named_base->is_direct && !named_base->is_virtual) &&
-      !cfront_2_1 && !cfront_3_0 && !(microsoft && microsoft_version < 1300) &&
-      !member_visible_in_direct_base(body->class_type, &name, member)) {
-    error_at_pos(1001, &name_position);
-    return;
-  }
   // The functions named: each joins the class's functions of the name as one overload set.
   std::vector<a_symbol *> functions;
   if (member->kind == sk_overloaded_function) {

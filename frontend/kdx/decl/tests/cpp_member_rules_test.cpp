@@ -78,9 +78,7 @@ const a_member_case definition_cases[] = {
     {"a using-declaration of an indirect base's member that the direct base hides",
      "--cpu=qk500",
      "struct A { void f(); };\nstruct B : A { void f(int); };\nstruct C : B { using A::f; };\n",
-     "t.cpp(3):E0521001:Class member designated by a using-declaration must be visible in a "
-     "direct base class\n",
-     2, -1},
+     "", 0, 1},
     {"a using-declaration of an indirect base's member the direct base shows", "--cpu=qk500",
      "struct A { void f(); };\nstruct B : A { };\nstruct C : B { using A::f; };\n", "", 0, 1},
 };
