@@ -330,6 +330,10 @@ void scan_base_clause(a_class_body_state *body) {
       if (base->kind == tk_union) {
         error_at_pos(264, &name_position);
         base = nullptr;
+      } else if (microsoft && microsoft_version >= 1300 &&
+                 (class_ms_modifiers(base) & ms_sealed)) {
+        error_at_pos(1450, &name_position);
+        base = nullptr;
       } else if (base->incomplete || base == type) {
         if (!instantiation_failed(base))
           error_at_pos(70, &name_position);
@@ -799,10 +803,24 @@ a_symbol *declare_member_function(a_member_function_request *request, a_class_bo
     extra->destructor = routine;
     body->member_flags |= cbm_not_trivial;
     break;
-  case 3:
-    if (extra->conversion_functions == nullptr)
+  case 3: {
+    // A conversion to the class itself, to one of its bases or to void is never used.
+    a_type_ptr target = f_skip_typerefs(type)->variant.routine.return_type;
+    if (target != nullptr && is_reference_type(target))
+      target = type_pointed_to(target);
+    target = target != nullptr ? f_skip_typerefs(target) : nullptr;
+    a_type_ptr plain_class = f_skip_typerefs(class_type);
+    a_boolean useless =
+        target != nullptr && !is_error_type(target) &&
+        (target->kind == tk_void || target == plain_class ||
+         (!cfront_2_1 && is_class_struct_union_type(target) &&
+          find_base_class_of(plain_class, target) != nullptr));
+    if (useless && !request->implicit)
+      warning_at_pos_with_sym(554, &position, symbol);
+    else if (extra->conversion_functions == nullptr)
       extra->conversion_functions = routine;
     break;
+  }
   case 4:
     if (name.special == 15) {
       extra->has_assignment_operator = 1;
@@ -1050,6 +1068,7 @@ void declare_static_data_member(a_class_body_state *body, a_decl_parse_state *st
   add_to_variables_list(variable, namespace_scope_index >= 0 ? namespace_scope_index : 0);
   state->symbol = symbol;
   if (state->modifiers != nullptr) {
+    refuse_member_dll_attribute(body->class_type, state->modifiers, &position);
     filter_variable_ms_modifiers(state->modifiers, sc_extern, true, &position);
     apply_variable_ms_modifiers(variable, symbol, state->modifiers, &position, false, false);
   }
@@ -1127,8 +1146,11 @@ a_boolean member_typedef_repeats_type(a_class_body_state *body, a_decl_parse_sta
 
 void declare_member_typedef(a_class_body_state *body, a_decl_parse_state *state, a_locator *name) {
   if (locator_is_qualified(name)) {
-    error_at_pos(283, &name->position);
-    return;
+    if (state->declared_type == nullptr || !is_routine_type(state->declared_type)) {
+      error_at_pos(283, &name->position);
+      return;
+    }
+    warning_at_pos(472, &name->position);
   }
   if (name->qual_flags & (LQ_OPERATOR_NAME | LQ_CONVERSION_NAME)) {
     error_at_pos(502, &name->position);
@@ -1183,6 +1205,10 @@ void declare_friend_class(a_class_body_state *body, a_decl_parse_state *state) {
   a_type_ptr type = state->specifier_type;
   if (type == nullptr || is_error_type(type))
     return;
+  if (state->specifier_flags & dsf_typename_specifier) {
+    error_at_pos(1011, &state->start_position);
+    return;
+  }
   a_type_ptr plain = skip_typedefs(type);
   if (!is_class_kind(plain)) {
     error_at_pos(277, &state->start_position);
@@ -1469,7 +1495,8 @@ const a_decl_spec_options member_specifier_options =
     dso_function_specifiers_allowed | dso_tag_may_be_declared | dso_stop_after_definition;
 
 void member_decl_without_declarator(a_class_body_state *body, a_decl_parse_state *state) {
-  a_type_ptr plain = state->specifier_type != nullptr ? skip_typedefs(state->specifier_type)
+  // Qualifiers written on an anonymous member ("const union { ... };") leave it anonymous.
+  a_type_ptr plain = state->specifier_type != nullptr ? f_skip_typerefs(state->specifier_type)
                                                       : nullptr;
   a_boolean anonymous = plain != nullptr && (plain->kind == tk_union || plain->kind == tk_struct) &&
                         plain->source_corresp.name == nullptr &&
@@ -1486,6 +1513,12 @@ void member_decl_without_declarator(a_class_body_state *body, a_decl_parse_state
     // Only the unnamed union is standard.
     if (strict && plain->kind == tk_struct)
       diag_at_curr_pos(strict_severity, 620);
+    // Microsoft mode drops qualifiers written on the anonymous member.
+    if (microsoft && (state->qualifiers & TQ_CV)) {
+      warning_at_pos(1566, &state->start_position);
+      state->specifier_type = plain;
+      state->qualifiers &= ~static_cast<unsigned long>(TQ_CV);
+    }
     check_anonymous_union_symbols(plain, &state->start_position, scope_stk_top, body->class_type);
     a_field_ptr field = make_member_field(state->specifier_type, &state->start_position);
     field->is_anonymous_member = 1;
@@ -1553,6 +1586,44 @@ a_boolean body_follows(a_boolean is_constructor) {
          (is_constructor && curr_token == tok_colon);
 }
 
+// Microsoft mode: "void B::f();" in a class derived from B declares the overrider of B's pure
+// virtual f.
+void check_explicit_override_target(a_type_ptr class_type, a_type_ptr qualifier,
+                                    const a_locator *name) {
+  a_type_ptr base = f_skip_typerefs(qualifier);
+  if (find_base_class_of(class_type, base) == nullptr) {
+    error_at_pos_with_type(1252, &name->position, class_type);
+    return;
+  }
+  a_locator l = *name;
+  l.symbol = nullptr;
+  l.qual_flags = 0;
+  l.qualifier = nullptr;
+  a_symbol *found = class_member_id_lookup(&l, base, 0);
+  if (found != nullptr && (found->flags2 & SF2_IS_AMBIGUOUS)) {
+    error_at_pos_with_sym(266, &name->position, found);
+    return;
+  }
+  a_boolean pure = false;
+  if (found != nullptr)
+    for_each_function(resolve_projections(found), [&](a_routine_ptr r) {
+      if (r->is_pure_virtual)
+        pure = true;
+    });
+  if (!pure)
+    error_at_pos(1253, &name->position);
+}
+
+// A member declaration after a "(" that Microsoft mode drops: its ")" follows the declarator.
+a_boolean ms_parenthesized_member_open = false;
+
+void skip_ms_parenthesized_member_close() {
+  if (ms_parenthesized_member_open && curr_token == tok_rparen) {
+    get_token();
+    ms_parenthesized_member_open = false;
+  }
+}
+
 void class_member_declaration(a_class_body_state *body, an_attribute_ptr attributes = nullptr) {
   a_decl_parse_state state = decl_parse_state_template;
   state.attributes = attributes;
@@ -1592,6 +1663,7 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
       declarator(dro_name_allowed | dro_member_lookup, &state, body->class_type, &name, &info,
                  nullptr);
       --stop_token_stack->stop_token_array[tok_colon];
+      skip_ms_parenthesized_member_close();
       named = (state.declarator_flags & drf_name) != 0 && !is_error_locator(&name);
     }
     a_type_ptr type = state.declared_type != nullptr ? state.declared_type : error_type();
@@ -1601,8 +1673,14 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
         !(is_function && named && special_kind_of_name(&name, body->class_type) != 0))
       report_missing_type_specifier(&state.start_position, state.specifier_type, true, false,
                                     false, !is_function);
-    if (named && locator_is_qualified(&name) && !(state.specifier_flags & dsf_friend)) {
-      if (locator_qualifying_class(&name) != body->class_type)
+    // A member typedef's qualified name is the typedef step's (283, or 472 for a member
+    // function typedef).
+    if (named && locator_is_qualified(&name) && !(state.specifier_flags & dsf_friend) &&
+        state.storage_class != sc_typedef) {
+      a_type_ptr qualifier = locator_qualifying_class(&name);
+      if (microsoft && is_function && qualifier != nullptr && qualifier != body->class_type)
+        check_explicit_override_target(body->class_type, qualifier, &name);
+      else if (qualifier != body->class_type)
         error_at_pos(427, &name.position);
       else if (!cfront_2_1 && !cfront_3_0 && !microsoft_bugs)
         diag_at_pos(static_cast<a_diag_severity>(strict_severity), 427, &name.position);
@@ -1614,6 +1692,8 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
     if (is_function) {
       if (state.specifier_flags & dsf_mutable)
         error_at_pos(719, &state.start_position);
+      if (first && (state.specifier_flags & dsf_definition))
+        error_at_pos(305, &state.start_position);
       a_byte special = named ? special_kind_of_name(&name, body->class_type) : 0;
       if (reported_special_return_type(special, state.specifier_flags, &name.position) &&
           type != nullptr && type->kind == tk_routine)
@@ -1657,6 +1737,7 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
         request.definition = definition;
         symbol = declare_member_function(&request, body);
         state.symbol = symbol;
+        refuse_member_dll_attribute(body->class_type, state.modifiers, &name.position);
         if (state.modifiers != nullptr && symbol != nullptr &&
             symbol->kind == sk_member_function && symbol->kind_data.routine != nullptr)
           apply_routine_ms_modifiers(symbol->kind_data.routine, symbol, state.modifiers, type,
@@ -2395,6 +2476,163 @@ static void note_array_delete_takes_size(a_type_ptr class_type) {
     class_extra(class_type)->property_flags[1] |= CIP2_ARRAY_DELETE_TAKES_SIZE;
 }
 
+// The class's own operator new and delete (or their array forms) come in pairs: remarks 399
+// and 400 without exceptions, 1353 with them for an operator new without member delete.
+static void check_new_delete_pairing(a_class_body_state *body) {
+  a_type_ptr class_type = body->class_type;
+  if (body->tag == nullptr)
+    return;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int new_kind = pass == 0 ? 1 : 3, delete_kind = pass == 0 ? 2 : 4;
+    const char *text = pass == 0 ? "" : "[]";
+    a_locator own_new, own_delete;
+    make_operator_locator(new_kind, &own_new, &curr_token_pos);
+    make_operator_locator(delete_kind, &own_delete, &curr_token_pos);
+    a_symbol_ptr declared_new = class_member_id_lookup(&own_new, class_type, 0x1000);
+    a_symbol_ptr declared_delete = class_member_id_lookup(&own_delete, class_type, 0x1000);
+    if (declared_new == nullptr && declared_delete == nullptr)
+      continue;
+    a_locator any_new, any_delete;
+    make_operator_locator(new_kind, &any_new, &curr_token_pos);
+    make_operator_locator(delete_kind, &any_delete, &curr_token_pos);
+    a_symbol_ptr allocation = class_member_id_lookup(&any_new, class_type, 0);
+    a_symbol_ptr deallocation = class_member_id_lookup(&any_delete, class_type, 0);
+    if ((allocation != nullptr && (allocation->flags2 & SF2_IS_AMBIGUOUS)) ||
+        (deallocation != nullptr && (deallocation->flags2 & SF2_IS_AMBIGUOUS)))
+      continue;
+    a_boolean ambiguous = false;
+    a_symbol_ptr usual =
+        deallocation != nullptr
+            ? select_usual_deallocation_function(candidate_function_symbol(deallocation), &ambiguous)
+            : nullptr;
+    if (ambiguous)
+      continue;
+    if (exceptions) {
+      // Without any member delete an exception in a constructor has none to call.
+      if (allocation == nullptr || deallocation != nullptr)
+        continue;
+      for_each_function(allocation, [&](a_routine_ptr r) {
+        if (r->source_corresp.symbol != nullptr)
+          diag_at_pos_with_str_and_sym(es_remark, 1353, &r->source_corresp.decl_position, text,
+                                       r->source_corresp.symbol);
+      });
+    } else if (allocation != nullptr && usual == nullptr) {
+      diag_at_pos_with_str_and_sym(es_remark, 399, &current_diag_position, text, body->tag);
+    } else if (allocation == nullptr && usual != nullptr) {
+      diag_at_pos_with_str_and_sym(es_remark, 400, &current_diag_position, text, body->tag);
+    }
+  }
+}
+
+// A member function that hides a base's virtual function of its name without overriding
+// it: 997 when the base has one such function or none of them is overridden, 611 when only
+// some of an overloaded set are; a using-declaration of the name silences both.
+static void check_pending_overrides(a_class_body_state *body) {
+  a_type_ptr class_type = body->class_type;
+  a_class_type_supplement_ptr extra = class_extra(class_type);
+  if (extra->member_scope == nullptr || body->tag == nullptr)
+    return;
+  // Member routines are listed in the scope of the class's namespace.
+  an_il_scope_ptr enclosing =
+      namespace_scope_index >= 0 ? scope_entry(namespace_scope_index)->il_scope : curr_file_scope;
+  std::vector<a_routine_ptr> own;
+  for (an_il_scope_ptr scope : {extra->member_scope, enclosing != extra->member_scope ? enclosing : nullptr}) {
+    if (scope == nullptr)
+      continue;
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+      if (r->source_corresp.is_class_member && r->source_corresp.parent == class_type &&
+          !r->compiler_declared && (r->special_kind == 0 || r->special_kind == 4) &&
+          r->source_corresp.symbol != nullptr)
+        own.push_back(r);
+  }
+  std::vector<const void *> names_done;
+  for (a_routine_ptr first : own) {
+    a_symbol_header *header = first->source_corresp.symbol->header;
+    if (std::find(names_done.begin(), names_done.end(), header) != names_done.end())
+      continue;
+    names_done.push_back(header);
+    a_boolean using_declared = false;
+    for (a_symbol *list : {header->symbols, header->inactive_symbols})
+      for (a_symbol *s = list; s != nullptr; s = s->next) {
+        if (!(s->flags1 & SF1_IS_CLASS_MEMBER) || s->parent != class_type)
+          continue;
+        if (is_using_declared_function(s))
+          using_declared = true;
+        if (s->kind == sk_overloaded_function)
+          for (a_symbol *o = s->kind_data.overload_first; o != nullptr; o = o->next)
+            if (is_using_declared_function(o))
+              using_declared = true;
+      }
+    if (using_declared)
+      continue;
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+      if (!b->is_direct)
+        continue;
+      a_type_ptr base = f_skip_typerefs(b->type);
+      if (!is_class_struct_union_type(base) || base->variant.class_struct_union.is_dependent)
+        continue;
+      a_locator l = empty_locator;
+      l.header = header;
+      a_symbol *found = class_member_id_lookup(&l, base, 0);
+      if (found == nullptr || (found->flags2 & SF2_IS_AMBIGUOUS))
+        continue;
+      std::vector<a_routine_ptr> virtuals, missed;
+      for_each_function(found, [&](a_routine_ptr v) {
+        if (!v->is_virtual)
+          return;
+        virtuals.push_back(v);
+        if (!class_overrides(class_type, v))
+          missed.push_back(v);
+      });
+      if (missed.empty())
+        continue;
+      if (virtuals.size() == 1 || missed.size() == virtuals.size()) {
+        for (a_routine_ptr f : own) {
+          if (f->source_corresp.symbol->header != header)
+            continue;
+          a_boolean overrides_one = false;
+          // A static function of a virtual's parameters was refused as its overrider (314).
+          for (a_routine_ptr v : virtuals)
+            if (same_signature(v, f->type) ||
+                (f->storage_class == sc_static && same_parameter_types(v->type, f->type)))
+              overrides_one = true;
+          if (!overrides_one)
+            warning_at_pos_with_syms(997, &f->source_corresp.decl_position,
+                                     f->source_corresp.symbol, missed.front()->source_corresp.symbol);
+        }
+      } else {
+        warning_at_pos_with_syms(611, &first->source_corresp.decl_position,
+                                 missed.front()->source_corresp.symbol, body->tag);
+      }
+    }
+  }
+}
+
+// With remarks on: a class that destroys something through a base whose destructor is not
+// virtual.
+static void warn_nonvirtual_base_destructors(a_class_body_state *body) {
+  if (min_severity > es_remark)
+    return;
+  a_class_type_supplement_ptr extra = class_extra(body->class_type);
+  a_boolean destroys = (extra->destructor != nullptr && !extra->destructor->compiler_declared) ||
+                       (body->state_flags & cbs_member_has_destructor);
+  if (!destroys)
+    return;
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+    if (!b->is_direct)
+      continue;
+    a_type_ptr base = f_skip_typerefs(b->type);
+    if (!is_class_struct_union_type(base) || base->variant.class_struct_union.is_dependent)
+      continue;
+    a_class_type_supplement_ptr base_extra = base->variant.class_struct_union.extra_info;
+    a_routine_ptr destructor = base_extra != nullptr ? base_extra->destructor : nullptr;
+    if (destructor != nullptr && destructor->is_virtual)
+      continue;
+    if (base->source_corresp.symbol != nullptr)
+      remark_at_pos_with_sym(401, &b->position, base->source_corresp.symbol);
+  }
+}
+
 void complete_class_type(a_class_body_state *body) {
   a_type_ptr class_type = body->class_type;
   a_class_type_supplement_ptr extra = class_extra(class_type);
@@ -2420,6 +2658,9 @@ void complete_class_type(a_class_body_state *body) {
   determine_abstract(body);
   check_ambiguous_overriders(body);
   note_array_delete_takes_size(class_type);
+  check_new_delete_pairing(body);
+  check_pending_overrides(body);
+  warn_nonvirtual_base_destructors(body);
 }
 
 // ---------------------------------------------------------------------------
@@ -2782,6 +3023,14 @@ void diagnose_abstract_class_use(an_error_code message, a_type_ptr class_type,
   a_type_ptr plain = f_skip_typerefs(class_type);
   start_error_at_pos_with_type(message, position, plain);
   a_class_type_supplement_ptr extra = class_extra(plain);
+  if (class_is_interface(plain)) {
+    add_diag_note_with_type(1239, plain);
+    end_grouped_diag();
+    return;
+  }
+  if ((extra == nullptr || extra->pure_virtuals == nullptr) &&
+      (class_ms_modifiers(plain) & ms_abstract) && plain->source_corresp.symbol != nullptr)
+    add_diag_note_with_sym(1457, plain->source_corresp.symbol);
   for (a_pure_virtual_entry *e = extra != nullptr ? extra->pure_virtuals : nullptr; e != nullptr;
        e = e->next) {
     a_symbol *symbol = e->routine->source_corresp.symbol;
@@ -2912,6 +3161,14 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
       get_token();
       continue;
     }
+    if (curr_token == kw_overload && scan_overload_declaration()) {
+      expect_token(tok_semicolon, 65);
+      continue;
+    }
+    if (curr_token == kw_static_assert) {
+      scan_static_assertion(false);
+      continue;
+    }
     if (curr_token == kw_using) {
       member_using_declaration(&body, false);
       if (!expect_token(tok_semicolon, 65) && curr_token == tok_semicolon)
@@ -2963,7 +3220,17 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
         continue;
       }
     }
+    if (microsoft_bugs && microsoft_version >= 1310 && curr_token == tok_lparen) {
+      // "(int x);": the parentheses are dropped.
+      warning_at_curr_pos(1395);
+      get_token();
+      if (curr_token == tok_rparen)
+        get_token();
+      else
+        ms_parenthesized_member_open = true;
+    }
     class_member_declaration(&body, attributes);
+    ms_parenthesized_member_open = false;
   }
   process_curr_token_pragmas();
   --stop_token_stack->stop_token_array[tok_semicolon];
@@ -3483,6 +3750,12 @@ a_boolean destructor_name_of_class(a_locator *name, a_type_ptr cls) {
 
 } // namespace
 
+// "void D::f() {}" where only a base class of D declares f.
+static a_boolean inherited_member(const a_locator *name, a_type_ptr cls) {
+  a_locator l = *name;
+  return class_member_id_lookup(&l, cls, 0) != nullptr;
+}
+
 int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
                                a_decl_parse_record *info, a_boolean is_function) {
   a_type_ptr cls = locator_qualifying_class(name);
@@ -3543,6 +3816,8 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
       check_exception_specification(state->declared_type, member, &name->position, true);
     } else if (return_type_differs) {
       // 147 above.
+    } else if (found == nullptr && cls != nullptr && inherited_member(name, cls)) {
+      error_at_pos(298, &name->position);
     } else if (found == nullptr) {
       report_no_qualified_member(name);
     } else if (found->kind == sk_overloaded_function) {
@@ -3568,7 +3843,7 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
       error_at_pos(333, &name->position);
       member = nullptr;
     } else if (member->kind_data.routine->has_definition) {
-      error_at_pos_with_sym(247, &name->position, member);
+      error_at_pos_with_sym(cls != nullptr ? 302 : 247, &name->position, member);
       member = nullptr;
     } else {
       check_old_style_specialization(member, cls, &name->position);
@@ -3585,8 +3860,11 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
       merge_default_arguments(routine, state->declared_type, info, &name->position);
     routine->has_definition = 1;
     member->flags1 |= SF1_DEFINED;
-    if (state->specifier_flags & dsf_inline)
+    if (state->specifier_flags & dsf_inline) {
+      if (!routine->is_inline && routine->source_corresp.referenced)
+        remark_at_pos_with_sym(479, &name->position, member);
       routine->is_inline = 1;
+    }
     record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, member, &name->position);
     state->symbol = member;
     info->flags |= DPR_DEFINITION;

@@ -1189,16 +1189,25 @@ void using_declaration_or_directive() {
 // ---------------------------------------------------------------------------
 // Linkage specifications: extern "C" and extern "C++", one declaration or a braced list.
 
-void linkage_specification() {
+void linkage_specification(a_boolean at_file_level) {
+  // Outside a namespace the specification is refused, and what it governs is parsed all the
+  // same, with the linkage already in effect.
+  a_boolean allowed = at_file_level && decl_scope_is_namespace_level();
+  if (!allowed)
+    error_at_curr_pos(335);
   get_token(); // "extern"
   a_source_position position = curr_token_pos;
   const char *text = curr_token_constant.kind == ck_string
                          ? curr_token_constant.variant.string.value
                          : nullptr;
-  a_byte linkage = linkage_cplusplus;
+  a_byte linkage = innermost_scope()->linkage & SLK_LINKAGE_MASK;
   if (text != nullptr && std::strcmp(text, "C") == 0) {
-    linkage = linkage_c;
-  } else if (text == nullptr || std::strcmp(text, "C++") != 0) {
+    if (allowed)
+      linkage = linkage_c;
+  } else if (text != nullptr && std::strcmp(text, "C++") == 0) {
+    if (allowed)
+      linkage = linkage_cplusplus;
+  } else {
     error_at_pos(336, &position);
   }
   get_token();
@@ -1207,11 +1216,11 @@ void linkage_specification() {
     get_token();
     ++stop_token_stack->stop_token_array[tok_rbrace];
     while (curr_token != tok_rbrace && curr_token != tok_end_of_source)
-      parse_declaration(true, false, false, nullptr, nullptr);
+      parse_declaration(at_file_level, false, false, nullptr, nullptr);
     --stop_token_stack->stop_token_array[tok_rbrace];
     expect_token(tok_rbrace, 67);
   } else {
-    parse_declaration(true, false, false, nullptr, reinterpret_cast<void *>(1));
+    parse_declaration(at_file_level, false, false, nullptr, reinterpret_cast<void *>(1));
   }
   pop_linkage();
 }

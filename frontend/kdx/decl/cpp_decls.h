@@ -82,7 +82,7 @@ inline a_boolean operator_is_allocation_function(int kind) { return kind >= 1 &&
 // extern "...").
 void namespace_declaration();
 void using_declaration_or_directive();
-void linkage_specification();
+void linkage_specification(a_boolean at_file_level);
 
 // At a name: reads the namespace qualifiers in front of it ("::", "N::M::") and returns the
 // namespace they name (null: none or the global one, *global set for a leading "::"); stops

@@ -526,9 +526,11 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
   if (!body_follows) {
     record_symbol_list_declarations(info->param_symbols);
     if (curr_token == tok_assign) {
-      // Without a symbol the declarator was already reported: its initializer is skipped.
+      // A function's declarator ends in its parameter list: what follows is more likely a
+      // malformed list than an initializer. Without a symbol the declarator was already
+      // reported: its initializer is skipped.
       if (state->symbol != nullptr)
-        error_at_pos_with_sym(145, &name->position, state->symbol);
+        error_at_pos_with_sym(1583, &name->position, state->symbol);
       get_token();
       skip_to_curr_stop_token();
     }
@@ -552,6 +554,13 @@ void typedef_declaration_step(a_decl_parse_state *state, a_locator *name) {
       (name->qual_flags & (LQ_OPERATOR_NAME | LQ_CONVERSION_NAME))) {
     error_at_pos(502, &name->position);
     return;
+  }
+  if (language_mode == lm_cplusplus && locator_is_qualified(name)) {
+    if (state->declared_type == nullptr || !is_routine_type(state->declared_type)) {
+      error_at_pos(283, &name->position);
+      return;
+    }
+    diag_at_pos(es_remark, 472, &name->position);
   }
   decl_typedef(name, state, nullptr);
   if (state->symbol != nullptr)

@@ -208,6 +208,9 @@ void parse_remaining_declarations();
 
 // The specifier scan: the specified type (null when none could be formed); fills the
 // record's specifier fields. position_block may be null.
+// C++ Microsoft mode: specifiers written again after a declaration's comma (1569).
+void scan_specifiers_after_comma(a_decl_spec_options options, a_decl_parse_state *state,
+                                 a_source_position_block *position_block);
 a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *state,
                            a_source_position_block *position_block);
 // The declarator: writes the declared type, result flags and positions into the record.
@@ -243,6 +246,18 @@ a_type_ptr instance_named_by_own_name(const a_locator *locator, a_symbol *found)
 // or null; forgotten at the start of each unit.
 a_symbol *anonymous_union_object(const a_symbol *member);
 void forget_anonymous_union_objects();
+// Near/far mode: a routine returning a pointer to void without memory attribute returns a
+// pointer to far void.
+void use_far_void_pointer_result(a_type_ptr routine_type);
+// C++: a variable or routine with linkage declared with a local type (544 variable, 545
+// function).
+void check_local_type_use(a_symbol *symbol, const a_source_position *position);
+// At an identifier: whether it names a named address space (option named_address_spaces).
+a_boolean identifier_names_address_space();
+// C++ with anachronisms: "overload name, ...;"; true when it was one (nothing is declared).
+a_boolean scan_overload_declaration();
+// "static_assert(constant, "text")", with its ";" unless no_semicolon.
+void scan_static_assertion(a_boolean no_semicolon);
 // The specifiers of a type name without a declarator (the type of a new expression).
 a_type_ptr scan_type_specifiers();
 // The label of the current identifier for goto (false) or a labelled statement (true).

@@ -15,6 +15,7 @@
 #include "target_specifiers.h"
 #include "decls.h"
 #include "error.h"
+#include "expr_parse.h"
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
@@ -43,7 +44,9 @@ enum {
   kind_type = 0x4,
   kind_friend = 0x8,
   kind_virtual = 0x10,
+  kind_explicit = 0x20,
   kind_inline = 0x40,
+  kind_overload = 0x1000,
   kind_void_first = 0x2000
 };
 
@@ -170,6 +173,12 @@ void scan_storage_class(a_token_kind token, a_decl_spec_options options, a_decl_
     state->storage_class_position = pos;
     return;
   }
+  if (cpp && (scan->seen & kind_inline) && token != kw_static &&
+      !(token == kw_extern && extern_inline)) {
+    error_at_pos(327, &pos);
+    scan->error = true;
+    return;
+  }
   if (cpp && (scan->seen & kind_friend) && !microsoft) {
     // The friend is declared without it.
     error_at_pos(784, &pos);
@@ -177,6 +186,11 @@ void scan_storage_class(a_token_kind token, a_decl_spec_options options, a_decl_
   }
   if ((options & dso_modifiers_allowed_2) && token != kw_static && token != kw_extern) {
     refuse(token == kw_typedef ? 935 : 80);
+    return;
+  }
+  if (cpp && (options & dso_member) && !microsoft && !(scan->seen & kind_friend) &&
+      token != kw_static && token != kw_typedef) {
+    refuse(328);
     return;
   }
   if ((options & dso_block_scope) && !microsoft && token != kw_typedef) {
@@ -199,7 +213,8 @@ void scan_storage_class(a_token_kind token, a_decl_spec_options options, a_decl_
     }
   }
   if (c99 && token != kw_auto && token != kw_register && declaring_in_for_init()) {
-    refuse(1144);
+    error_at_pos(1144, &pos);
+    scan->error = true;
     return;
   }
   a_boolean first = token == kw_auto
@@ -483,7 +498,9 @@ void scan_cpp_function_specifier(a_token_kind token, a_decl_spec_options options
                                  a_decl_parse_state *state, a_spec_scan *scan) {
   unsigned long flag = token == kw_friend ? dsf_friend : token == kw_virtual ? dsf_virtual
                                                                            : dsf_explicit;
-  unsigned long kind = token == kw_friend ? kind_friend : token == kw_virtual ? kind_virtual : 0;
+  unsigned long kind = token == kw_friend    ? kind_friend
+                       : token == kw_virtual ? kind_virtual
+                                             : kind_explicit;
   if (state->specifier_flags & flag) {
     error_at_curr_pos(240);
     scan->error = true;
@@ -916,6 +933,60 @@ a_boolean names_cpp_type(a_symbol *symbol) {
           symbol->kind == sk_class_template);
 }
 
+namespace {
+
+// "template" among the specifiers: refused; a following "<...>" goes with it.
+void scan_template_in_specifiers(a_spec_scan *scan) {
+  error_at_curr_pos(463);
+  make_error_locator(&curr_token_locator);
+  if (peek_next_token(nullptr) == tok_lt)
+    skip_to_curr_stop_token();
+  else
+    get_token();
+  scan->error = true;
+  if (scan->basic == bt_typedef_name)
+    *scan->slot = error_type();
+  else
+    scan->basic = bt_error;
+}
+
+// "decltype(expression)": the type of the operand, which is not evaluated.
+void scan_decltype_specifier(a_spec_scan *scan) {
+  a_source_position keyword = curr_token_pos;
+  get_token();
+  a_type_ptr type = error_type();
+  if (expect_token(tok_lparen, 125)) {
+    an_expr_stack_entry entry;
+    push_expr_stack(eck_unevaluated, &entry, false, false);
+    an_operand operand;
+    operand.flags_c = 0;
+    ++stop_token_stack->stop_token_array[tok_rparen];
+    scan_expr_full(&operand, nullptr, 0, 0);
+    --stop_token_stack->stop_token_array[tok_rparen];
+    pop_expr_stack();
+    if (operand.kind != opk_error && operand.type != nullptr)
+      type = operand.type;
+    if (!expect_token(tok_rparen, 18))
+      skip_to_curr_stop_token();
+  } else {
+    skip_to_curr_stop_token();
+  }
+  if (!is_error_type(type) &&
+      (scan->basic != bt_none || scan->sign != ts_none || scan->size != tsz_none)) {
+    error_at_pos(84, &keyword);
+    scan->invalid_combination = true;
+    scan->error = true;
+    type = error_type();
+    scan->sign = ts_none;
+    scan->size = tsz_none;
+  }
+  *scan->slot = type;
+  scan->basic = bt_typedef_name;
+  scan->seen = (scan->seen & ~static_cast<unsigned long>(kind_void_first)) | kind_type;
+}
+
+} // namespace
+
 a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *state,
                            a_source_position_block *position_block) {
   a_spec_scan scan;
@@ -1111,7 +1182,11 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
       get_token();
       break;
     case kw_inline:
-      if (target_family == tf_gkp) {
+      if (options & dso_qualifiers_only) {
+        // Only Microsoft mode continues a qualifier list at "inline".
+        DECL_SPEC_ASSERT(microsoft, "decl_specifiers:", "inline as a qualifier");
+        warning_at_curr_pos(973);
+      } else if (target_family == tf_gkp) {
         error_at_curr_pos(326);
         scan.error = true;
       } else if (options & dso_parameter) {
@@ -1165,12 +1240,11 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
       scan_target_specifier(options, state, &scan.seen, &scan.error);
       break;
     case kw_friend: case kw_virtual: case kw_explicit:
+      // Keywords of C++ only: in C these are identifiers.
       if (cpp) {
         scan_cpp_function_specifier(token, options, state, &scan);
         break;
       }
-      if (microsoft)
-        internal_error("decl_specifiers: Microsoft specifiers are not built yet");
       done = true;
       consumed = false;
       break;
@@ -1214,16 +1288,31 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
         scan_typename_specifier(options, state, &scan);
         break;
       }
-      if (microsoft)
-        internal_error("decl_specifiers: C++ and Microsoft specifiers are not built yet");
       done = true;
       consumed = false;
       break;
-    case kw_template: case kw_decltype: case kw_overload:
-      // "template" starts no specifier: the specifiers end before it ("struct S {...}
-      // template <...>" lacks its ";").
-      if ((cpp || microsoft) && token != kw_template)
-        internal_error("decl_specifiers: C++ and Microsoft specifiers are not built yet");
+    case kw_template:
+      if (!cpp) {
+        done = true;
+        consumed = false;
+        break;
+      }
+      scan_template_in_specifiers(&scan);
+      break;
+    case kw_decltype:
+      scan_decltype_specifier(&scan);
+      break;
+    case kw_overload:
+      diag_at_curr_pos(static_cast<a_diag_severity>(anachronism_severity), 362);
+      scan.seen |= kind_overload;
+      get_token();
+      break;
+    case kw_private: case kw_protected: case kw_public:
+      if (microsoft_bugs && microsoft_version >= 1300 && state->storage_class == sc_typedef) {
+        warning_at_curr_pos(1383);
+        get_token();
+        break;
+      }
       done = true;
       consumed = false;
       break;
@@ -1264,10 +1353,35 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
       scan.basic = bt_error;
     }
   }
-  // A pending auto is a storage class in C.
+  // A pending auto is a storage class, except in C++0x where without a type it can only be
+  // the type.
   if (state->flags_a & dpa_auto_written) {
     state->flags_a &= static_cast<a_byte>(~dpa_auto_written);
-    scan_storage_class(kw_auto, options, state, position_block, &scan);
+    const unsigned long ends_auto_type = kind_friend | kind_virtual | kind_explicit |
+                                         kind_inline | kind_overload;
+    if (cpp && cpp0x && (options & dso_type_allowed) && !(scan.seen & kind_type) &&
+        scan.basic == bt_none && scan.sign == ts_none && scan.size == tsz_none &&
+        ((scan.seen & ends_auto_type) || state->storage_class == sc_typedef ||
+         state->storage_class == sc_asm)) {
+      error_at_pos(1598, &state->auto_position);
+      scan.error = true;
+      scan.basic = bt_error;
+    } else {
+      scan_storage_class(kw_auto, options, state, position_block, &scan);
+    }
+  }
+  if (cpp && microsoft && state->storage_class != sc_unspecified) {
+    if (scan.seen & kind_friend) {
+      if (state->storage_class != sc_extern) {
+        warning_at_pos(784, &state->storage_class_position);
+        state->storage_class = sc_unspecified;
+      }
+    } else if ((options & dso_member) && state->storage_class != sc_typedef &&
+               state->storage_class != sc_static) {
+      error_at_pos(328, &state->storage_class_position);
+      scan.error = true;
+      state->storage_class = sc_unspecified;
+    }
   }
   if (scan.seen == kind_void_first)
     state->specifier_flags |= dsf_void_alone;
@@ -1562,3 +1676,24 @@ a_boolean check_restrict_allowed(a_type_ptr type, const a_source_position *posit
 // declaration sets for itself: nothing to set up.
 void decl_spec_one_time_init() {}
 void decl_spec_init() {}
+
+void scan_specifiers_after_comma(a_decl_spec_options options, a_decl_parse_state *state,
+                                 a_source_position_block *position_block) {
+  a_source_position position = curr_token_pos;
+  unsigned long qualifiers = state->qualifiers;
+  a_source_position qualifier_position = state->qualifier_position;
+  unsigned long earlier_definition = state->specifier_flags & dsf_definition;
+  state->specifier_flags &= ~static_cast<unsigned long>(dsf_definition);
+  state->flags_a &= static_cast<a_byte>(~dpa_auto_may_be_type);
+  decl_specifiers((options & ~static_cast<a_decl_spec_options>(
+                                 dso_storage_class_allowed | dso_specifiers_optional |
+                                 dso_function_specifiers_allowed | dso_asm_allowed)) |
+                      dso_after_comma,
+                  state, position_block);
+  a_boolean definition = (state->specifier_flags & dsf_definition) != 0;
+  state->specifier_flags |= earlier_definition;
+  state->qualifiers = qualifiers;
+  state->qualifier_position = qualifier_position;
+  state->declared_type = state->declared_type_result = state->specifier_type;
+  diag_at_pos(target_family == tf_n22d || definition ? es_error : es_warning, 1569, &position);
+}

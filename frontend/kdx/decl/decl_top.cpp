@@ -16,6 +16,9 @@
 #include "templates.h"
 #include "access_check.h"
 #include "error.h"
+#include "expr_parse.h"
+#include "folding.h"
+#include "target.h"
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
@@ -54,6 +57,18 @@ a_boolean token_can_start_declarator() {
   return curr_token == tok_identifier || curr_token == tok_lparen || curr_token == tok_star;
 }
 
+// After a declaration's comma: a token that begins a declarator and never specifiers.
+a_boolean token_only_starts_declarator() {
+  switch (curr_token) {
+  case tok_lparen: case tok_star: case tok_and: case tok_lbracket: case kw_operator:
+  case kw_based: case kw_cdecl: case kw_fastcall: case kw_stdcall: case kw_thiscall:
+  case kw_regparam2: case kw_regparam3: case kw_ptr16: case kw_far:
+    return true;
+  default:
+    return ptr_to_member_follows() || qualified_name_follows();
+  }
+}
+
 // The forms before the specifiers: stray ";" and "{", asm declarations and, outside
 // C, the C++ forms.
 int special_declaration_dispatch(a_decl_parse_state *state) {
@@ -70,8 +85,11 @@ int special_declaration_dispatch(a_decl_parse_state *state) {
     case kw_template: case kw_export:
       template_declaration();
       return sdd_done_completely;
-    case kw_static_assert: case kw_overload:
-      internal_error("parse_declaration: this C++ declaration is not built yet");
+    case kw_overload:
+      return scan_overload_declaration() ? sdd_expect_semicolon : sdd_ordinary;
+    case kw_static_assert:
+      scan_static_assertion(true);
+      return sdd_expect_semicolon;
     case kw_extern:
       if (peek_next_token(nullptr) == kw_template) {
         get_token();
@@ -79,13 +97,7 @@ int special_declaration_dispatch(a_decl_parse_state *state) {
         return sdd_done_completely;
       }
       if (peek_next_token(nullptr) == tok_string_literal) {
-        if (!(state->flags_a & dpa_file_level) || !decl_scope_is_namespace_level()) {
-          error_at_curr_pos(335);
-          get_token();
-          get_token();
-          return sdd_ordinary;
-        }
-        linkage_specification();
+        linkage_specification((state->flags_a & dpa_file_level) != 0);
         return sdd_done_completely;
       }
       break;
@@ -98,6 +110,12 @@ int special_declaration_dispatch(a_decl_parse_state *state) {
     default:
       break;
     }
+  }
+  if (curr_token == kw_static_assert) {
+    // Outside C++ the keyword exists only with the ZM16 core variants that refuse it.
+    error_at_curr_pos_with_str(3078, "static_assert");
+    scan_static_assertion(true);
+    return sdd_expect_semicolon;
   }
   if (curr_token == kw_asm2 || curr_token == kw_naked_asm || curr_token == kw_asm) {
     // "asm" before a name or a keyword is the storage class of an assembler function;
@@ -245,6 +263,11 @@ void declaration_without_declarator(a_decl_parse_state *state) {
     return;
   }
   check_modifiers_without_declaration(state->modifiers, &state->start_position);
+  if ((state->flags_b & dpb_linkage_spec) && plain != nullptr && plain->kind == tk_integer &&
+      plain->variant.integer.is_enum && (state->specifier_flags & dsf_definition)) {
+    error_at_pos(432, &state->start_position);
+    return;
+  }
   if (language_mode == lm_cplusplus && state->storage_class != sc_typedef && plain != nullptr &&
       plain->kind == tk_union && (state->specifier_flags & dsf_definition) &&
       plain->source_corresp.name == nullptr) {
@@ -302,6 +325,149 @@ int after_specifier_step(a_decl_parse_state *state, unsigned long *declarator_op
 
 } // namespace
 
+void use_far_void_pointer_result(a_type_ptr routine_type) {
+  if (!targ_near_far_model || routine_type == nullptr)
+    return;
+  a_type_ptr routine = f_skip_typerefs(routine_type);
+  if (routine->kind != tk_routine)
+    return;
+  a_type_ptr result = routine->variant.routine.return_type;
+  if (result == nullptr || !is_pointer_type(result))
+    return;
+  a_type_ptr pointed = type_pointed_to(result);
+  if (!is_void_type(pointed) || (get_type_qualifiers_with_near_far(pointed) & (TQ_NEAR | TQ_FAR)))
+    return;
+  a_type_ptr far_result = make_pointer_type(f_make_qualified_type(pointed, TQ_FAR), 0);
+  routine->variant.routine.return_type = copy_type_qualifiers(far_result, result);
+}
+
+void check_local_type_use(a_symbol *symbol, const a_source_position *position) {
+  a_type_ptr type = nullptr;
+  a_boolean function = false;
+  switch (symbol->kind) {
+  case sk_variable:
+    // A block's variable has linkage only when declared extern.
+    if (symbol->kind_data.variable == nullptr ||
+        (symbol->kind_data.variable->storage_class != sc_extern && !decl_scope_is_namespace_level()))
+      return;
+    type = symbol->kind_data.variable->type;
+    break;
+  case sk_routine:
+    if (symbol->kind_data.routine == nullptr || symbol->kind_data.routine->compiler_declared)
+      return;
+    type = symbol->kind_data.routine->type;
+    function = true;
+    break;
+  case sk_extern_routine:
+  case sk_extern_variable:
+    if (symbol->kind_data.extern_record == nullptr)
+      return;
+    type = symbol->kind_data.extern_record->type;
+    function = symbol->kind == sk_extern_routine;
+    break;
+  default:
+    return;
+  }
+  if (type == nullptr || is_error_type(type) || !type_involves_local_type_or_vla(type))
+    return;
+  a_boolean lenient =
+      cfront_2_1 || cfront_3_0 || (microsoft && (function || microsoft_version < 1200));
+  diag_at_pos(lenient ? es_warning : es_discretionary_error, function ? 545 : 544, position);
+}
+
+a_boolean identifier_names_address_space() {
+  DECLS_TOP_ASSERT(curr_token == tok_identifier, "identifier_names_address_space:",
+                   "not at an identifier");
+  if (!named_address_spaces)
+    return false;
+  a_locator locator = curr_token_locator;
+  locator.symbol = nullptr;
+  locator.flags = 0;
+  a_symbol *s = id_lookup(&locator, 0);
+  return s != nullptr && s->kind == sk_named_address_space;
+}
+
+a_boolean scan_overload_declaration() {
+  DECLS_TOP_ASSERT(curr_token == kw_overload, "scan_overload_declaration:", "not at overload");
+  diag_at_curr_pos(static_cast<a_diag_severity>(anachronism_severity), 362);
+  get_token();
+  if (curr_token != tok_identifier)
+    return false;
+  a_token_kind next = peek_next_token(nullptr);
+  if (next != tok_semicolon && next != tok_comma)
+    return false;
+  get_token();
+  if (curr_token == tok_comma) {
+    ++stop_token_stack->stop_token_array[tok_semicolon];
+    while (curr_token == tok_comma) {
+      get_token();
+      if (curr_token != tok_identifier) {
+        error_at_curr_pos(40);
+        break;
+      }
+      get_token();
+    }
+    --stop_token_stack->stop_token_array[tok_semicolon];
+  }
+  return true;
+}
+
+void scan_static_assertion(a_boolean no_semicolon) {
+  DECLS_TOP_ASSERT(curr_token == kw_static_assert, "scan_static_assertion:",
+                   "not at static_assert");
+  a_source_position position = curr_token_pos;
+  get_token();
+  if (!expect_token(tok_lparen, 125)) {
+    skip_to_curr_stop_token();
+    return;
+  }
+  a_constant value;
+  ++stop_token_stack->stop_token_array[tok_rparen];
+  ++stop_token_stack->stop_token_array[tok_comma];
+  scan_constant_expression(&value);
+  --stop_token_stack->stop_token_array[tok_comma];
+  --stop_token_stack->stop_token_array[tok_rparen];
+  std::string text;
+  a_boolean have_text = false;
+  if (expect_token(tok_comma, 253)) {
+    if (curr_token != tok_string_literal) {
+      error_at_curr_pos(1038);
+    } else {
+      // Each character of the literal's width, read as a number; what is not printable
+      // ASCII shows as "?".
+      a_type_ptr element = curr_token_constant.type != nullptr
+                               ? array_element_type(curr_token_constant.type)
+                               : nullptr;
+      unsigned long width = element != nullptr && f_skip_typerefs(element)->size > 0
+                                ? static_cast<unsigned long>(f_skip_typerefs(element)->size)
+                                : 1;
+      const unsigned char *bytes =
+          reinterpret_cast<const unsigned char *>(curr_token_constant.variant.string.value);
+      unsigned long length = static_cast<unsigned long>(curr_token_constant.variant.string.length);
+      for (unsigned long at = 0; bytes != nullptr && at + width <= length; at += width) {
+        unsigned long code = 0;
+        for (unsigned long b = 0; b < width; ++b) {
+          unsigned long byte = bytes[at + b];
+          code |= targ_little_endian ? byte << (8 * b) : byte << (8 * (width - 1 - b));
+        }
+        if (code == 0 && at + width == length)
+          break;
+        text += code >= 0x20 && code < 0x7f ? static_cast<char>(code) : '?';
+      }
+      have_text = true;
+      get_token();
+    }
+  }
+  a_boolean never_evaluated = target_family == tf_zm16 && legacy_syntax_c;
+  if (have_text && !never_evaluated && value.kind != ck_error && value.kind != ck_template_param &&
+      constant_truth_value_is_known(&value) && is_false_constant(&value))
+    error_at_pos_with_str(1574, &position, text.c_str());
+  if (!expect_token(tok_rparen, 18))
+    skip_to_curr_stop_token();
+  if (!no_semicolon)
+    expect_token(tok_semicolon, 65);
+}
+
 void report_missing_type_specifier(const a_source_position *position, a_type_ptr type,
                                    a_boolean has_declarator, a_boolean second_flag,
                                    a_boolean is_main, a_boolean not_a_function) {
@@ -336,6 +502,19 @@ void report_missing_type_specifier(const a_source_position *position, a_type_ptr
     else {
       severity = es_discretionary_error;
       number = 260;
+    }
+  } else if ((cfront_2_1 || cfront_3_0 || (microsoft && microsoft_version < 1400)) && !cpp0x) {
+    // The old dialects assume "int" with a milder message.
+    if (is_main) {
+      severity = es_remark;
+    } else if (has_declarator) {
+      number = 837;
+      severity = cfront_2_1 || cfront_3_0 ? es_remark : es_warning;
+    } else if (function) {
+      number = 837;
+      severity = es_warning;
+    } else {
+      severity = es_discretionary_error;
     }
   } else {
     if (is_main)
@@ -393,6 +572,9 @@ int parse_declaration_body(a_decl_parse_state *state_in, a_boolean at_file_level
         state.qualifiers = saved_qualifiers;
         state.qualifier_position = saved_qualifier_position;
         state.flags_b = static_cast<a_byte>((state.flags_b & ~dpb_kr_parameter) | saved_kr);
+        if (language_mode == lm_cplusplus && microsoft && microsoft_version >= 1000 &&
+            !token_only_starts_declarator() && token_can_start_declaration(0))
+          scan_specifiers_after_comma(decl_specifier_options(&state), &state, &block);
       }
       first = false;
       ++stop_token_stack->stop_token_array[tok_comma];
@@ -408,6 +590,8 @@ int parse_declaration_body(a_decl_parse_state *state_in, a_boolean at_file_level
       a_boolean is_function = state.storage_class != sc_typedef && !kr_parameters &&
                               state.declared_type != nullptr &&
                               is_routine_type(state.declared_type);
+      if (is_function && targ_near_far_model && (state.declarator_flags & drf_pointer_operators))
+        use_far_void_pointer_result(state.declared_type);
       if (at_file_level)
         --stop_token_stack->stop_token_array[tok_lbrace];
       --stop_token_stack->stop_token_array[tok_assign];
@@ -424,6 +608,11 @@ int parse_declaration_body(a_decl_parse_state *state_in, a_boolean at_file_level
         typedef_declaration_step(&state, &name);
       else
         variable_declaration_step(&state, &name, at_file_level);
+      // Only a block's "extern" declaration can name a local class and have linkage.
+      if (language_mode == lm_cplusplus && !kr_parameters && !at_file_level &&
+          state.storage_class == sc_extern && state.symbol != nullptr &&
+          instantiation_scope_index == -1 && !(state.specifier_flags & dsf_error))
+        check_local_type_use(state.symbol, &name.position);
       if (!kr_parameters && !(state.specifier_flags & dsf_error))
         attach_attributes_to_symbol(&state.attributes, state.symbol);
       free_symbol_list(info.param_symbols);
@@ -563,6 +752,8 @@ a_type_ptr scan_type_name(a_type_ptr *type_out, a_boolean *has_qualifiers,
   decl_specifiers(dso_type_allowed, &state, &block);
   if (defines_type != nullptr)
     *defines_type = (state.specifier_flags & dsf_definition) != 0;
+  else if (language_mode == lm_cplusplus && (state.specifier_flags & dsf_definition))
+    error_at_pos(255, &state.start_position);
   if (!(state.specifier_flags & dsf_type_written) && state.specifier_type != nullptr &&
       !is_error_type(state.specifier_type) && state.specifier_type->kind != tk_unknown) {
     a_diag_severity severity =

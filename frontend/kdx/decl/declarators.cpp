@@ -72,6 +72,9 @@ a_boolean token_is_qualifier() {
   case kw_const: case kw_volatile: case kw_restrict: case kw_restrict2: case kw_unaligned:
   case kw_evenaccess:
     return true;
+  case kw_inline:
+    // Microsoft mode reads "inline" here as a qualifier, ignored with a warning.
+    return microsoft;
   case tok_identifier: {
     if (!named_address_spaces)
       return false;

@@ -1040,17 +1040,10 @@ void check_exception_specification(a_type_ptr new_type, a_symbol *earlier,
     // An overrider allows no more than the function it overrides.
     if (spec_before == nullptr)
       return;
-    if (spec_now == nullptr) {
-      diag_at_pos_with_sym(severity, 806, position, earlier);
+    if (spec_now != nullptr &&
+        types_refused(spec_now, [&](a_type_ptr t) { return allowed_by(t, spec_before); }).empty())
       return;
-    }
-    std::string extra =
-        types_refused(spec_now, [&](a_type_ptr t) { return allowed_by(t, spec_before); });
-    if (extra.empty())
-      return;
-    start_diag_at_pos_with_sym(severity, 805, position, earlier);
-    add_diag_note_with_str(537, extra.c_str());
-    end_grouped_diag();
+    diag_at_pos(microsoft ? es_warning : es_discretionary_error, 766, position);
     return;
   }
   // Every declaration of a routine gives the same set of types, or none gives any.

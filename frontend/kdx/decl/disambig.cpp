@@ -7,12 +7,15 @@
 #include "cpp_decls.h"
 #include "decl_parse.h"
 #include "expr_parse.h"
+#include "error.h"
 #include "fe_options.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
 #include "token_cache.h"
+#include "target.h"
 #include "types.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -95,6 +98,95 @@ void prescan_cache_until(a_decl_prescan_state *state, a_token_kind stop1, a_toke
     }
     prescan_pass(state);
   }
+}
+
+// Passes one token, caching it only when a state is given.
+void prescan_pass_maybe(a_decl_prescan_state *state) {
+  if (state != nullptr) {
+    prescan_pass(state);
+    return;
+  }
+  get_token();
+}
+
+// From the "(" to the ")" that closes the group (left current), or the end of source, "{"
+// or ";".
+void prescan_skip_paren_group(a_decl_prescan_state *state) {
+  int depth = 0;
+  while (curr_token != tok_end_of_source && curr_token != tok_lbrace &&
+         curr_token != tok_semicolon) {
+    if (curr_token == tok_lparen) {
+      ++depth;
+    } else if (curr_token == tok_rparen && --depth == 0) {
+      return;
+    }
+    prescan_pass_maybe(state);
+  }
+}
+
+a_boolean names_inheritance_model(const char *text) {
+  if (text[0] != '_')
+    return false;
+  const char *rest = text[1] == '_' ? text + 2 : text + 1;
+  return std::strcmp(rest, "single_inheritance") == 0 ||
+         std::strcmp(rest, "multiple_inheritance") == 0 ||
+         std::strcmp(rest, "virtual_inheritance") == 0;
+}
+
+// Memory attributes, "__declspec(...)" groups and inheritance models, as they come.
+void prescan_ms_modifiers(a_decl_prescan_state *state) {
+  for (;;) {
+    if (curr_token == kw_ptr16 || curr_token == kw_far) {
+      prescan_pass_maybe(state);
+    } else if (curr_token == kw_declspec) {
+      prescan_pass_maybe(state);
+      if (curr_token == tok_lparen) {
+        prescan_skip_paren_group(state);
+        if (curr_token == tok_rparen)
+          prescan_pass_maybe(state);
+      }
+    } else if (curr_token == tok_identifier && curr_token_locator.header != nullptr &&
+               names_inheritance_model(curr_token_locator.header->name)) {
+      prescan_pass_maybe(state);
+    } else {
+      return;
+    }
+  }
+}
+
+// "__based(name)".
+void prescan_based_modifier(a_decl_prescan_state *state) {
+  if (curr_token != kw_based)
+    assertion_failed("disambig", __LINE__, "prescan_based_modifier:", "curr_token not tok_based");
+  prescan_pass(state);
+  if (curr_token != tok_lparen)
+    return;
+  prescan_pass(state);
+  if (curr_token != tok_identifier)
+    return;
+  prescan_pass(state);
+  if (curr_token == tok_rparen)
+    prescan_pass(state);
+}
+
+// "decltype(...)", "__typeof__(...)": the keyword and the group up to its ")", which the
+// caller passes.
+void prescan_typeof_group(a_decl_prescan_state *state) {
+  prescan_pass(state);
+  if (curr_token != tok_lparen)
+    return;
+  prescan_pass(state);
+  prescan_cache_until(state, tok_rparen, tok_rparen, tok_rparen);
+}
+
+// A target keyword with an optional argument group, its ")" included.
+void prescan_keyword_arguments(a_decl_prescan_state *state) {
+  prescan_pass(state);
+  if (curr_token != tok_lparen)
+    return;
+  prescan_skip_paren_group(state);
+  if (curr_token == tok_rparen)
+    prescan_pass(state);
 }
 
 a_boolean is_builtin_type_keyword(a_token_kind t) {
@@ -193,16 +285,40 @@ void prescan_decl_specifiers(a_decl_prescan_state *state, int flags) {
     } else if (is_builtin_type_keyword(t)) {
       type_seen = true;
     } else if (t == kw_enum || t == kw_struct || t == kw_union || t == kw_class ||
-               t == kw_typename) {
+               t == kw_interface || t == kw_typename) {
       prescan_pass(state);
+      while (microsoft_bugs && curr_token == kw_typename)
+        prescan_pass(state);
+      if (microsoft || targ_near_far_model)
+        prescan_ms_modifiers(state);
       any_passed = true;
       if (type_seen || curr_token != tok_identifier)
         break;
       type_seen = true;
+    } else if (t == kw_declspec) {
+      prescan_ms_modifiers(state);
+      any_passed = true;
+      continue;
+    } else if (t == kw_global_register || t == kw_interrupt || t == kw_indirect ||
+               t == kw_entry || t == kw_indirect_ex) {
+      prescan_keyword_arguments(state);
+      any_passed = true;
+      continue;
+    } else if (t == kw_decltype || t == kw_typeof) {
+      type_seen = true;
+      prescan_typeof_group(state);
+      if (curr_token != tok_rparen) {
+        any_passed = true;
+        break;
+      }
     } else if (t == tok_ellipsis || t == kw_auto || t == kw_const || t == kw_extern ||
                t == kw_register || t == kw_static || t == kw_typedef || t == kw_volatile ||
                t == kw_restrict || t == kw_restrict2 || t == kw_inline || t == kw_virtual ||
-               t == kw_explicit || t == kw_mutable || t == kw_friend) {
+               t == kw_explicit || t == kw_mutable || t == kw_friend || t == kw_ms_inline ||
+               t == kw_target_inline || t == kw_forceinline || t == kw_unaligned ||
+               t == kw_w64 || t == kw_ptr16 || t == kw_far || t == kw_evenaccess ||
+               t == kw_near8 || t == kw_near16 || t == kw_abs8 || t == kw_abs16 ||
+               t == kw_regsave || t == kw_noregsave || t == kw_saddr) {
     } else {
       break;
     }
@@ -252,6 +368,22 @@ void prescan_param_list(a_decl_prescan_state *state) {
   }
 }
 
+// Qualifiers and modifiers that a declarator's pointer prefix passes.
+a_boolean declarator_prefix_modifier(a_token_kind t) {
+  switch (t) {
+  case kw_w64: case kw_const: case kw_volatile: case kw_restrict: case kw_restrict2:
+  case kw_unaligned: case kw_evenaccess: case kw_ptr16: case kw_far:
+    return true;
+  case kw_cdecl: case kw_fastcall: case kw_stdcall: case kw_thiscall: case kw_regparam2:
+  case kw_regparam3:
+    return microsoft;
+  case tok_identifier:
+    return named_address_spaces && identifier_names_address_space();
+  default:
+    return false;
+  }
+}
+
 void prescan_declarator(a_decl_prescan_state *state, int flags, a_boolean direct_init_allowed,
                         a_boolean first) {
   a_boolean pointer_seen = false;
@@ -269,8 +401,10 @@ void prescan_declarator(a_decl_prescan_state *state, int flags, a_boolean direct
       pointer_seen = true;
     } else if (curr_token == tok_and || curr_token == tok_star) {
       pointer_seen = true;
-    } else if (curr_token != kw_const && curr_token != kw_volatile && curr_token != kw_restrict &&
-               curr_token != kw_restrict2) {
+    } else if (curr_token == kw_based) {
+      prescan_based_modifier(state);
+      continue;
+    } else if (!declarator_prefix_modifier(curr_token)) {
       break;
     }
     prescan_pass(state);

@@ -31,6 +31,7 @@ struct a_ms_class_info {
   const char *uuid = nullptr;
   bool intrin_type = false;
   a_byte class_modifiers = 0; // ms_abstract, ms_sealed
+  a_byte head_dll = 0;        // written in the head of the definition being read
   bool is_interface = false;
 };
 
@@ -299,6 +300,9 @@ void apply_class_modifiers(a_type_ptr type, a_class_head_modifiers *h, a_byte cl
   if (h->decl.modifier_flags & msf_deprecated)
     merge_deprecated_text(&type->source_corresp, h->decl.deprecated_text, position);
   info->class_modifiers |= class_modifiers;
+  // A class declared "abstract" is abstract without a pure virtual function.
+  if (class_modifiers & ms_abstract)
+    type->variant.class_struct_union.is_abstract = 1;
   if (definition && (h->decl.modifier_flags & msf_intrin_type))
     info->intrin_type = true;
 }
@@ -386,4 +390,21 @@ void check_interface_member(a_type_ptr class_type, an_interface_member_kind kind
     return;
   static const an_error_code messages[] = {1245, 1240, 1246, 1250, 1241, 1242, 1237, 1247};
   error_at_pos(messages[kind], position);
+}
+
+void note_class_head_dll_attribute(a_type_ptr type, unsigned long bits) {
+  if (!cpp_mode() || !(bits & (msm_dllimport | msm_dllexport)))
+    return;
+  info_of(type, true)->head_dll = (bits & msm_dllimport) ? 1 : 2;
+}
+
+void refuse_member_dll_attribute(a_type_ptr class_type, a_decl_modifiers *modifiers,
+                                 const a_source_position *position) {
+  if (modifiers == nullptr || !(modifiers->modifier_bits & (msm_dllimport | msm_dllexport)))
+    return;
+  a_ms_class_info *info = info_of(class_type, false);
+  if (info == nullptr || info->head_dll == 0)
+    return;
+  diag_at_pos(es_discretionary_error, 1393, position);
+  modifiers->modifier_bits &= ~static_cast<unsigned long>(msm_dllimport | msm_dllexport);
 }

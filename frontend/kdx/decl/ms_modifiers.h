@@ -100,6 +100,11 @@ void merge_deprecated_text(a_source_correspondence *entity, const char *text,
 // What the modifiers recorded for a class: 1 dllimport, 2 dllexport, 0 none; novtable;
 // the ms_abstract/ms_sealed bits.
 a_byte class_dll_attribute(a_type_ptr type);
+// The dll attribute in the head of a class definition, known to its members as they are
+// declared; a member with one of its own then gets 1393 and loses it.
+void note_class_head_dll_attribute(a_type_ptr type, unsigned long bits);
+void refuse_member_dll_attribute(a_type_ptr class_type, a_decl_modifiers *modifiers,
+                                 const a_source_position *position);
 a_boolean class_is_novtable(a_type_ptr type);
 a_byte class_ms_modifiers(a_type_ptr type);
 

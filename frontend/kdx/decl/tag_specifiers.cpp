@@ -438,6 +438,9 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
     if (named && locator_is_qualified(&locator) && type->source_corresp.is_class_member &&
         innermost_class_type() == nullptr)
       reopened = reactivate_class_scopes(static_cast<a_type_ptr>(type->source_corresp.parent));
+    // The members see the class's dll attribute while they are declared.
+    if (microsoft)
+      note_class_head_dll_attribute(type, head.decl.modifier_bits);
     if (!scan_class_body(type, type->source_corresp.symbol))
       *error = true;
     pop_reactivated_class_scopes(reopened);
@@ -528,6 +531,40 @@ a_boolean class_specifier(a_boolean tag_may_be_declared, a_boolean is_typedef,
   return !*error;
 }
 
+// C++0x "enum E : type": the integer kind underlying the enumeration, or false after 1541.
+static a_boolean scan_enum_base(an_integer_kind *kind, a_type_ptr *base_type) {
+  get_token(); // ":"
+  a_source_position position = curr_token_pos;
+  a_type_ptr type = nullptr;
+  scan_type_name(&type, nullptr, nullptr);
+  if (type == nullptr || is_error_type(type))
+    return false;
+  a_type_ptr plain = f_skip_typerefs(type);
+  if (plain->kind != tk_integer || plain->variant.integer.is_enum || is_bool_type(plain)) {
+    error_at_pos(1541, &position);
+    return false;
+  }
+  *kind = plain->variant.integer.int_kind;
+  *base_type = type;
+  return true;
+}
+
+// Whether every value from minimum to maximum fits the kind (values above the largest long
+// long only fit an unsigned kind of 64 bits).
+static a_boolean kind_holds_values(an_integer_kind kind, long long minimum, long long maximum,
+                                   a_boolean huge) {
+  a_type_ptr type = integer_type(kind);
+  int bits = static_cast<int>(type->size) * 8;
+  a_boolean is_signed = is_signed_integer_type(type);
+  if (bits >= 64)
+    return is_signed ? !huge : minimum >= 0;
+  if (huge)
+    return false;
+  long long low = is_signed ? -(1LL << (bits - 1)) : 0;
+  long long high = is_signed ? (1LL << (bits - 1)) - 1 : (1LL << bits) - 1;
+  return minimum >= low && maximum <= high;
+}
+
 void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *error,
                     a_boolean *definition_seen, a_source_position_block *position_block) {
   (void)tag_may_be_declared;
@@ -560,6 +597,11 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
       return;
     }
   }
+  an_integer_kind base_kind = ik_int;
+  a_type_ptr base_type = nullptr;
+  a_boolean explicit_base = false;
+  if (language_mode == lm_cplusplus && cpp0x && curr_token == tok_colon)
+    explicit_base = scan_enum_base(&base_kind, &base_type);
   a_boolean definition = curr_token == tok_lbrace;
   if (!named && !definition) {
     error_at_curr_pos(110);
@@ -650,6 +692,13 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
   if (head.decl.uuid != nullptr)
     merge_enum_uuid(type, head.decl.uuid, &locator.position);
   *slot = type;
+  if (explicit_base && type->incomplete && !definition) {
+    // "enum E : short;" is complete with its base.
+    type->variant.integer.int_kind = base_kind;
+    type->size = 0;
+    type->incomplete = 0;
+    set_type_size(type);
+  }
   if (!definition)
     return;
   *definition_seen = true;
@@ -830,7 +879,12 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
              holds(0, 65535))
       kind = ik_unsigned_short;
   }
-  if (wide && (any || huge) && !kind_holding(minimum, maximum, huge, long_long_available, &kind)) {
+  if (explicit_base) {
+    if (!kind_holds_values(base_kind, minimum, maximum, huge))
+      error_at_pos_with_type(1542, &enum_position, base_type);
+    kind = base_kind;
+  } else if (wide && (any || huge) &&
+             !kind_holding(minimum, maximum, huge, long_long_available, &kind)) {
     // Negative values beside unsigned long long ones (or, without long long, beside
     // unsigned int ones).
     kind = long_long_available ? ik_unsigned_long_long : ik_unsigned_long;

@@ -269,7 +269,7 @@ const a_cpp_decl_case invalid_cpp_declarations[] = {
                                                             "void S::g() {}\n",
      "t.cpp(2):E0520135:Class \"S\" has no member \"g\"\n", 2},
     {"a member function defined twice", "struct S { void f() {} };\nvoid S::f() {}\n",
-     "t.cpp(2):E0520247:Function \"S::f\" has already been defined\n", 2},
+     "t.cpp(2):E0520302:Function \"S::f\" has already been defined\n", 2},
     {"a static data member in a local class", "void h() { struct L { static int x; }; }\n",
      "t.cpp(1):E0520817:Static data member declaration is not allowed in this class\n", 2},
     {"a reference to a reference", "int v;\nint & &r = v;\n",

@@ -134,22 +134,20 @@ const an_exception_check_case redeclaration_cases[] = {
      "struct B { virtual void f() throw(int); virtual void g() throw(); virtual ~B() throw(); };\n"
      "struct D : B { void f() throw(char); void g(); ~D(); };\n",
      "--exceptions",
-     "t.cpp(7):E0520805:Exception specification is less restrictive than that of overridden "
-     "function \"B::f\" (declared at line 6):\n"
-     "            Types only this declaration allows: \"char\"\n"
-     "t.cpp(7):E0520806:Omission of exception specification is incompatible with overridden "
-     "function \"B::g\" (declared at line 6)\n"
-     "t.cpp(7):E0520806:Omission of exception specification is incompatible with overridden "
-     "function \"B::~B\" (declared at line 6)\n",
+     "t.cpp(7):E0520766:Exception specification is incompatible with that of the overridden "
+     "virtual function\n"
+     "t.cpp(7):E0520766:Exception specification is incompatible with that of the overridden "
+     "virtual function\n"
+     "t.cpp(7):E0520766:Exception specification is incompatible with that of the overridden "
+     "virtual function\n",
      2},
     {"an overrider of a class template instance's virtual function",
      "template <class T> struct B { virtual void g() throw(T); };\n"
      "struct D : B<int> { void g() throw(char); };\n"
      "struct C : B<long> { void g() throw(long); };\n",
      "--exceptions",
-     "t.cpp(7):E0520805:Exception specification is less restrictive than that of overridden "
-     "function \"B<int>::g\" (declared at line 6):\n"
-     "            Types only this declaration allows: \"char\"\n",
+     "t.cpp(7):E0520766:Exception specification is incompatible with that of the overridden "
+     "virtual function\n",
      2},
     {"overriders that allow as much or less, derived classes, and compiler-declared destructors",
      "struct E {}; struct F : E {};\n"
@@ -172,8 +170,9 @@ TEST(CppUserErrorChecks, GppJudgesTheExceptionSpecificationRowsAlike) {
     EXPECT_EQ(gpp_accepts(with_size_type(c.source)), c.exit_code <= 1) << c.what << "\n" << c.source;
 }
 
-// Without exceptions nothing is compared; in Microsoft mode from version 1300 the messages are
-// warnings; a type already in error is not compared again.
+// Without exceptions nothing is compared; in Microsoft mode from version 1300 the messages of
+// redeclarations are warnings, an overrider's in every version; a type already in error is not
+// compared again.
 // A function declared in a block is the namespace's function of its parameter types: its
 // exception specification is compared with that one's (g++ leaves block-scope declarations
 // unchecked).
@@ -205,16 +204,16 @@ TEST(CppUserErrorChecks, ExceptionSpecificationChecksFollowTheModes) {
        "\"f\" (declared at line 6):\n"
        "            Types only this declaration allows: \"char\"\n"
        "            Types only the previous declaration allows: \"int\"\n"
-       "t.cpp(9):W0520806:Omission of exception specification is incompatible with overridden "
-       "function \"B::g\" (declared at line 8)\n",
+       "t.cpp(9):W0520766:Exception specification is incompatible with that of the overridden "
+       "virtual function\n",
        1},
       {"Microsoft mode 1200", source, "--exceptions --microsoft --microsoft_version=1200",
        "t.cpp(7):E0520536:Exception specification is incompatible with that of previous function "
        "\"f\" (declared at line 6):\n"
        "            Types only this declaration allows: \"char\"\n"
        "            Types only the previous declaration allows: \"int\"\n"
-       "t.cpp(9):E0520806:Omission of exception specification is incompatible with overridden "
-       "function \"B::g\" (declared at line 8)\n",
+       "t.cpp(9):W0520766:Exception specification is incompatible with that of the overridden "
+       "virtual function\n",
        2},
       {"a type in error",
        "void f() throw(int);\nvoid f() throw(Undeclared);\n"

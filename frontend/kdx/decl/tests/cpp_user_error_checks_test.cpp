@@ -857,7 +857,9 @@ const a_user_error_case language_rule_cases[] = {
      "struct A { virtual void f() const; virtual int g(int) volatile; virtual void h(); };\n"
      "struct B : A { static void f(); static int g(int); static void h(int); };\n",
      "t.cpp(2):E0520314:Only nonstatic member functions may be virtual\n"
-     "t.cpp(2):E0520314:Only nonstatic member functions may be virtual\n",
+     "t.cpp(2):E0520314:Only nonstatic member functions may be virtual\n"
+     "t.cpp(2):W0520997:Function \"A::h()\" is hidden by \"B::h\" -- virtual function override "
+     "intended?\n",
      2, ""},
 
     {"a function template defined twice, whatever its parameters are named; other parameter "

@@ -170,9 +170,16 @@ const a_ms_modifier_case ms_class_head_cases[] = {
     {"members with a dll attribute of their own in a dll class", "--cpu=n22d", "t.cpp",
      "struct __declspec(dllexport) C {\n  __declspec(dllimport) void f();\n"
      "  __declspec(dllexport) static int s;\n  void g();\n  static int t;\n};\n",
-     "t.cpp(2):E0521402:Member function \"C::f\" (declared at line 2) already has an explicit "
-     "dllexport/dllimport specifier\n"
-     "t.cpp(3):E0521402:Member member \"C::s\" (declared at line 3) already has an explicit "
+     "t.cpp(2):E0521393:A member of a dllimport or dllexport class may not have its own "
+     "dllimport or dllexport attribute\n"
+     "t.cpp(3):E0521393:A member of a dllimport or dllexport class may not have its own "
+     "dllimport or dllexport attribute\n",
+     2},
+    {"a base's member with a dll attribute of its own, reached from a dll class", "--cpu=n22d",
+     "t.cpp",
+     "struct B {\n  __declspec(dllimport) void f();\n};\n"
+     "struct __declspec(dllexport) C : B { };\n",
+     "t.cpp(2):E0521402:Member function \"B::f\" (declared at line 2) already has an explicit "
      "dllexport/dllimport specifier\n",
      2},
     {"member declarations check their modifiers", "--cpu=n22d", "t.cpp",

@@ -443,7 +443,10 @@ const a_message_case body_cases[] = {
      "t.c(1):E0520136:Struct \"Q\" has no field \"c\"\n", 2},
     {"", "int i = { 1, 2 };\n", "t.c(1):E0520146:Too many initializer values\n", 2},
     {"", "typedef int T = 1;\n", "t.c(1):E0520145:Type \"T\" may not be initialized\n", 2},
-    {"", "int f(void) = 0;\n", "t.c(1):E0520145:Function \"f\" may not be initialized\n", 2},
+    {"", "int f(void) = 0;\n",
+     "t.c(1):E0521583:Unexpected parenthesis after declaration of function \"f\" (malformed "
+     "parameter list or invalid initializer?)\n",
+     2},
     {"", "register int f(void);\n",
      "t.c(1):E0520149:A global-scope declaration may not have this storage class\n", 2},
     {"", "int f(void)\nint g;\n", "t.c(2):E0520130:Expected a \"{\"\n", 2},

@@ -36,7 +36,7 @@ const a_cplusplus_form_case cplusplus_forms[] = {
      "t.cpp(3):E0520441:Argument list for class template \"Bits\" is missing\n", 2},
     {"a class definition without its semicolon before a template",
      "struct Dev { int s; }\ntemplate <int S> struct Name { static int get() { return S; } };\nint x;\n",
-     "t.cpp(2):E0520040:Expected an identifier\nt.cpp(2):E0520065:Expected a \";\"\n", 2},
+     "t.cpp(2):E0520463:\"template\" is not allowed\n", 2},
     {"an error in a full expression whose temporaries have destructors",
      "struct S { ~S(); };\nint f(const S &);\nvoid g(int k) { f(S()) + undefined_x; if (k) f(S()) + undefined_y; }\n",
      "t.cpp(3):E0520020:Identifier \"undefined_x\" is undefined\n"
