@@ -24,8 +24,10 @@ void expect_exported_program_runs_as_gpp(const a_scratch_folder &dir, const std:
       &expected_status);
   ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
   ASSERT_EQ(reference, expected);
+  // The unit's own exported template file goes to its folder, not the test's working one.
   std::string ours = cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" +
-                                                  dir.file("ours") + "' --export --template_directory='" +
+                                                  dir.file("ours") + "' --export --exported_template_file='" +
+                                                  dir.file("t.et") + "' --template_directory='" +
                                                   dir.file("tdir") + "'",
                                          &status);
   EXPECT_EQ(ours, reference) << read_file_text(dir.file("run.err"));
