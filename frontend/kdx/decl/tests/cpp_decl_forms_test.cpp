@@ -103,7 +103,8 @@ const a_form_case specifier_cases[] = {
      "t.cpp(2):E0520325:Inline specifier allowed on function declarations only\n",
      2, -1},
     {"inline static, and inline extern with extern_inline", "--cpu=qk500 --extern_inline",
-     "inline static int k() { return 1; }\ninline extern int h();\nint u() { return k() + h(); }\n",
+     "inline static int k() { return 1; }\ninline extern int h();\nint u() { return k() + h(); }\n"
+     "inline int h() { return 2; }\n",
      "", 0, 1},
     {"inline as a pointer qualifier in Microsoft mode", "--microsoft", "int * inline p;\n",
      "t.cpp(1):W0520973:\"inline\" used as a function qualifier is ignored\n", 1, 0},

@@ -41,13 +41,14 @@ const a_vector_selection_case vector_selection_cases[] = {
      "t.c(2):E0520132:Expression must have pointer-to-struct-or-union type\n", 2},
     {"a compound literal of a vector type", "void f(void) { v = (__int16x4){1, 2, 3, 4}; }\n",
      "t.c(2):E0520977:A compound literal of type \"signed short [4]\" is not allowed\n", 2},
-    {"a compound literal in the initializer of a file-scope object", "int *p = (int[]){1, 2};\n",
+    // The objects are const pointers: a GKP non-const object of static storage takes no
+    // initializer at all (3107), a const aggregate of static storage is refused (3106).
+    {"a compound literal in the initializer of a file-scope object", "int *const p = (int[]){1, 2};\n",
      "t.c(2):E0523117:A compound literal is not allowed in initialization of variable with static "
      "storage duration\n",
      2},
     {"a compound literal in the initializer of a local static",
-     "struct s { int *p; };\nint f(void) { static struct s l = { (int[]){1, 2} }; return l.p[1]; "
-     "}\n",
+     "struct s { int *p; };\nint f(void) { static int *const q = (int[]){1, 2}; return q[1]; }\n",
      "t.c(3):E0523117:A compound literal is not allowed in initialization of variable with static "
      "storage duration\n",
      2},

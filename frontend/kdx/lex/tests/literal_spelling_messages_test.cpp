@@ -171,10 +171,10 @@ const a_literal_spelling_case literal_spelling_cases[] = {
      {"--misra2004_all", "int a = 010;\nint b = 0;\nint c = 0x10;\nint d = 10;\n",
       "t.c(1):M0523028:Rule 7.1: octal constants other than zero and octal escapes must not be used\n", 1}},
     {"OctalConstantIsMisra2012Rule7_1",
-     {"--misra2012_all", "int a = 010;\nint b = 0;\n",
+     {"--misra2012_all --misra2012_ignore=8.4", "int a = 010;\nint b = 0;\n",
       "t.c(1):M0523086:Rule 7.1: octal constants must not be used\n", 1}},
     {"UnsignedConstantWithoutSuffixAndLowerCaseLAreMisra2012Rules7_2And7_3",
-     {"--misra2012_all",
+     {"--misra2012_all --misra2012_ignore=8.4",
       "unsigned a = 0xFFFFFFFF;\nunsigned b = 0xFFFFFFFFu;\nlong c = 5l;\nlong d = 5L;\n",
       "t.c(1):M0523086:Rule 7.2: a constant of unsigned type must have the suffix u or U\n"
       "t.c(3):M0523086:Rule 7.3: the suffix l must not be written in lower case\n",
@@ -196,7 +196,7 @@ const a_literal_spelling_case literal_spelling_cases[] = {
     // Under MISRA C:2012 an octal or hexadecimal escape ends at a backslash or the closing
     // quote (rule 4.1).
     {"UnterminatedNumericEscapeIsMisra2012Rule4_1",
-     {"--misra2012_all",
+     {"--misra2012_all --misra2012_ignore=8.4",
       "const char *a = \"\\x41g\";\nconst char *b = \"\\x41\\n\";\nconst char *c = \"a\\101\";\n"
       "const char *d = \"\\7g\";\n",
       "t.c(1):M0523086:Rule 4.1: octal and hexadecimal escapes must be terminated\n"
