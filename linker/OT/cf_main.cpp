@@ -335,7 +335,8 @@ bool OTCFOptVT::branchLength(OTUdTree &tree, const OTSubOpt &portion, const OTOf
   if (!cfGetTarget(tree, r, d.target))
     return false;
   d.here = cfPlaceOf(tree.context.model, portion.piece, portion.offset + entry.offset);
-  if (!d.here.group || d.here.group != d.target.group)
+  if (!d.here.piece || !d.target.piece ||
+      !checkSameStartMng(tree.context.model, d.here.piece, d.target.piece))
     return false;
   d.backward = d.target.address <= d.here.address;
   d.distance = d.backward ? d.here.address - d.target.address : d.target.address - d.here.address;
@@ -677,7 +678,7 @@ bool OTCFOptZM::groupReach(OTUdTree &tree, OTSubOpt &portion, const OTOffInf &fi
     return false;
   OBModel &model = tree.context.model;
   CFPlace here = cfPlaceOf(model, portion.piece, portion.offset + first.offset);
-  if (!here.group || here.group != target.group)
+  if (!here.piece || !target.piece || !checkSameStartMng(model, here.piece, target.piece))
     return false;
   uint64_t e = here.address + first.skip;
   uint64_t v;
@@ -840,7 +841,7 @@ OTCFOptZM::Decision OTCFOptZM::decide(OTUdTree &tree, OTSubOpt &portion, OTOffIn
     return d;
   OBModel &model = tree.context.model;
   CFPlace here = cfPlaceOf(model, portion.piece, portion.offset + entry.offset);
-  bool sameGroup = here.group && here.group == target.group;
+  bool sameGroup = here.piece && target.piece && checkSameStartMng(model, here.piece, target.piece);
   bool forward = target.address > here.address;
   uint64_t fromStart = forward ? target.address - here.address : here.address - target.address;
   bool branch = jsr.kind == 4, call = jsr.kind == 1;

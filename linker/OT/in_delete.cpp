@@ -16,6 +16,7 @@
 #include "OB/ob_b_map.h"
 #include "OT/ex_dump.h"
 #include "OT/in_cainf.h"
+#include "OT/in_devtb.h"
 #include "OT/in_tbl.h"
 #include "OT/ot_uddbgphase.h"
 #include "OT/ot_udcodeedit.h"
@@ -359,21 +360,54 @@ public:
   }
 
 private:
-  // A deleted symbol's records of its code and calls are of no further use.
-  static void freeSymOpt(OTUdTree &tree, OTUdSymNode &node) {
+  // A deleted symbol's records of its code and calls are of no further use. Its calls no
+  // longer reach the OSCALL functions they named.
+  void freeSymOpt(OTUdTree &tree, OTUdSymNode &node) {
     if (!(node.flags & OT_NODE_DELETED))
       return;
-    OTSymOpt *o = tree.context.tables.findSymOpt(OBSymbolList::at(node.symbol));
+    const OBSymbol *symbol = OBSymbolList::at(node.symbol);
+    if (!symbol) {
+      CM_INTERNAL_ERROR(8878, "Position is NULL", "SYM_AT");
+      return;
+    }
+    OTTables &tables = tree.context.tables;
+    OTSymOpt *o = tables.findSymOpt(symbol);
     if (!o)
       return;
     if (o->extra)
       o->extra->lconsts.clear();
+    if (!(o->attr & OT_SYM_FUNCTION))
+      return;
+    if (OTSniOwn *own = stackRecordOf(tree, symbol)) {
+      for (const OTSniChild &call : own->calls) {
+        if (!isOsCallee(tables, owners, call.callee))
+          continue;
+        OTSymOpt &callee = *tables.findSymOpt(call.callee);
+        if (callee.refCount == 0)
+          CM_INTERNAL_ERROR(8161, "Reference count of OSCALL symbol is not correct ",
+                            "freeSymOpt");
+        else
+          --callee.refCount;
+      }
+      own->calls.clear();
+    }
     if (OTFuncOpt *f = o->functionRecord()) {
       f->stackAccesses.clear();
       f->forbidRanges.clear();
       f->jumpTables.clear();
     }
   }
+  // The stack-information record of a function, null without one.
+  OTSniOwn *stackRecordOf(OTUdTree &tree, const OBSymbol *symbol) {
+    if (!tree.context.stack)
+      return nullptr;
+    if (owners.empty())
+      for (OTSniOwn &own : tree.context.stack->functions)
+        owners.emplace(own.symbol, &own);
+    auto found = owners.find(symbol);
+    return found == owners.end() ? nullptr : found->second;
+  }
+  std::map<const OBSymbol *, OTSniOwn *> owners;
 
   bool usesGapRules(OTUdTree &tree, OTUdSubNode &sub);
   const std::vector<OTPortionFunction> &functionsOf(OTUdTree &tree, const OTSubOpt &portion);
@@ -598,8 +632,7 @@ void OTURUdPhase1::deleteOffinfQK(OTUdTree &tree, OTUdSymNode &node) {
       }
       // A gap of no length at the start stays with the code before it.
       if (item.skip == 0 && at == node.oldStart) {
-        if (*gap)
-          (*gap)->info |= OT_GAP_ENDS_NODE;
+        setGapEndMark(&item);
         continue;
       }
       item.info |= 1;
@@ -627,7 +660,7 @@ uint32_t OTURUdPhase1::calcNewSizeQK(OTUdTree &tree, OTUdSymNode &node) {
           (item.skip == 0 && at == node.oldStart && node.oldSize != 0))
         continue;
       uint32_t old = item.skip;
-      otMarkGapEndingNode(*gap, at, old, node);
+      otMarkGapEndingNode(item, at, old, node);
       uint32_t n = calcInstAlignGapSizeQK(tree, *node.piece, *gap, at, grow - shrink);
       if (n != old) {
         node.edits.insert(node.edits.begin() + static_cast<std::ptrdiff_t>(insertAt++),
@@ -692,7 +725,7 @@ uint32_t OTURUdPhase1::calcNewSizeVT(OTUdTree &tree, OTUdSymNode &node) {
           (item.skip == 0 && at == node.oldStart && node.oldSize != 0))
         continue;
       uint32_t old = item.skip, n = 0;
-      otMarkGapEndingNode(*gap, at, old, node);
+      otMarkGapEndingNode(item, at, old, node);
       if (gap->value != 4 && gap->value != 8) {
         CM_INTERNAL_ERROR(8161, "Illegal Align value", "OTUdPhase1Utility::calcGapSize");
         return node.oldSize;

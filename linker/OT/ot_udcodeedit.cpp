@@ -51,9 +51,9 @@ OTUdEditCode otGapEdit(const OTOffInf &item, uint32_t offset, uint32_t oldSize, 
   return e;
 }
 
-void otMarkGapEndingNode(OTGapInf &gap, uint32_t at, uint32_t size, const OTUdSymNode &node) {
+void otMarkGapEndingNode(OTOffInf &item, uint32_t at, uint32_t size, const OTUdSymNode &node) {
   if (at > node.oldStart && at + size == node.oldEnd())
-    gap.info |= OT_GAP_ENDS_NODE;
+    setGapEndMark(&item);
 }
 
 const uint8_t *otVTFillPattern(uint32_t length) {
@@ -133,7 +133,7 @@ void OTCodeEditUdPhase1::sizeNode(OTUdTree &tree, OTUdSymNode &node) {
     OTOffInf &item = *g.first;
     OTGapInf &gap = *g.second;
     uint32_t at = portion->offset + item.offset;
-    otMarkGapEndingNode(gap, at, item.skip, node);
+    otMarkGapEndingNode(item, at, item.skip, node);
     // The edits in front of the gap.
     while (edit != node.edits.end() && edit->offset < at) {
       grow += edit->newSize;

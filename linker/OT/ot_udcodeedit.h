@@ -52,7 +52,7 @@ OTUdEditCode otGapEdit(const OTOffInf &item, uint32_t offset, uint32_t oldSize, 
 
 // A gap of the node that ends it, after code of the node, moves with that code: the mark
 // makes the section phase translate its place as an end address.
-void otMarkGapEndingNode(OTGapInf &gap, uint32_t at, uint32_t size, const OTUdSymNode &node);
+void otMarkGapEndingNode(OTOffInf &item, uint32_t at, uint32_t size, const OTUdSymNode &node);
 
 // VT length of an instruction-alignment gap whose start is now at address `p`: the next
 // instruction does not straddle the gap's boundary, or, with `phaseEnd` (the old absolute

@@ -11,6 +11,7 @@
 #include "OB/OBSectionList.h"
 #include "OB/OBStartList.h"
 #include "OT/in_tbl.h"
+#include "OT/ot_util.h"
 
 #include <algorithm>
 #include <variant>
@@ -98,11 +99,8 @@ void OTUdSecPhase::updateOffinf(OTUdTree &tree, OTUdSubNode &sub) {
     uint32_t start = tree.getNewAddress(sub, portion.offset);
     for (OTOffInf &entry : portion.offinf()) {
       checkInterrupt();
-      auto *const *record = std::get_if<OTGapInf *>(&entry.record);
-      OTGapInf *gap = (entry.kind & OT_OFF_GAP) && record ? *record : nullptr;
-      bool endsNode = gap && (gap->info & OT_GAP_ENDS_NODE);
-      if (gap)
-        gap->info &= static_cast<uint8_t>(~OT_GAP_ENDS_NODE);
+      bool endsNode = hasGapEndMark(&entry);
+      clearGapEndMark(&entry);
       if (entry.info & 1)
         continue;
       int sign;

@@ -2,10 +2,12 @@
 
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
+#include "OB/OBModel.h"
 #include "OB/OBModule.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
+#include "OT/in_devtb.h"
 #include "OT/in_tbl.h"
 #include "OT/ot_udtree.h"
 
@@ -108,14 +110,112 @@ uint32_t getBetweenAlignSub(OTTables &tables, const OBSectionSub *piece, uint32_
   if (!chain->front().hasCode() || chain->front().offinf().empty())
     return 1;
   uint32_t largest = 1;
-  for (const OTSubOpt &portion : *chain)
-    for (const OTOffInf &item : portion.offinf()) {
-      checkInterrupt();
-      auto *const *gap = std::get_if<OTGapInf *>(&item.record);
-      uint64_t at = uint64_t(portion.offset) + item.offset;
-      if (!(item.kind & OT_OFF_GAP) || (item.info & 1) || !gap || !*gap || at < from || at > to)
-        continue;
-      largest = std::max(largest, (*gap)->value);
-    }
+  for (OTSubOpt &portion : *chain) {
+    OTOffInfIt end = portion.offinf().end();
+    for (OTOffInfIt g = getNextGap(portion, from, to, portion.offinf().begin()); g != end;
+         g = getNextGap(portion, from, to, std::next(g)))
+      largest = std::max(largest, std::get<OTGapInf *>(g->record)->value);
+  }
   return largest;
+}
+
+namespace {
+OTGapInf *gapOf(const OTOffInf &item) {
+  auto *const *gap = std::get_if<OTGapInf *>(&item.record);
+  return (item.kind & OT_OFF_GAP) && gap ? *gap : nullptr;
+}
+} // namespace
+
+OTOffInfIt getNextGap(OTSubOpt &portion, uint32_t from, uint32_t to, OTOffInfIt start) {
+  OTOffInfIt end = portion.offinf().end();
+  for (OTOffInfIt i = start; i != end; ++i) {
+    checkInterrupt();
+    uint64_t at = uint64_t(portion.offset) + i->offset;
+    if ((i->info & 1) || at < from)
+      continue;
+    if (at > to)
+      return end;
+    if (gapOf(*i))
+      return i;
+  }
+  return end;
+}
+
+OTOffInfIt getNextGapInFunc(OTSubOpt &portion, OTOffInfIt item, uint32_t limit) {
+  OTOffInfIt end = portion.offinf().end();
+  if (item == end) {
+    CM_INTERNAL_ERROR(8200, "Parameter is null", "getNextGapInFunc");
+    return end;
+  }
+  for (OTOffInfIt i = std::next(item); i != end; ++i) {
+    checkInterrupt();
+    if (i->info & 1)
+      continue;
+    auto *const *label = std::get_if<OTLabInf *>(&i->record);
+    if (uint64_t(portion.offset) + i->offset >= limit && (i->kind & OT_OFF_LABEL) && label &&
+        *label && (*label)->label)
+      return end;
+    if (gapOf(*i))
+      return i;
+  }
+  return end;
+}
+
+int setGapEndMark(OTOffInf *item) {
+  OTGapInf *gap = item ? gapOf(*item) : nullptr;
+  if (!gap)
+    return 0;
+  gap->info |= OT_GAP_ENDS_NODE;
+  return 1;
+}
+
+int clearGapEndMark(OTOffInf *item) {
+  OTGapInf *gap = item ? gapOf(*item) : nullptr;
+  if (!gap)
+    return 0;
+  gap->info &= static_cast<uint8_t>(~OT_GAP_ENDS_NODE);
+  return 1;
+}
+
+int hasGapEndMark(const OTOffInf *item) {
+  const OTGapInf *gap = item ? gapOf(*item) : nullptr;
+  return gap && (gap->info & OT_GAP_ENDS_NODE) ? 1 : 0;
+}
+
+int checkSameStartMng(OBModel &model, const OBSectionSub *a, const OBSectionSub *b) {
+  if (!a || !b) {
+    CM_INTERNAL_ERROR(8200, "Parameter is null", "checkSameStartMng");
+    return 0;
+  }
+  if (a == b)
+    return 1;
+  const OBSection *x = a->getSection(), *y = b->getSection();
+  if (!x || !y) {
+    CM_INTERNAL_ERROR(8201, "Parameter is not correct", "checkSameStartMng");
+    return 0;
+  }
+  if (x == y)
+    return 1;
+  // A ROM image is placed where its RAM copy runs.
+  if (x->sb_ramPartner)
+    x = static_cast<const OBSection *>(x->sb_ramPartner);
+  if (y->sb_ramPartner)
+    y = static_cast<const OBSection *>(y->sb_ramPartner);
+  if (x == y)
+    return 1;
+  OBStartManage *gx = nullptr, *gy = nullptr;
+  size_t entry = 0;
+  return model.startList.findSection(x, &gx, &entry) && model.startList.findSection(y, &gy, &entry) &&
+                 gx == gy
+             ? 1
+             : 0;
+}
+
+int isOsCallee(OTTables &tables, const std::map<const OBSymbol *, OTSniOwn *> &owners,
+               const OBSymbol *symbol) {
+  const OTSymOpt *o = symbol ? tables.findSymOpt(symbol) : nullptr;
+  if (!o || !(o->attr & OT_SYM_FUNCTION))
+    return 0;
+  auto own = owners.find(symbol);
+  return own != owners.end() && own->second && own->second->rtos == 1 ? 1 : 0;
 }

@@ -4,13 +4,17 @@
 #include "CM/CMList.h"
 
 #include <cstdint>
+#include <list>
+#include <map>
 #include <string>
 
 class OBSectionSub;
 class OBSymbol;
 class OBSymbolList;
+struct OBModel;
 struct OTOffInf;
 struct OTOptContext;
+struct OTSniOwn;
 struct OTSubOpt;
 struct OTTables;
 
@@ -39,3 +43,29 @@ int compareOffinfWithChain(const OTSubOpt *owner, const OTOffInf *a, const OTOff
 // without gaps); for any other piece, the piece's alignment.
 uint32_t getBetweenAlignSub(OTTables &tables, const OBSectionSub *piece, uint32_t from,
                             uint32_t to);
+
+using OTOffInfIt = std::list<OTOffInf>::iterator;
+
+// The first live gap item from `start` on (inclusive) whose place in the piece lies in
+// [from, to]; the portion's chain end when none.
+OTOffInfIt getNextGap(OTSubOpt &portion, uint32_t from, uint32_t to, OTOffInfIt start);
+// The next live gap item of the same function after `item`: none once an item at or beyond
+// `limit` (a place in the piece) is the label of a symbol, the head of the next function.
+// The chain end as `item` is internal error 8200.
+OTOffInfIt getNextGapInFunc(OTSubOpt &portion, OTOffInfIt item, uint32_t limit);
+
+// The mark of a gap that ends a node of the code phase. Each answers 0 and does nothing for
+// a null item or one that is not a gap.
+int setGapEndMark(OTOffInf *item);
+int clearGapEndMark(OTOffInf *item);
+int hasGapEndMark(const OTOffInf *item);
+
+// Whether two pieces are the same, lie in one section or in sections of one start group (a
+// ROM image counts as its RAM copy). A null piece is internal error 8200, a piece that lies
+// in no section 8201.
+int checkSameStartMng(OBModel &model, const OBSectionSub *a, const OBSectionSub *b);
+
+// Whether the function is an OSCALL function: a function whose stack-information record
+// (found in `owners`) is of kind 1.
+int isOsCallee(OTTables &tables, const std::map<const OBSymbol *, OTSniOwn *> &owners,
+               const OBSymbol *symbol);

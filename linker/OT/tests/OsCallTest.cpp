@@ -30,8 +30,9 @@ uint32_t osLe2(const std::string &s, size_t at) { return uint8_t(s[at]) | uint8_
 // and the assembler's helper at 0x14 through word relocations; the static unused
 // (0x20-0x2F) is reached by nothing; sub (0x30-0x3F). With `osCalls` main calls the
 // operating-system function os_wait at 0x08 and 0x0C, and sub calls os_wait at 0x34 and
-// os_post at 0x38 (call attribute 0x0005).
-std::string osObject(bool osCalls) {
+// os_post at 0x38 (call attribute 0x0005). With `unusedCalls` the unreached unused calls
+// os_post at 0x24 and os_stop, which nothing else calls, at 0x28.
+std::string osObject(bool osCalls, bool unusedCalls = false) {
   ElfBuilder b;
   std::string code;
   for (uint32_t i = 0; i < 0x40; ++i)
@@ -56,7 +57,12 @@ std::string osObject(bool osCalls) {
     subCalls.push_back({"_os_post", 0x38, 4, 0, 1});
   }
   info.functionCalls("_main", 0x20, mainCalls);
-  info.functionCalls("_unused", 8, {});
+  std::vector<IopInfo::Call> unusedCallList;
+  if (unusedCalls) {
+    unusedCallList.push_back({"_os_post", 0x24, 4, 0, 1});
+    unusedCallList.push_back({"_os_stop", 0x28, 4, 0, 1});
+  }
+  info.functionCalls("_unused", 8, unusedCallList);
   info.functionCalls("_sub", 8, subCalls);
   info.variable("_var");
   info.symbolFunction("_main", 0);
@@ -181,6 +187,32 @@ TEST_F(OsCalls, StackInformationListsEachOperatingSystemFunctionOnce) {
   std::string record = r.out.substr(dump, r.out.find("===^^^", dump) - dump);
   EXPECT_TRUE(std::regex_search(record, std::regex("ref_cnt +orgaddr +orgsize\n +1 +-1 +0 +3 0x")))
       << record;
+}
+
+// The names of the function records of a stack information file, with their counts.
+std::map<std::string, int> sniFunctions(const std::string &sni) {
+  std::map<std::string, int> records;
+  if (sni.size() < 36 + 6 * 12)
+    return records;
+  uint32_t directory = osLe4(sni, 8);
+  uint32_t start = osLe4(sni, directory + 24 + 4), size = osLe4(sni, directory + 24 + 8);
+  uint32_t strings = osLe4(sni, directory + 60 + 4);
+  for (size_t f = start; f + 32 <= start + size; f += 32 + 28 * osLe4(sni, f + 28))
+    ++records[std::string(sni.c_str() + strings + osLe4(sni, f))];
+  return records;
+}
+
+// A deleted function's calls reach no operating-system function any more: one that only
+// the deleted function called leaves the stack information, one that kept a caller stays.
+TEST_F(OsCalls, OperatingSystemFunctionOnlyADeletedFunctionCalledLeavesTheStackInformation) {
+  writeFile(dir + "/a.o", osObject(true, true));
+  LinkerRun r = link("t.abs", {"-stack", "-optimize", "-message"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find("\"_unused\" deleted by optimization"), std::string::npos) << r.err;
+  EXPECT_EQ(sniFunctions(readFile(dir + "/t.sni")),
+            (std::map<std::string, int>{
+                {"_helper", 1}, {"_main", 1}, {"_os_post", 1}, {"_os_wait", 1}, {"_sub", 1}}))
+      << r.err;
 }
 
 // The generated module needs a name "qklink_generates_NN" that no module has. Inputs take
