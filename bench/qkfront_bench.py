@@ -5,7 +5,9 @@ checking (qkfront -n beside clang-14 -fsyntax-only) and the whole front end (qkc
 beside clang-14 -c -emit-llvm -O0) on units of functions up to 200,000 lines, on a chain of
 100,000 typedefs, 1M adjacent string literals, a 10 MB literal and a 1M-element initializer; C++
 class templates instantiated recursively and a function template with 1,000 instances (qkfront
--n beside g++-12 -fsyntax-only). Usage: qkfront_bench.py BIN_DIR"""
+-n beside g++-12 -fsyntax-only); C++ overloads of one name at namespace scope and partial
+specializations of a class template on pairs (qkfront -n beside clang++-14 -fsyntax-only
+-std=c++98). Usage: qkfront_bench.py BIN_DIR"""
 import os
 import tempfile
 
@@ -408,8 +410,47 @@ def template_instantiation(work):
     table.print()
 
 
+def namespace_overloads(count):
+    """count functions of one name at namespace scope, each taking a class of its own, and
+    calls of the first and the last."""
+    return (''.join('struct S%d { int v; };\nint f(S%d s) { return s.v + %d; }\n' % (i, i, i)
+                    for i in range(count)) +
+            'int use() { return f(S0()) + f(S%d()); }\n' % (count - 1))
+
+
+def pair_partial_specializations(count):
+    """A class template of two parameters with count partial specializations, each fixing the
+    second argument to a class of its own, and instances of the first and the last."""
+    return ('template <class A, class B> struct P { int v; };\n' +
+            ''.join('struct T%d {};\ntemplate <class A> struct P<A, T%d> { int w%d; };\n' % (i, i, i)
+                    for i in range(count)) +
+            'int use() { P<int, T0> a; P<char, T%d> b; return a.w0 + b.w%d; }\n'
+            % (count - 1, count - 1))
+
+
+def cpp_declarations(work):
+    """Declarations that each meet all those of their name before them."""
+    peer = ['clang++-14'] if have('clang++-14') else []
+    for title, make, sizes, name in (
+            ('overloads of one name at namespace scope (overloads)', namespace_overloads,
+             (1000, 5000), 'ov'),
+            ('partial specializations of a class template on pairs (specializations)',
+             pair_partial_specializations, (500, 2000), 'ps')):
+        table = Table('qkfront -n beside clang++-14 -fsyntax-only -std=c++98: ' + title,
+                      'qkfront', peer, memory_ratio=True)
+        for size in sizes:
+            path = generated_unit(work, '%s%d.cpp' % (name, size), make(size))
+            results = {'qkfront': measure([QKFRONT, '--cpu=qk500', '-n', path], cwd=work)}
+            if peer:
+                results['clang++-14'] = measure(['clang++-14', '-fsyntax-only', '-std=c++98',
+                                                 path], cwd=work)
+            table.add(size, results)
+        table.print()
+
+
 if __name__ == '__main__':
     with tempfile.TemporaryDirectory(prefix='qkbench_') as work:
         preprocess(work)
         compile_stages(work)
         template_instantiation(work)
+        cpp_declarations(work)

@@ -10,10 +10,14 @@
 #include "platform/ChildProcess.h"
 #include "platform/ExecutableFolder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <map>
 #include <string>
 #include <unistd.h>
+#include <unordered_set>
 
 // The path the loader will open: as given, else found in a TLNK_DIR folder.
 static CMString resolveInput(const CMString &name) {
@@ -37,14 +41,59 @@ static CMString folderOf(const CMString &path) {
   return directory.length() > 1 ? directory.left(directory.length() - 1) : directory;
 }
 
+// The names in each folder, each folder listed once: most objects have no template
+// information, and one listing answers for all the objects of a folder instead of a failed
+// stat for each.
+class FolderListings {
+public:
+  // Whether fileExists would find the path; it is asked only for names the listing holds,
+  // or when the folder cannot be listed.
+  bool exists(const CMString &path) {
+    const std::string &s = path.str();
+    size_t slash = s.rfind('/');
+    std::string name = slash == std::string::npos ? s : s.substr(slash + 1);
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : s.substr(0, slash);
+    if (name.empty() || name == "." || name == "..")
+      return fileExists(path.c_str()) != 0;
+    auto it = listings_.find(folder);
+    if (it == listings_.end())
+      it = listings_.emplace(folder, list(folder)).first;
+    if (it->second.listed && it->second.names.count(name) == 0)
+      return false;
+    return fileExists(path.c_str()) != 0;
+  }
+
+private:
+  struct Listing {
+    bool listed = false;
+    std::unordered_set<std::string> names;
+  };
+  static Listing list(const std::string &folder) {
+    Listing listing;
+    DIR *dir = opendir(folder.c_str());
+    if (dir == nullptr)
+      return listing;
+    errno = 0;
+    while (const dirent *entry = readdir(dir)) {
+      listing.names.insert(entry->d_name);
+      errno = 0;
+    }
+    bool complete = errno == 0;
+    listing.listed = closedir(dir) == 0 && complete;
+    return listing;
+  }
+  std::map<std::string, Listing> listings_;
+};
+
 CMPrelinkInterface cmCollectPrelinkInterface(CDCommandTree &commands) {
   CMPrelinkInterface interface;
+  FolderListings folders;
   for (const CDInputFile &in : commands.input().files()) {
     if (in.kind == 0) {
       CMString path = resolveInput(in.fileName);
       interface.objects.push_back(path);
       CMString info = templateInfoName(path);
-      if (fileExists(info.c_str()))
+      if (folders.exists(info))
         interface.templateInfo.push_back(info);
     } else if (in.kind == 2) {
       interface.libraries.push_back(resolveInput(in.fileName));
@@ -99,12 +148,13 @@ static bool resolvesToItself(const CMString &name) {
 static bool anyTemplateInfo(CDCommandTree &commands) {
   const char *env = std::getenv("TLNK_DIR");
   bool searched = env && *env;
+  FolderListings folders;
   for (const CDInputFile &in : commands.input().files()) {
     if (in.kind != 0)
       continue;
     CMString path = !searched && resolvesToItself(in.fileName) ? in.fileName
                                                                  : resolveInput(in.fileName);
-    if (fileExists(templateInfoName(path).c_str()))
+    if (folders.exists(templateInfoName(path)))
       return true;
   }
   return false;

@@ -63,6 +63,15 @@ public:
     if (!widened_)
       bytes_.reserve(count);
   }
+  // Appends the values of another literal's elements.
+  void append(const a_literal_elements &other) {
+    if (!widened_ && !other.widened_) {
+      bytes_ += other.bytes_;
+      return;
+    }
+    for (size_t i = 0, n = other.size(); i < n; ++i)
+      push_back(other[i]);
+  }
   size_t size() const { return widened_ ? values_.size() : bytes_.size(); }
   uint32_t operator[](size_t i) const {
     return widened_ ? values_[i] : static_cast<unsigned char>(bytes_[i]);

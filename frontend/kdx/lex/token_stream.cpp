@@ -114,29 +114,24 @@ void report_escape_diags(const a_source_position &start) {
   literal_escape_diags.clear();
 }
 
-// The elements of a string's pieces in the target's byte order at the size of the
-// string's character kind, with the terminating zero element. A plain string of one piece
-// of bytes is taken over as it is.
-std::string packed_string_elements(std::vector<a_literal_elements> &pieces, int kind) {
+// The elements of a string in the target's byte order at the size of the string's character
+// kind, with the terminating zero element. Plain bytes are taken over as they are.
+std::string packed_string_elements(a_literal_elements &elements, int kind) {
   size_t element = static_cast<size_t>(char_kind_size[kind]);
   std::string data;
-  if (element == 1 && pieces.size() == 1 && pieces[0].bytes() != nullptr) {
-    data = std::move(*pieces[0].bytes());
+  if (element == 1 && elements.bytes() != nullptr) {
+    data = std::move(*elements.bytes());
     data += '\0';
     return data;
   }
-  size_t count = 1;
-  for (const a_literal_elements &piece : pieces)
-    count += piece.size();
-  data.reserve(count * element);
-  for (const a_literal_elements &piece : pieces)
-    for (size_t i = 0; i < piece.size(); ++i) {
-      uint32_t c = piece[i];
-      for (size_t k = 0; k < element; ++k) {
-        size_t byte = targ_little_endian ? k : element - 1 - k; // significance of this byte
-        data += static_cast<char>(byte < 4 ? (c >> (8 * byte)) & 0xFF : 0);
-      }
+  data.reserve((elements.size() + 1) * element);
+  for (size_t i = 0; i < elements.size(); ++i) {
+    uint32_t c = elements[i];
+    for (size_t k = 0; k < element; ++k) {
+      size_t byte = targ_little_endian ? k : element - 1 - k; // significance of this byte
+      data += static_cast<char>(byte < 4 ? (c >> (8 * byte)) & 0xFF : 0);
     }
+  }
   data.append(element, '\0');
   return data;
 }
@@ -153,12 +148,13 @@ void check_string_literal_length(const a_source_position &pos) {
 void concat_adjacent_string_literals() {
   bool error = false, invalid = false, mismatch = false;
   int kind = lpk_plain;
-  std::vector<a_literal_elements> pieces;
+  // The pieces' elements, each appended as it is read.
+  a_literal_elements elements;
   // A plain literal whose body is its bytes is converted only when another piece joins it:
   // alone, its body becomes the constant as it is.
   bool body_is_bytes = string_literal_body_is_bytes(current.text.view());
   if (!body_is_bytes)
-    pieces.push_back(string_literal_elements(current.text.view(), &kind, &error, &invalid));
+    elements = string_literal_elements(current.text.view(), &kind, &error, &invalid);
   report_escape_diags(current.pos);
   if (literal_had_invalid_multibyte)
     warning_at_pos(870, &current.pos);
@@ -176,12 +172,12 @@ void concat_adjacent_string_literals() {
       break;
     }
     if (body_is_bytes) {
-      pieces.push_back(string_literal_elements(current.text.view(), &kind, &error, &invalid));
+      elements = string_literal_elements(current.text.view(), &kind, &error, &invalid);
       body_is_bytes = false;
     }
     int next_kind = lpk_plain;
     bool next_invalid = false;
-    pieces.push_back(string_literal_elements(next.text.view(), &next_kind, &error, &next_invalid));
+    elements.append(string_literal_elements(next.text.view(), &next_kind, &error, &next_invalid));
     report_escape_diags(next.pos);
     if (literal_had_invalid_multibyte)
       warning_at_pos(870, &next.pos);
@@ -218,8 +214,8 @@ void concat_adjacent_string_literals() {
     set_error_constant(&curr_token_constant);
     return;
   }
-  std::string data = packed_string_elements(pieces, kind);
-  pieces.clear();
+  std::string data = packed_string_elements(elements, kind);
+  elements.clear();
   make_string_constant(&curr_token_constant, kind, data.data(),
                        static_cast<a_targ_size_t>(data.size()));
   check_string_literal_length(current.pos);
@@ -229,10 +225,8 @@ void concat_adjacent_string_literals() {
 void make_string_literal_constant(const a_pp_token &token) {
   bool error = false, invalid = false;
   int kind = lpk_plain;
-  std::vector<a_literal_elements> pieces;
-  pieces.push_back(string_literal_elements(token.text.view(), &kind, &error, &invalid));
-  std::string data = packed_string_elements(pieces, kind);
-  pieces.clear();
+  a_literal_elements elements = string_literal_elements(token.text.view(), &kind, &error, &invalid);
+  std::string data = packed_string_elements(elements, kind);
   make_string_constant(&curr_token_constant, kind, data.data(),
                        static_cast<a_targ_size_t>(data.size()));
 }

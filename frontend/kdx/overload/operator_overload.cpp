@@ -169,8 +169,9 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
     add_candidates_for_function(nonmembers, &free_args, false, &list, &unrelated, &cv);
   free_args.associated_functions = associated;
   a_boolean associated_found = false;
+  a_named_routines named(nonmembers);
   for (a_symbol_list_entry *e = associated; e != nullptr; e = e->next)
-    if (!names_routine(nonmembers, e->symbol->kind_data.routine)) {
+    if (!named.contains(e->symbol->kind_data.routine)) {
       add_candidates_for_function(e->symbol, &free_args, false, &list, &unrelated, &cv);
       associated_found = true;
     }

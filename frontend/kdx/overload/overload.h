@@ -9,6 +9,8 @@
 #include "hash_tbl.h"
 #include "symbol_tbl.h"
 
+#include <unordered_set>
+
 // How well one argument matches one parameter; smaller is better.
 typedef int a_match_level;
 enum a_match_level_value {
@@ -190,6 +192,19 @@ a_variable_ptr current_this_variable(void);
 a_symbol_ptr called_function_symbol(const an_operand *callee);
 // Whether the function or overload set (either may be null) names the routine.
 a_boolean names_routine(a_symbol_ptr symbol, a_routine_ptr routine);
+// The same asked of one function or overload set for many routines: a long set is walked
+// once, on the first question.
+class a_named_routines {
+public:
+  explicit a_named_routines(a_symbol_ptr symbol) : symbol_(symbol) {}
+  a_boolean contains(a_routine_ptr routine);
+
+private:
+  a_symbol_ptr symbol_;
+  a_boolean walked_ = false;
+  a_boolean in_set_ = false; // the routines are in routines_
+  std::unordered_set<a_routine_ptr> routines_;
+};
 // Resolves a callee that names functions against the scanned arguments: the callee becomes
 // the chosen function's designator and *object_argument the pointer to the object of a
 // member call (null for other calls), *static_object the object a static member function

@@ -644,6 +644,22 @@ a_boolean names_routine(a_symbol_ptr symbol, a_routine_ptr routine) {
   return false;
 }
 
+a_boolean a_named_routines::contains(a_routine_ptr routine) {
+  if (!walked_) {
+    walked_ = true;
+    a_symbol_ptr set = candidate_function_symbol(symbol_);
+    if (set != nullptr && set->kind == sk_overloaded_function) {
+      in_set_ = true;
+      for (a_symbol_ptr f = set->kind_data.overload_first; f != nullptr; f = f->next) {
+        a_symbol_ptr g = candidate_function_symbol(f);
+        if (g != nullptr && g->kind != sk_overloaded_function)
+          routines_.insert(g->kind_data.routine);
+      }
+    }
+  }
+  return in_set_ ? routines_.count(routine) != 0 : names_routine(symbol_, routine);
+}
+
 void resolve_overloaded_call(a_symbol_ptr symbol, const an_overload_args *args,
                              int no_match_message, int ambiguous_message,
                              const a_source_position *position, an_overload_result *result) {
@@ -659,8 +675,9 @@ void resolve_overloaded_call(a_symbol_ptr symbol, const an_overload_args *args,
   an_overload_candidate *list = nullptr;
   a_boolean unrelated = false, cv_prevented = false;
   add_candidates_for_function(symbol, args, false, &list, &unrelated, &cv_prevented);
+  a_named_routines named(symbol);
   for (a_symbol_list_entry *e = args->associated_functions; e != nullptr; e = e->next)
-    if (!names_routine(symbol, e->symbol->kind_data.routine))
+    if (!named.contains(e->symbol->kind_data.routine))
       add_candidates_for_function(e->symbol, args, false, &list, &unrelated, &cv_prevented);
   a_boolean quiet = false, ambiguous = false;
   select_best_viable_function(&list, &quiet, &ambiguous);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -169,4 +170,30 @@ TEST(Prelinker, WithoutTlnkTmpTheFolderIsMadeBesideTheFirstOutput) {
   }
   // Only the output is left there.
   EXPECT_EQ(entries(dir + "/out"), std::vector<std::string>{"x.abs"});
+}
+
+TEST(Prelinker, TemplateInformationIsFoundBesideEachObjectInEveryFolder) {
+  std::string bin = privateBin("d=$(dirname \"$0\")\ncp \"$1\" \"$d/interface\"\n");
+  BinFolderOverride use(bin);
+  std::string dir = makeTempFolder();
+  std::string other = makeTempFolder();
+  ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
+  for (const char *o : {"a.o", "b.o", "c.o", "sub/d.o", "sub/e.o"})
+    writeFile(dir + "/" + o, minimalObject());
+  writeFile(other + "/f.o", minimalObject());
+  writeFile(other + "/g.o", minimalObject());
+  // Template information beside some objects; a folder of that name counts, a link to
+  // nothing does not.
+  writeFile(dir + "/b.ti", "");
+  writeFile(dir + "/sub/e.ti", "");
+  ASSERT_EQ(mkdir((other + "/f.ti").c_str(), 0700), 0);
+  ASSERT_EQ(symlink((other + "/none").c_str(), (dir + "/c.ti").c_str()), 0);
+  LinkerRun r = runLinker({"-nologo", "-input=a.o,b.o,c.o,sub/d.o,sub/e.o," + other + "/f.o," +
+                                          other + "/g.o"},
+                          dir, {"TLNK_TMP=" + makeTempFolder()});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(readFile(bin + "/interface"),
+            "input=a.o\ninput=b.o\ninput=c.o\ninput=sub/d.o\ninput=sub/e.o\ninput=" + other +
+                "/f.o\ninput=" + other + "/g.o\ntemplate_info=b.ti\ntemplate_info=sub/e.ti\n"
+                "template_info=" + other + "/f.ti\n");
 }

@@ -97,6 +97,85 @@ a_boolean spec_matches(a_class_template_info *spec, const std::vector<a_template
   return true;
 }
 
+// The key by which a class type is identical to another: its correspondence record when
+// it has one, else the type itself.
+const void *class_key(a_type_ptr plain) {
+  return plain->source_corresp.trans_unit_corresp != nullptr
+             ? static_cast<const void *>(plain->source_corresp.trans_unit_corresp)
+             : static_cast<const void *>(plain);
+}
+
+// The plain class an argument's type is, or null.
+a_type_ptr plain_class_of(const a_template_arg_value &arg) {
+  if (arg.kind != tpk_type || arg.type == nullptr)
+    return nullptr;
+  a_type_ptr plain = f_skip_typerefs(arg.type);
+  return plain->kind == tk_class || plain->kind == tk_struct || plain->kind == tk_union ? plain
+                                                                                      : nullptr;
+}
+
+// The first argument of a partial specialization that names a class outright (not an
+// instance, not a stand-in, not written with "typename"): it matches only that class, as
+// deduce_types compares it. -1 for none.
+int class_position(const a_class_template_info &spec, const void **key) {
+  for (size_t i = 0; i < spec.pattern.size(); ++i) {
+    a_type_ptr plain = plain_class_of(spec.pattern[i]);
+    if (plain == nullptr || class_instance_of(plain) != nullptr ||
+        kept_type_arguments.count(plain) != 0)
+      continue;
+    a_boolean holder = false;
+    for (const a_template_arg_value &h : spec.holders)
+      holder = holder || (h.kind == tpk_type && h.type != nullptr && f_skip_typerefs(h.type) == plain);
+    if (holder)
+      continue;
+    *key = class_key(plain);
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The numbers, in declaration order, of the primary's partial specializations that may match
+// the argument list: the others name a class outright where the list does not.
+std::vector<size_t> candidate_specs(a_class_template_info *primary,
+                                    const std::vector<a_template_arg_value> &args) {
+  std::vector<size_t> found;
+  const auto &specs = primary->partial_specs;
+  // Types of several units are identical by more than their keys.
+  if (secondary_units_exist) {
+    for (size_t k = 0; k < specs.size(); ++k)
+      found.push_back(k);
+    return found;
+  }
+  a_partial_spec_index &index = primary->spec_index;
+  if (index.indexed > specs.size())
+    index = a_partial_spec_index();
+  for (; index.indexed < specs.size(); ++index.indexed) {
+    const void *key = nullptr;
+    int position = class_position(*specs[index.indexed], &key);
+    if (position < 0)
+      index.open.push_back(index.indexed);
+    else
+      index.by_class[key].push_back({static_cast<size_t>(position), index.indexed});
+  }
+  found = index.open;
+  if (index.by_class.empty())
+    return found;
+  size_t open = found.size();
+  for (size_t i = 0; i < args.size(); ++i) {
+    a_type_ptr plain = plain_class_of(args[i]);
+    if (plain == nullptr)
+      continue;
+    auto it = index.by_class.find(class_key(plain));
+    if (it != index.by_class.end())
+      for (const auto &entry : it->second)
+        if (entry.first == i)
+          found.push_back(entry.second);
+  }
+  if (found.size() != open)
+    std::sort(found.begin(), found.end());
+  return found;
+}
+
 // Whether partial specialization S1 is at least as specialized as S2: S2's pattern matches
 // S1's (S1's parameters taken as they are).
 a_boolean spec_at_least_as_specialized(a_class_template_info *s1, a_class_template_info *s2) {
@@ -114,7 +193,8 @@ a_class_template_info *select_partial_specialization(a_class_instance *inst,
     std::vector<a_template_arg_value> args;
   };
   std::vector<a_match> matches;
-  for (a_class_template_info *spec : inst->templ->partial_specs) {
+  for (size_t k : candidate_specs(inst->templ, inst->args)) {
+    a_class_template_info *spec = inst->templ->partial_specs[k];
     std::vector<a_template_arg_value> deduced;
     if (spec_matches(spec, inst->args, &deduced))
       matches.push_back({spec, std::move(deduced)});
@@ -250,8 +330,9 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
   }
   // The same partial specialization declared before.
   a_class_template_info *earlier = nullptr;
-  for (a_class_template_info *other : primary->partial_specs)
-    if (other->params.size() == spec->params.size() &&
+  for (size_t k : candidate_specs(primary, spec->pattern))
+    if (a_class_template_info *other = primary->partial_specs[k];
+        other->params.size() == spec->params.size() &&
         spec_at_least_as_specialized(other, spec) && spec_at_least_as_specialized(spec, other))
       earlier = other;
   // Declared and not defined: an instance it matches stays incomplete.

@@ -165,6 +165,16 @@ struct a_class_instance {
   a_boolean holds_default_arguments = false;
 };
 
+// A primary template's partial specializations by a class one of their arguments names
+// (such a specialization matches only arguments naming that class there), for the first
+// `indexed` of them; `open` lists those with no such argument.
+struct a_partial_spec_index {
+  size_t indexed = 0;
+  std::vector<size_t> open;
+  // Key of the class: (argument position, specialization number) of each.
+  std::unordered_map<const void *, std::vector<std::pair<size_t, size_t>>> by_class;
+};
+
 struct a_class_template_info {
   a_symbol *symbol = nullptr;
   a_type_kind class_kind = tk_struct;
@@ -184,6 +194,7 @@ struct a_class_template_info {
   std::vector<a_template_arg_value> pattern;
   a_symbol *spec_symbol = nullptr; // names it in messages ("A<T *>")
   std::vector<a_class_template_info *> partial_specs;
+  a_partial_spec_index spec_index;
   // A member template: the text that qualifies its instances' names ("Outer::"), and the
   // instance whose replayed body declared it (whose parameters its body sees).
   std::string scope_prefix;
