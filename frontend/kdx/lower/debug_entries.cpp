@@ -12,17 +12,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "const_ints.h"
 #include "error.h"
 #include "fe_options.h"
+#include "filename.h"
 #include "host.h"
 #include "il_scopes.h"
-#include "const_ints.h"
-#include "filename.h"
 #include "mem.h"
 #include "srcpos.h"
 #include "symbol_tbl.h"
-#include "templates.h"
 #include "target.h"
+#include "templates.h"
 #include "types.h"
 
 namespace {
@@ -172,7 +172,9 @@ void add_position(an_entry_builder &entry, const a_source_position &position) {
   entry.number(DW_AT_decl_line, DW_FORM_udata, line);
 }
 
-bool cplusplus() { return language_mode == lm_cplusplus; }
+bool cplusplus() {
+  return language_mode == lm_cplusplus;
+}
 
 void add_accessibility(an_entry_builder &entry, unsigned access) {
   if (access > 2)
@@ -321,10 +323,12 @@ void add_pointer_class(an_entry_builder &entry, unsigned long size, bool to_rout
 }
 
 a_debug_entity_info *pointer_entry(a_type_ptr type) {
-  an_entry_builder entry(type->variant.pointer.is_reference ? DW_TAG_reference_type : DW_TAG_pointer_type, false);
+  an_entry_builder entry(
+      type->variant.pointer.is_reference ? DW_TAG_reference_type : DW_TAG_pointer_type, false);
   a_type_ptr target = type->variant.pointer.type;
   entry.reference(DW_AT_type, type_entry(target));
-  add_pointer_class(entry, type->size, target != nullptr && f_skip_typerefs(target)->kind == tk_routine);
+  add_pointer_class(entry, type->size,
+                    target != nullptr && f_skip_typerefs(target)->kind == tk_routine);
   a_debug_entry *first = entry.finish();
   return finish_type(type, first, {first});
 }
@@ -514,7 +518,8 @@ a_debug_entry *inheritance_entry(a_base_class_ptr base) {
   add_accessibility(entry, base->access);
   if (base->is_virtual) {
     entry.number(DW_AT_virtuality, DW_FORM_data1, 1);
-    entry.block(DW_AT_data_member_location, "\x23" + uleb128(base->virtual_base_pointer_offset) + "\x06");
+    entry.block(DW_AT_data_member_location,
+                "\x23" + uleb128(base->virtual_base_pointer_offset) + "\x06");
   } else {
     entry.block(DW_AT_data_member_location, "\x23" + uleb128(base->offset));
   }
@@ -530,7 +535,8 @@ a_debug_entity_info *this_pointer(a_type_ptr class_type, a_debug_entity_info *cl
   if (info != nullptr)
     return info;
   a_debug_entity_info *target = class_info;
-  for (auto [bit, tag] : {std::pair<unsigned, unsigned>{TQ_VOLATILE, DW_TAG_volatile_type}, {TQ_CONST, DW_TAG_const_type}}) {
+  for (auto [bit, tag] : {std::pair<unsigned, unsigned>{TQ_VOLATILE, DW_TAG_volatile_type},
+                          {TQ_CONST, DW_TAG_const_type}}) {
     if ((qualifiers & bit) == 0)
       continue;
     an_entry_builder qualified(tag, false);
@@ -566,7 +572,8 @@ std::vector<a_routine_ptr> member_functions(a_type_ptr class_type, an_il_scope_p
   };
   collect(member_scope);
   collect(il_header.file_scope);
-  for (a_namespace_ptr ns = il_header.file_scope != nullptr ? il_header.file_scope->namespaces : nullptr;
+  for (a_namespace_ptr ns = il_header.file_scope != nullptr ? il_header.file_scope->namespaces
+                                                            : nullptr;
        ns != nullptr; ns = ns->next)
     if (!ns->is_alias)
       collect(ns->variant.scope);
@@ -592,13 +599,17 @@ a_debug_entry *member_function_declaration(a_routine_ptr routine, a_type_ptr cla
   a_routine_type_supplement_ptr extra = routine_type->variant.routine.extra_info;
   a_debug_entity_info *result = type_entry(routine_type->variant.routine.return_type);
   std::vector<a_debug_entity_info *> params;
-  for (a_param_type_ptr p = extra != nullptr ? extra->param_type_list : nullptr; p != nullptr; p = p->next)
+  for (a_param_type_ptr p = extra != nullptr ? extra->param_type_list : nullptr; p != nullptr;
+       p = p->next)
     params.push_back(type_entry(p->type));
-  bool has_this = extra != nullptr && extra->class_type != nullptr && routine->storage_class != sc_static;
-  a_debug_entity_info *self = has_this ? this_pointer(class_type, class_info, extra->this_qualifiers) : nullptr;
+  bool has_this =
+      extra != nullptr && extra->class_type != nullptr && routine->storage_class != sc_static;
+  a_debug_entity_info *self =
+      has_this ? this_pointer(class_type, class_info, extra->this_qualifiers) : nullptr;
   an_entry_builder entry(DW_TAG_subprogram, true);
   entry.symbol_id(0xFFFFFFFF);
-  if ((routine->storage_class == sc_unspecified && !routine->is_inline) || routine->storage_class == sc_extern)
+  if ((routine->storage_class == sc_unspecified && !routine->is_inline) ||
+      routine->storage_class == sc_extern)
     entry.flag(DW_AT_external);
   add_accessibility(entry, sc.access);
   if (!has_name(sc.name))
@@ -652,7 +663,8 @@ a_debug_entry *static_member_declaration(a_variable_ptr variable) {
 // Access declarations: using-declarations of members in the class.
 void access_declaration_entries(an_il_scope_ptr member_scope, a_debug_block &block) {
   std::vector<a_using_decl_ptr> decls;
-  for (a_using_decl_ptr u = member_scope != nullptr ? member_scope->using_decls : nullptr; u != nullptr; u = u->next)
+  for (a_using_decl_ptr u = member_scope != nullptr ? member_scope->using_decls : nullptr;
+       u != nullptr; u = u->next)
     decls.push_back(u);
   // The list is newest first.
   for (auto it = decls.rbegin(); it != decls.rend(); ++it) {
@@ -688,7 +700,9 @@ void access_declaration_entries(an_il_scope_ptr member_scope, a_debug_block &blo
     default:
       internal_error("DWARF2_make_tag_access_declaration:unexpected kind.");
     }
-    const char *name = sc != nullptr ? sc->name : symbol->header != nullptr ? symbol->header->name : nullptr;
+    const char *name = sc != nullptr               ? sc->name
+                       : symbol->header != nullptr ? symbol->header->name
+                                                   : nullptr;
     if (!has_name(name))
       internal_error("DWARF2_make_tag_access_declaration:unexpected noname.");
     an_entry_builder entry(DW_TAG_access_declaration, false);
@@ -708,14 +722,17 @@ void class_entries(a_type_ptr type, a_debug_entity_info *info, a_debug_block &bl
   a_class_instance_name instance;
   if (class_instance_name_parts(type, &instance))
     template_parameter_entries(class_instance_parameter_names(type), instance.args, block);
-  for (a_field_ptr field = type->variant.class_struct_union.field_list; field != nullptr; field = field->next)
+  for (a_field_ptr field = type->variant.class_struct_union.field_list; field != nullptr;
+       field = field->next)
     if (a_debug_entry *member = member_entry(field))
       block.push_back(member);
   an_il_scope_ptr members = extra->member_scope;
   std::vector<a_variable_ptr> statics;
   for (an_il_scope_ptr scope : {members, il_header.file_scope})
-    for (a_variable_ptr v = scope != nullptr ? scope->variables : nullptr; v != nullptr; v = v->next)
-      if (is_member_of(v->source_corresp, type) && std::find(statics.begin(), statics.end(), v) == statics.end())
+    for (a_variable_ptr v = scope != nullptr ? scope->variables : nullptr; v != nullptr;
+         v = v->next)
+      if (is_member_of(v->source_corresp, type) &&
+          std::find(statics.begin(), statics.end(), v) == statics.end())
         statics.push_back(v);
   for (a_variable_ptr v : statics)
     block.push_back(static_member_declaration(v));
@@ -726,7 +743,7 @@ void class_entries(a_type_ptr type, a_debug_entity_info *info, a_debug_block &bl
 }
 
 a_debug_entity_info *structure_entry(a_type_ptr type) {
-  unsigned tag = type->kind == tk_union  ? DW_TAG_union_type
+  unsigned tag = type->kind == tk_union   ? DW_TAG_union_type
                  : type->kind == tk_class ? DW_TAG_class_type
                                           : DW_TAG_structure_type;
   an_entry_builder entry(tag, true);
@@ -749,7 +766,8 @@ a_debug_entity_info *structure_entry(a_type_ptr type) {
     if (!declaration_only)
       class_entries(type, info, block);
   } else {
-    for (a_field_ptr field = type->variant.class_struct_union.field_list; field != nullptr; field = field->next) {
+    for (a_field_ptr field = type->variant.class_struct_union.field_list; field != nullptr;
+         field = field->next) {
       if (declared_in_prototype(field->type))
         continue;
       if (a_debug_entry *member = member_entry(field))
@@ -1130,15 +1148,18 @@ void subprogram_entries(an_il_scope_ptr scope) {
   a_source_correspondence &sc = routine->source_corresp;
   a_type_ptr routine_type = f_skip_typerefs(routine->type);
   a_debug_entry *declaration = member_declaration_of(routine, sc);
-  a_debug_entity_info *result = declaration != nullptr ? nullptr : type_entry(routine_type->variant.routine.return_type);
+  a_debug_entity_info *result =
+      declaration != nullptr ? nullptr : type_entry(routine_type->variant.routine.return_type);
   an_entry_builder entry(DW_TAG_subprogram, true);
   entry.symbol_id(0xFFFFFFFF);
   if (declaration != nullptr) {
     // A member function's definition completes its declaration in the class.
     entry.reference(DW_AT_specification, declaration);
-    add_position(entry, routine->definition_position.seq != 0 ? routine->definition_position : sc.decl_position);
+    add_position(entry, routine->definition_position.seq != 0 ? routine->definition_position
+                                                              : sc.decl_position);
   } else {
-    if ((routine->storage_class == sc_unspecified && !routine->is_inline) || routine->storage_class == sc_extern)
+    if ((routine->storage_class == sc_unspecified && !routine->is_inline) ||
+        routine->storage_class == sc_extern)
       entry.flag(DW_AT_external);
     if (!has_name(sc.name))
       internal_error("DWARF2_make_tag_subprogram:unexpected noname.");

@@ -18,7 +18,8 @@ bool debug_tool_installed(const char *tool) {
 
 // Runs a shell command in the folder: its standard output and error together, and its status.
 int run_in(const a_scratch_folder &dir, const std::string &command, std::string *output) {
-  std::string cmd = "cd '" + dir.path() + "' && (" + command + ") >'" + dir.file(".shell") + "' 2>&1";
+  std::string cmd =
+      "cd '" + dir.path() + "' && (" + command + ") >'" + dir.file(".shell") + "' 2>&1";
   int status = std::system(cmd.c_str());
   *output = read_file_text(dir.file(".shell"));
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -30,14 +31,16 @@ std::vector<std::string> dumped_entries(const std::string &dump) {
   size_t at = 0;
   while ((at = dump.find("\n0x", at)) != std::string::npos) {
     size_t end = dump.find("\n\n", at + 1);
-    entries.push_back(dump.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+    entries.push_back(
+        dump.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
     at = end == std::string::npos ? dump.size() : end;
   }
   return entries;
 }
 
 // Compiles t.cpp with --debug and returns llvm-dwarfdump-14's --debug-info text of t.db1.
-std::string debug_info_dump(const a_scratch_folder &dir, const std::string &source, const std::string &words) {
+std::string debug_info_dump(const a_scratch_folder &dir, const std::string &source,
+                            const std::string &words) {
   write_file_text(dir.file("t.cpp"), source);
   a_front_end_run run = run_front_end(dir, "-n --little_endian " + words + " --debug t.db1 t.cpp");
   EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -58,75 +61,116 @@ struct a_debug_entry_case {
 
 const a_debug_entry_case debug_entry_cases[] = {
     {"a public base: its inheritance entry with the base's offset and type",
-     "struct B { int b; };\nstruct D : B { int d; };\nD x;\n", "DW_TAG_inheritance",
-     {"DW_ACCESS_public", "(DW_OP_plus_uconst 0x0)", "\"B\""}, {"DW_AT_virtuality"}},
+     "struct B { int b; };\nstruct D : B { int d; };\nD x;\n",
+     "DW_TAG_inheritance",
+     {"DW_ACCESS_public", "(DW_OP_plus_uconst 0x0)", "\"B\""},
+     {"DW_AT_virtuality"}},
     {"a private second base lies past the first",
-     "struct A { int a; };\nstruct B { int b; };\nclass D : A, private B { int d; };\nD x;\n", "DW_TAG_inheritance",
-     {"DW_ACCESS_private", "(DW_OP_plus_uconst 0x4)", "\"B\""}, {}},
+     "struct A { int a; };\nstruct B { int b; };\nclass D : A, private B { int d; };\nD x;\n",
+     "DW_TAG_inheritance",
+     {"DW_ACCESS_private", "(DW_OP_plus_uconst 0x4)", "\"B\""},
+     {}},
     {"a virtual base is reached through the base pointer",
-     "struct V { int v; };\nstruct L : virtual V { int l; };\nL x;\n", "DW_TAG_inheritance",
-     {"DW_ACCESS_public", "DW_VIRTUALITY_virtual", "DW_OP_deref)", "\"V\""}, {}},
+     "struct V { int v; };\nstruct L : virtual V { int l; };\nL x;\n",
+     "DW_TAG_inheritance",
+     {"DW_ACCESS_public", "DW_VIRTUALITY_virtual", "DW_OP_deref)", "\"V\""},
+     {}},
     {"a protected data member carries its access",
-     "class C { protected: int p; public: int q; };\nC c;\n", "DW_TAG_member",
-     {"DW_AT_accessibility\t(DW_ACCESS_protected)", "DW_AT_name\t(\"p\")", "DW_OP_plus_uconst 0x0"}, {}},
+     "class C { protected: int p; public: int q; };\nC c;\n",
+     "DW_TAG_member",
+     {"DW_AT_accessibility\t(DW_ACCESS_protected)", "DW_AT_name\t(\"p\")", "DW_OP_plus_uconst 0x0"},
+     {}},
     {"a class is a class entry, a struct a structure entry",
-     "class C { int p; };\nC c;\n", "DW_TAG_class_type", {"DW_AT_name\t(\"C\")", "DW_AT_byte_size\t(4)"}, {}},
+     "class C { int p; };\nC c;\n",
+     "DW_TAG_class_type",
+     {"DW_AT_name\t(\"C\")", "DW_AT_byte_size\t(4)"},
+     {}},
     {"a class only declared is a declaration",
-     "class F;\nF *p;\n", "DW_TAG_class_type", {"DW_AT_name\t(\"F\")", "DW_AT_declaration\t(0x01)"},
+     "class F;\nF *p;\n",
+     "DW_TAG_class_type",
+     {"DW_AT_name\t(\"F\")", "DW_AT_declaration\t(0x01)"},
      {"DW_AT_byte_size"}},
     {"a member function is declared in its class",
-     "struct S { int m(int k); };\nint S::m(int k) { return k; }\n", "DW_TAG_subprogram",
+     "struct S { int m(int k); };\nint S::m(int k) { return k; }\n",
+     "DW_TAG_subprogram",
      {"DW_AT_accessibility\t(DW_ACCESS_public)", "DW_AT_name\t(\"m\")", "DW_AT_declaration\t(0x01)",
       "DW_AT_type\t(0x"},
      {"DW_AT_decl_line", "DW_AT_virtuality"}},
     {"an out-of-line definition refers to the declaration and has its own position",
-     "struct S {\n  int m(int k);\n};\nint S::m(int k) { return k; }\n", "DW_TAG_subprogram",
-     {"DW_AT_call_origin\t(0xffffffff)", "DW_AT_specification\t(0x", "\"m\")", "DW_AT_decl_line\t(4)"},
+     "struct S {\n  int m(int k);\n};\nint S::m(int k) { return k; }\n",
+     "DW_TAG_subprogram",
+     {"DW_AT_call_origin\t(0xffffffff)", "DW_AT_specification\t(0x", "\"m\")",
+      "DW_AT_decl_line\t(4)"},
      {"DW_AT_name"}},
     {"the declaration's this parameter is artificial and points to the class",
-     "struct S { int m(); };\nint S::m() { return 1; }\n", "DW_TAG_formal_parameter",
-     {"DW_AT_call_origin\t(0xfffffffe)", "DW_AT_artificial\t(0x01)", "\"S *\""}, {"DW_AT_name"}},
+     "struct S { int m(); };\nint S::m() { return 1; }\n",
+     "DW_TAG_formal_parameter",
+     {"DW_AT_call_origin\t(0xfffffffe)", "DW_AT_artificial\t(0x01)", "\"S *\""},
+     {"DW_AT_name"}},
     {"a const member function's this points to a const class",
      "struct S { int v; int get() const { return v; } };\nint f(const S &s) { return s.get(); }\n",
-     "DW_TAG_formal_parameter", {"DW_AT_artificial\t(0x01)", "\"const S *\""}, {}},
+     "DW_TAG_formal_parameter",
+     {"DW_AT_artificial\t(0x01)", "\"const S *\""},
+     {}},
     {"the definition's this parameter is named and takes a symbol id",
-     "struct S { int v; int get() { return v; } };\nint f(S &s) { return s.get(); }\n", "DW_TAG_formal_parameter",
-     {"DW_AT_call_origin\t(0xffffffff)", "DW_AT_name\t(\"this\")", "DW_AT_artificial\t(0x01)"}, {}},
+     "struct S { int v; int get() { return v; } };\nint f(S &s) { return s.get(); }\n",
+     "DW_TAG_formal_parameter",
+     {"DW_AT_call_origin\t(0xffffffff)", "DW_AT_name\t(\"this\")", "DW_AT_artificial\t(0x01)"},
+     {}},
     {"a virtual function: its virtuality and its slot in the table",
-     "struct S { int v; virtual int f() { return v; } };\nS s;\n", "DW_TAG_subprogram",
+     "struct S { int v; virtual int f() { return v; } };\nS s;\n",
+     "DW_TAG_subprogram",
      {"DW_AT_name\t(\"f\")", "DW_VIRTUALITY_virtual",
       "DW_AT_vtable_elem_location\t(DW_OP_plus_uconst 0x4, DW_OP_deref, DW_OP_plus_uconst 0xc)"},
      {}},
     {"a pure virtual function",
-     "struct S { virtual int f() = 0; int g(); };\nint S::g() { return f(); }\n", "DW_TAG_subprogram",
-     {"DW_AT_name\t(\"f\")", "DW_VIRTUALITY_pure_virtual"}, {}},
+     "struct S { virtual int f() = 0; int g(); };\nint S::g() { return f(); }\n",
+     "DW_TAG_subprogram",
+     {"DW_AT_name\t(\"f\")", "DW_VIRTUALITY_pure_virtual"},
+     {}},
     {"a static member function has no this parameter",
-     "struct S { static int twice(int v) { return 2 * v; } };\nint f() { return S::twice(2); }\n", "DW_TAG_subprogram",
-     {"DW_AT_name\t(\"twice\")", "DW_AT_declaration"}, {}},
+     "struct S { static int twice(int v) { return 2 * v; } };\nint f() { return S::twice(2); }\n",
+     "DW_TAG_subprogram",
+     {"DW_AT_name\t(\"twice\")", "DW_AT_declaration"},
+     {}},
     {"a static data member is declared in its class",
-     "struct S { static int count; };\nint S::count = 3;\n", "DW_TAG_member",
-     {"DW_AT_accessibility\t(DW_ACCESS_public)", "DW_AT_declaration\t(0x01)", "DW_AT_external\t(0x01)",
-      "DW_AT_name\t(\"count\")"},
+     "struct S { static int count; };\nint S::count = 3;\n",
+     "DW_TAG_member",
+     {"DW_AT_accessibility\t(DW_ACCESS_public)", "DW_AT_declaration\t(0x01)",
+      "DW_AT_external\t(0x01)", "DW_AT_name\t(\"count\")"},
      {"DW_AT_data_member_location"}},
     {"a static data member's definition refers to its declaration",
-     "struct S { static int count; };\nint S::count = 3;\n", "DW_TAG_variable",
+     "struct S { static int count; };\nint S::count = 3;\n",
+     "DW_TAG_variable",
      {"DW_AT_call_origin\t(0xffffffff)", "DW_AT_specification\t(0x", "\"count\")"},
      {"DW_AT_name", "DW_AT_MIPS_linkage_name"}},
     {"in gdb-compatible mode the definition carries the linkage name",
-     "struct S { static int count; };\nint S::count = 3;\n", "DW_TAG_variable",
-     {"DW_AT_specification\t(0x", "DW_AT_MIPS_linkage_name\t(\"count\")"}, {}, "--cpu=qk500 --gdb_compatible"},
+     "struct S { static int count; };\nint S::count = 3;\n",
+     "DW_TAG_variable",
+     {"DW_AT_specification\t(0x", "DW_AT_MIPS_linkage_name\t(\"count\")"},
+     {},
+     "--cpu=qk500 --gdb_compatible"},
     {"a class instance's type parameter",
-     "template <class T, int N> struct Box { T items[N]; };\nBox<char, 3> box;\n", "DW_TAG_template_type_parameter",
-     {"DW_AT_name\t(\"T\")", "\"char\""}, {}},
+     "template <class T, int N> struct Box { T items[N]; };\nBox<char, 3> box;\n",
+     "DW_TAG_template_type_parameter",
+     {"DW_AT_name\t(\"T\")", "\"char\""},
+     {}},
     {"a class instance's value parameter",
-     "template <class T, int N> struct Box { T items[N]; };\nBox<char, 3> box;\n", "DW_TAG_template_value_parameter",
-     {"DW_AT_name\t(\"N\")", "\"int\"", "DW_AT_const_value\t(0x00000003)"}, {}},
+     "template <class T, int N> struct Box { T items[N]; };\nBox<char, 3> box;\n",
+     "DW_TAG_template_value_parameter",
+     {"DW_AT_name\t(\"N\")", "\"int\"", "DW_AT_const_value\t(0x00000003)"},
+     {}},
     {"a pointer to a data member",
-     "struct S { int a; int b; };\nint S::*pm = &S::b;\n", "DW_TAG_ptr_to_member_type",
-     {"DW_AT_containing_type\t(0x", "DW_AT_type\t(0x", "\"int\"", "DW_AT_use_location\t(DW_OP_plus)"}, {}},
+     "struct S { int a; int b; };\nint S::*pm = &S::b;\n",
+     "DW_TAG_ptr_to_member_type",
+     {"DW_AT_containing_type\t(0x", "DW_AT_type\t(0x", "\"int\"",
+      "DW_AT_use_location\t(DW_OP_plus)"},
+     {}},
     {"a pointer to a member function has no use location",
-     "struct S { int f(int k) { return k; } };\nint (S::*pf)(int) = &S::f;\n", "DW_TAG_ptr_to_member_type",
-     {"DW_AT_containing_type\t(0x", "\"int (int)\""}, {"DW_AT_use_location"}},
+     "struct S { int f(int k) { return k; } };\nint (S::*pf)(int) = &S::f;\n",
+     "DW_TAG_ptr_to_member_type",
+     {"DW_AT_containing_type\t(0x", "\"int (int)\""},
+     {"DW_AT_use_location"}},
     {"a reference", "int g;\nint &r = g;\n", "DW_TAG_reference_type", {"\"int\""}, {}},
 };
 
@@ -168,8 +212,10 @@ TEST(CxxDebugEntryOrder, ClassChildrenComeInOrderBasesMembersFunctions) {
                                      "--cpu=qk500");
   size_t at = dump.find("DW_AT_name\t(\"D\")");
   ASSERT_NE(at, std::string::npos) << dump;
-  size_t inheritance = dump.find("DW_TAG_inheritance", at), member = dump.find("DW_AT_name\t(\"d\")", at),
-         static_member = dump.find("DW_AT_name\t(\"s\")", at), function = dump.find("DW_AT_name\t(\"f\")", at);
+  size_t inheritance = dump.find("DW_TAG_inheritance", at),
+         member = dump.find("DW_AT_name\t(\"d\")", at),
+         static_member = dump.find("DW_AT_name\t(\"s\")", at),
+         function = dump.find("DW_AT_name\t(\"f\")", at);
   EXPECT_LT(inheritance, member) << dump;
   EXPECT_LT(member, static_member) << dump;
   EXPECT_LT(static_member, function) << dump;
@@ -192,8 +238,10 @@ TEST_P(PointerAddressClass, FollowsTheFamilyAndSize) {
     GTEST_SKIP() << "llvm-dwarfdump-14 is not installed";
   const a_pointer_class_case &c = GetParam();
   a_scratch_folder dir;
-  write_file_text(dir.file("t.c"), "int g;\nint *p = &g;\nvoid h(void) {}\nvoid (*f)(void) = h;\nint __far *q;\n");
-  a_front_end_run run = run_front_end(dir, std::string("-m -n --little_endian ") + c.words + " --debug t.db1 t.c");
+  write_file_text(dir.file("t.c"),
+                  "int g;\nint *p = &g;\nvoid h(void) {}\nvoid (*f)(void) = h;\nint __far *q;\n");
+  a_front_end_run run =
+      run_front_end(dir, std::string("-m -n --little_endian ") + c.words + " --debug t.db1 t.c");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::string dump;
   run_in(dir, "llvm-dwarfdump-14 --debug-info t.db1", &dump);
@@ -209,10 +257,12 @@ TEST_P(PointerAddressClass, FollowsTheFamilyAndSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Families, PointerAddressClass,
-    ::testing::Values(a_pointer_class_case{"--cpu=zm16_s1", "\n                DW_AT_address_class\t(0x04)",
+    ::testing::Values(a_pointer_class_case{"--cpu=zm16_s1",
+                                           "\n                DW_AT_address_class\t(0x04)",
                                            "\n                DW_AT_address_class\t(0x01)",
                                            "\n                DW_AT_address_class\t(0x03)"},
-                      a_pointer_class_case{"--cpu=zm16_s1 --gdb_compatible", "\n                DW_AT_byte_size\t(0x02)",
+                      a_pointer_class_case{"--cpu=zm16_s1 --gdb_compatible",
+                                           "\n                DW_AT_byte_size\t(0x02)",
                                            "\n                DW_AT_byte_size\t(0x02)",
                                            "\n                DW_AT_byte_size\t(0x04)\n"
                                            "                DW_AT_address_class\t(0x01)"}));
@@ -251,7 +301,9 @@ TEST(CxxDebugProgram, DebugFileVerifiesApartFromTheAbsentLineTable) {
   a_scratch_folder dir;
   debug_info_dump(dir, debug_cxx_program, "--cpu=qk500");
   std::string output;
-  run_in(dir, "llvm-dwarfdump-14 --verify t.db1 2>&1 | grep '^error:' | grep -v 'and the compile unit has no line table'",
+  run_in(dir,
+         "llvm-dwarfdump-14 --verify t.db1 2>&1 | grep '^error:' | grep -v 'and the compile unit "
+         "has no line table'",
          &output);
   EXPECT_EQ(output, "");
   run_in(dir, "llvm-dwarfdump-14 --verify t.db1 2>&1 | grep -c '^error:'", &output);
@@ -266,7 +318,9 @@ TEST(CxxDebugProgram, GdbShowsTheClassesOfTheDebugFile) {
   a_front_end_run run = run_front_end(dir, "-n --little_endian --cpu=qk500 --debug t.db1 t.cpp");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::string output;
-  run_in(dir, "timeout 60 gdb -batch -nx -ex 'ptype Square' -ex 'ptype Shape' -ex \"ptype Stack<int, 4>\" t.db1",
+  run_in(dir,
+         "timeout 60 gdb -batch -nx -ex 'ptype Square' -ex 'ptype Shape' -ex \"ptype Stack<int, "
+         "4>\" t.db1",
          &output);
   EXPECT_NE(output.find("type = class Square : public Shape {\n"
                         "  public:\n"
@@ -299,7 +353,8 @@ TEST(CxxDebugProgram, GdbShowsTheClassesOfTheDebugFile) {
 // and gdb, attached to it under qemu-i386, stops in a member function named by its external
 // name.
 TEST(CxxDebugProgram, GdbStopsInAMemberFunctionOfTheI386Build) {
-  if (!cpp_run_tools_installed() || !debug_tool_installed("gdb") || !debug_tool_installed("llvm-dwarfdump-14"))
+  if (!cpp_run_tools_installed() || !debug_tool_installed("gdb") ||
+      !debug_tool_installed("llvm-dwarfdump-14"))
     GTEST_SKIP() << "g++-12, LLVM 14, qemu-i386 or gdb is not installed";
   a_scratch_folder dir;
   write_file_text(dir.file("p.cpp"), debug_cxx_program);
@@ -307,8 +362,8 @@ TEST(CxxDebugProgram, GdbStopsInAMemberFunctionOfTheI386Build) {
   std::string runner = std::string(QK_SOURCE_DIR) + "/conformance/compile_and_run.sh";
   std::string output;
   int status = run_in(dir,
-                      "'" + runner + "' --cplusplus '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
-                          dir.file("w") + "' --debug '" + dir.file("w/p.db1") + "'",
+                      "'" + runner + "' --cplusplus '" + qk_bin_dir() + "' '" + dir.file("p.cpp") +
+                          "' '" + dir.file("w") + "' --debug '" + dir.file("w/p.db1") + "'",
                       &output);
   ASSERT_EQ(status, 0) << output;
   EXPECT_EQ(output, "9 7\n");
@@ -316,8 +371,10 @@ TEST(CxxDebugProgram, GdbStopsInAMemberFunctionOfTheI386Build) {
   EXPECT_NE(output.find("No errors."), std::string::npos) << output;
   std::string port = std::to_string(21000 + getpid() % 20000);
   status = run_in(dir,
-                  "(timeout 60 qemu-i386 -g " + port + " w/p.exe >/dev/null &) ; sleep 1; timeout 60 gdb -batch -nx"
-                  " -ex 'target remote :" + port + "' -ex 'break area__6SquareCFv' -ex continue -ex bt -ex kill w/p.exe",
+                  "(timeout 60 qemu-i386 -g " + port +
+                      " w/p.exe >/dev/null &) ; sleep 1; timeout 60 gdb -batch -nx"
+                      " -ex 'target remote :" +
+                      port + "' -ex 'break area__6SquareCFv' -ex continue -ex bt -ex kill w/p.exe",
                   &output);
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("#0  area__6SquareCFv () at p.cpp:12"), std::string::npos) << output;
