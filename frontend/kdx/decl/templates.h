@@ -233,6 +233,9 @@ struct a_class_instance_name {
 };
 // False for a class that is no instance.
 a_boolean class_instance_name_parts(a_type_ptr type, a_class_instance_name *parts);
+// The names of the parameters of a class instance's template, in order (null for an unnamed
+// one); empty for a class that is no instance.
+std::vector<const char *> class_instance_parameter_names(a_type_ptr type);
 // The name of a class instance as messages show it: its own name with each type argument
 // written by type_text ("A<Q::B>" where the name is "A<B>"). False for a class that is no
 // instance.

@@ -9,16 +9,20 @@
 #include "debug_info.h"
 #include "debug_internal.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "const_ints.h"
 #include "error.h"
 #include "fe_options.h"
-#include "host.h"
-#include "const_ints.h"
 #include "filename.h"
+#include "host.h"
+#include "il_scopes.h"
 #include "mem.h"
 #include "srcpos.h"
+#include "symbol_tbl.h"
 #include "target.h"
+#include "templates.h"
 #include "types.h"
 
 namespace {
@@ -65,6 +69,11 @@ public:
       v.ref = info->first;
     add(attribute, DW_FORM_ref_addr, std::move(v));
   }
+  void reference(unsigned attribute, a_debug_entry *target) {
+    a_debug_value v;
+    v.ref = target;
+    add(attribute, DW_FORM_ref_addr, std::move(v));
+  }
   void symbol_id(uint32_t placeholder) { number(DW_AT_symbol_id, DW_FORM_data4, placeholder); }
   // The entry with a shared abbreviation (or a new one when none matches).
   a_debug_entry *finish(bool own_abbrev = false) {
@@ -83,6 +92,8 @@ public:
       abbrev = &s.abbrevs.back();
       if (!own_abbrev)
         s.abbrev_index.emplace(key, abbrev);
+      else
+        s.own_abbrevs.insert(abbrev);
     }
     s.entries.emplace_back();
     a_debug_entry *entry = &s.entries.back();
@@ -159,6 +170,22 @@ void add_position(an_entry_builder &entry, const a_source_position &position) {
     internal_error("DWARF2_set_at_decl_file_and_line:mismatch file_no");
   entry.number(DW_AT_decl_file, DW_FORM_udata, index);
   entry.number(DW_AT_decl_line, DW_FORM_udata, line);
+}
+
+bool cplusplus() {
+  return language_mode == lm_cplusplus;
+}
+
+void add_accessibility(an_entry_builder &entry, unsigned access) {
+  if (access > 2)
+    internal_error("DWARF2_set_at_accessibility:unknown access type");
+  entry.number(DW_AT_accessibility, DW_FORM_data1, access + 1);
+}
+
+// Class members carry their access in C++.
+void add_member_accessibility(an_entry_builder &entry, const a_source_correspondence &sc) {
+  if (cplusplus() && sc.is_class_member)
+    add_accessibility(entry, sc.access);
 }
 
 std::string uleb128(uint64_t value) {
@@ -282,11 +309,39 @@ a_debug_entity_info *enumeration_entry(a_type_ptr type) {
   return finish_type(type, first, block);
 }
 
+// The family's attributes of a pointer of `size` bytes after its type.
+void add_pointer_class(an_entry_builder &entry, unsigned long size, bool to_routine) {
+  if (target_family != tf_zm16)
+    return;
+  if (gdb_compatible) {
+    entry.number(DW_AT_byte_size, DW_FORM_data1, size);
+    if (size == 4)
+      entry.number(DW_AT_address_class, DW_FORM_data1, 1);
+    return;
+  }
+  entry.number(DW_AT_address_class, DW_FORM_data1, size == 4 ? 3 : to_routine ? 1 : 4);
+}
+
 a_debug_entity_info *pointer_entry(a_type_ptr type) {
-  an_entry_builder entry(DW_TAG_pointer_type, false);
-  if (type->variant.pointer.is_reference)
-    entry = an_entry_builder(0x10, false);
-  entry.reference(DW_AT_type, type_entry(type->variant.pointer.type));
+  an_entry_builder entry(
+      type->variant.pointer.is_reference ? DW_TAG_reference_type : DW_TAG_pointer_type, false);
+  a_type_ptr target = type->variant.pointer.type;
+  entry.reference(DW_AT_type, type_entry(target));
+  add_pointer_class(entry, type->size,
+                    target != nullptr && f_skip_typerefs(target)->kind == tk_routine);
+  a_debug_entry *first = entry.finish();
+  return finish_type(type, first, {first});
+}
+
+a_debug_entity_info *ptr_to_member_entry(a_type_ptr type) {
+  a_type_ptr member = type->variant.ptr_to_member.member_type;
+  a_debug_entity_info *class_info = type_entry(type->variant.ptr_to_member.class_type);
+  a_debug_entity_info *member_info = type_entry(member);
+  an_entry_builder entry(DW_TAG_ptr_to_member_type, false);
+  entry.reference(DW_AT_containing_type, class_info);
+  entry.reference(DW_AT_type, member_info);
+  if (member == nullptr || f_skip_typerefs(member)->kind != tk_routine)
+    entry.block(DW_AT_use_location, std::string(1, '\x22'));
   a_debug_entry *first = entry.finish();
   return finish_type(type, first, {first});
 }
@@ -379,6 +434,8 @@ a_debug_entry *member_entry(a_field_ptr field) {
   a_type_ptr declared = field->bit_field_base_type != nullptr ? field->bit_field_base_type : field->type;
   a_debug_entity_info *type_info = type_entry(declared);
   an_entry_builder entry(DW_TAG_member, false);
+  if (cplusplus())
+    add_accessibility(entry, field->source_corresp.access);
   if (has_name(field->source_corresp.name))
     entry.text(DW_AT_name, field->source_corresp.name);
   else if (!field->is_anonymous_member)
@@ -408,25 +465,314 @@ a_debug_entry *member_entry(a_field_ptr field) {
   return entry.finish();
 }
 
+// ---------------------------------------------------------------------------
+// C++ classes: bases, template parameters, static data members, member functions and
+// access declarations.
+
+void template_parameter_entries(const std::vector<const char *> &names, a_template_arg_ptr args,
+                                a_debug_block &block) {
+  size_t index = 0;
+  for (a_template_arg_ptr arg = args; arg != nullptr; arg = arg->next, ++index) {
+    const char *name = index < names.size() ? names[index] : nullptr;
+    if (arg->kind == 0) {
+      a_debug_entity_info *type_info = type_entry(arg->variant.type);
+      an_entry_builder entry(DW_TAG_template_type_param, false);
+      if (has_name(name))
+        entry.text(DW_AT_name, name);
+      entry.reference(DW_AT_type, type_info);
+      block.push_back(entry.finish());
+    } else if (arg->kind == 1 && arg->variant.constant != nullptr) {
+      a_constant_ptr c = arg->variant.constant;
+      a_debug_entity_info *type_info = type_entry(c->type);
+      an_entry_builder entry(DW_TAG_template_value_param, false);
+      if (has_name(name))
+        entry.text(DW_AT_name, name);
+      entry.reference(DW_AT_type, type_info);
+      if (c->kind == ck_integer && c->type != nullptr) {
+        uint64_t value = large_integer_value(c->variant.integer_value);
+        switch (f_skip_typerefs(c->type)->size) {
+        case 1:
+          entry.number(DW_AT_const_value, DW_FORM_data1, value & 0xFF);
+          break;
+        case 2:
+          entry.number(DW_AT_const_value, DW_FORM_data2, value & 0xFFFF);
+          break;
+        case 4:
+          entry.number(DW_AT_const_value, DW_FORM_data4, value & 0xFFFFFFFFu);
+          break;
+        case 8:
+          entry.number(DW_AT_const_value, DW_FORM_data8, value);
+          break;
+        default:
+          internal_error("DWARF2_set_at_const_value: bad integer size");
+        }
+      }
+      block.push_back(entry.finish());
+    }
+  }
+}
+
+a_debug_entry *inheritance_entry(a_base_class_ptr base) {
+  a_debug_entity_info *base_info = type_entry(base->type);
+  an_entry_builder entry(DW_TAG_inheritance, false);
+  add_accessibility(entry, base->access);
+  if (base->is_virtual) {
+    entry.number(DW_AT_virtuality, DW_FORM_data1, 1);
+    entry.block(DW_AT_data_member_location,
+                "\x23" + uleb128(base->virtual_base_pointer_offset) + "\x06");
+  } else {
+    entry.block(DW_AT_data_member_location, "\x23" + uleb128(base->offset));
+  }
+  entry.reference(DW_AT_type, base_info);
+  return entry.finish();
+}
+
+// The pointer type of a member function's "this".
+a_debug_entity_info *this_pointer(a_type_ptr class_type, a_debug_entity_info *class_info,
+                                  a_type_qualifier_set qualifiers) {
+  qualifiers &= TQ_CONST | TQ_VOLATILE;
+  a_debug_entity_info *&info = state->this_pointers[{class_type, qualifiers}];
+  if (info != nullptr)
+    return info;
+  a_debug_entity_info *target = class_info;
+  for (auto [bit, tag] : {std::pair<unsigned, unsigned>{TQ_VOLATILE, DW_TAG_volatile_type},
+                          {TQ_CONST, DW_TAG_const_type}}) {
+    if ((qualifiers & bit) == 0)
+      continue;
+    an_entry_builder qualified(tag, false);
+    qualified.reference(DW_AT_type, target);
+    a_debug_entry *made = qualified.finish();
+    append_entry(made);
+    target = new_info();
+    target->first = made;
+  }
+  an_entry_builder entry(DW_TAG_pointer_type, false);
+  entry.reference(DW_AT_type, target);
+  add_pointer_class(entry, targ_pointer_size, false);
+  a_debug_entry *first = entry.finish();
+  append_entry(first);
+  info = new_info();
+  info->first = first;
+  return info;
+}
+
+bool is_member_of(const a_source_correspondence &sc, a_type_ptr class_type) {
+  return sc.is_class_member && sc.parent == class_type;
+}
+
+// The member functions of a class in declaration order: those its member scope lists and those
+// defined in it, which the scope of the class's namespace lists.
+std::vector<a_routine_ptr> member_functions(a_type_ptr class_type, an_il_scope_ptr member_scope) {
+  std::vector<a_routine_ptr> found;
+  auto collect = [&](an_il_scope_ptr scope) {
+    for (a_routine_ptr r = scope != nullptr ? scope->routines : nullptr; r != nullptr; r = r->next)
+      if (is_member_of(r->source_corresp, class_type) &&
+          std::find(found.begin(), found.end(), r) == found.end())
+        found.push_back(r);
+  };
+  collect(member_scope);
+  collect(il_header.file_scope);
+  for (a_namespace_ptr ns = il_header.file_scope != nullptr ? il_header.file_scope->namespaces
+                                                            : nullptr;
+       ns != nullptr; ns = ns->next)
+    if (!ns->is_alias)
+      collect(ns->variant.scope);
+  std::stable_sort(found.begin(), found.end(), [](a_routine_ptr a, a_routine_ptr b) {
+    return a->source_corresp.decl_position.seq < b->source_corresp.decl_position.seq;
+  });
+  return found;
+}
+
+// DW_AT_vtable_elem_location: the table pointer of the class, then the function's slot.
+std::string vtable_location(a_routine_ptr routine, a_type_ptr class_type) {
+  a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
+  unsigned long table = extra != nullptr ? extra->virtual_function_info_offset : 0;
+  unsigned long entry_size = 2 * targ_short_size + targ_pointer_size;
+  unsigned long slot = routine->virtual_function_index * entry_size + 4;
+  return "\x23" + uleb128(table) + "\x06" + "\x23" + uleb128(slot);
+}
+
+a_debug_entry *member_function_declaration(a_routine_ptr routine, a_type_ptr class_type,
+                                           a_debug_entity_info *class_info, a_debug_block &block) {
+  a_source_correspondence &sc = routine->source_corresp;
+  a_type_ptr routine_type = f_skip_typerefs(routine->type);
+  a_routine_type_supplement_ptr extra = routine_type->variant.routine.extra_info;
+  a_debug_entity_info *result = type_entry(routine_type->variant.routine.return_type);
+  std::vector<a_debug_entity_info *> params;
+  for (a_param_type_ptr p = extra != nullptr ? extra->param_type_list : nullptr; p != nullptr;
+       p = p->next)
+    params.push_back(type_entry(p->type));
+  bool has_this =
+      extra != nullptr && extra->class_type != nullptr && routine->storage_class != sc_static;
+  a_debug_entity_info *self =
+      has_this ? this_pointer(class_type, class_info, extra->this_qualifiers) : nullptr;
+  an_entry_builder entry(DW_TAG_subprogram, true);
+  entry.symbol_id(0xFFFFFFFF);
+  if ((routine->storage_class == sc_unspecified && !routine->is_inline) ||
+      routine->storage_class == sc_extern)
+    entry.flag(DW_AT_external);
+  add_accessibility(entry, sc.access);
+  if (!has_name(sc.name))
+    internal_error("DWARF2_make_tag_subprogram:unexpected noname.");
+  entry.text(DW_AT_name, sc.name);
+  entry.flag(DW_AT_declaration);
+  if (routine->is_virtual) {
+    entry.number(DW_AT_virtuality, DW_FORM_data1, routine->is_pure_virtual ? 2 : 1);
+    entry.block(DW_AT_vtable_elem_location, vtable_location(routine, class_type));
+  }
+  entry.reference(DW_AT_type, result);
+  a_debug_entry *first = entry.finish();
+  block.push_back(first);
+  if (self != nullptr) {
+    an_entry_builder param(DW_TAG_formal_parameter, false);
+    param.symbol_id(0xFFFFFFFE);
+    param.flag(DW_AT_artificial);
+    param.reference(DW_AT_type, self);
+    block.push_back(param.finish());
+  }
+  for (a_debug_entity_info *info : params) {
+    an_entry_builder param(DW_TAG_formal_parameter, false);
+    param.symbol_id(0xFFFFFFFE);
+    param.reference(DW_AT_type, info);
+    block.push_back(param.finish());
+  }
+  if (extra != nullptr && extra->has_ellipsis)
+    block.push_back(an_entry_builder(DW_TAG_unspecified_parameters, false).finish());
+  block.push_back(null_entry(first));
+  state->member_declarations[routine] = first;
+  return first;
+}
+
+a_debug_entry *static_member_declaration(a_variable_ptr variable) {
+  a_source_correspondence &sc = variable->source_corresp;
+  a_debug_entity_info *type_info = type_entry(variable->type);
+  an_entry_builder entry(DW_TAG_member, false);
+  add_accessibility(entry, sc.access);
+  entry.flag(DW_AT_declaration);
+  entry.flag(DW_AT_external);
+  if (!has_name(sc.name))
+    internal_error("DWARF2_make_subprogram:unexpected noname.");
+  entry.text(DW_AT_name, sc.name);
+  add_position(entry, sc.decl_position);
+  entry.reference(DW_AT_type, type_info);
+  a_debug_entry *made = entry.finish();
+  state->member_declarations[variable] = made;
+  return made;
+}
+
+// Access declarations: using-declarations of members in the class.
+void access_declaration_entries(an_il_scope_ptr member_scope, a_debug_block &block) {
+  std::vector<a_using_decl_ptr> decls;
+  for (a_using_decl_ptr u = member_scope != nullptr ? member_scope->using_decls : nullptr;
+       u != nullptr; u = u->next)
+    decls.push_back(u);
+  // The list is newest first.
+  for (auto it = decls.rbegin(); it != decls.rend(); ++it) {
+    auto *symbol = static_cast<a_symbol *>((*it)->entity);
+    if (symbol == nullptr)
+      continue;
+    const a_source_correspondence *sc = nullptr;
+    switch (symbol->kind) {
+    case sk_constant:
+      sc = &symbol->kind_data.constant->source_corresp;
+      break;
+    case sk_type:
+    case sk_class_or_struct_tag:
+    case sk_union_tag:
+    case sk_enum_tag:
+      sc = &symbol->kind_data.type->source_corresp;
+      break;
+    case sk_variable:
+    case sk_static_data_member:
+      sc = &symbol->kind_data.variable->source_corresp;
+      break;
+    case sk_field:
+      sc = &symbol->kind_data.field->source_corresp;
+      break;
+    case sk_member_function:
+    case sk_routine:
+      sc = &symbol->kind_data.routine->source_corresp;
+      break;
+    case sk_overloaded_function:
+    case sk_function_template:
+    case sk_class_template:
+      break;
+    default:
+      internal_error("DWARF2_make_tag_access_declaration:unexpected kind.");
+    }
+    const char *name = sc != nullptr               ? sc->name
+                       : symbol->header != nullptr ? symbol->header->name
+                                                   : nullptr;
+    if (!has_name(name))
+      internal_error("DWARF2_make_tag_access_declaration:unexpected noname.");
+    an_entry_builder entry(DW_TAG_access_declaration, false);
+    add_accessibility(entry, sc != nullptr ? sc->access : 0);
+    entry.text(DW_AT_name, name);
+    block.push_back(entry.finish());
+  }
+}
+
+void class_entries(a_type_ptr type, a_debug_entity_info *info, a_debug_block &block) {
+  a_class_type_supplement_ptr extra = type->variant.class_struct_union.extra_info;
+  if (extra == nullptr)
+    return;
+  for (a_base_class_ptr base = extra->base_classes; base != nullptr; base = base->next)
+    if (base->is_direct)
+      block.push_back(inheritance_entry(base));
+  a_class_instance_name instance;
+  if (class_instance_name_parts(type, &instance))
+    template_parameter_entries(class_instance_parameter_names(type), instance.args, block);
+  for (a_field_ptr field = type->variant.class_struct_union.field_list; field != nullptr;
+       field = field->next)
+    if (a_debug_entry *member = member_entry(field))
+      block.push_back(member);
+  an_il_scope_ptr members = extra->member_scope;
+  std::vector<a_variable_ptr> statics;
+  for (an_il_scope_ptr scope : {members, il_header.file_scope})
+    for (a_variable_ptr v = scope != nullptr ? scope->variables : nullptr; v != nullptr;
+         v = v->next)
+      if (is_member_of(v->source_corresp, type) &&
+          std::find(statics.begin(), statics.end(), v) == statics.end())
+        statics.push_back(v);
+  for (a_variable_ptr v : statics)
+    block.push_back(static_member_declaration(v));
+  for (a_routine_ptr r : member_functions(type, members))
+    if (!r->compiler_generated && state->member_declarations.count(r) == 0)
+      member_function_declaration(r, type, info, block);
+  access_declaration_entries(members, block);
+}
+
 a_debug_entity_info *structure_entry(a_type_ptr type) {
-  unsigned tag = type->kind == tk_union ? DW_TAG_union_type
-                 : type->kind == tk_class ? 0x02u : DW_TAG_structure_type;
+  unsigned tag = type->kind == tk_union   ? DW_TAG_union_type
+                 : type->kind == tk_class ? DW_TAG_class_type
+                                          : DW_TAG_structure_type;
   an_entry_builder entry(tag, true);
+  add_member_accessibility(entry, type->source_corresp);
   if (has_name(type->source_corresp.name))
     entry.text(DW_AT_name, type->source_corresp.name);
   add_position(entry, type->source_corresp.decl_position);
-  entry.number(DW_AT_byte_size, DW_FORM_udata, type->size);
+  bool declaration_only = cplusplus() && type->incomplete;
+  if (declaration_only)
+    entry.flag(DW_AT_declaration);
+  else
+    entry.number(DW_AT_byte_size, DW_FORM_udata, type->size);
   a_debug_entry *first = entry.finish();
   // Recorded before the members so that they can refer to the structure.
   a_debug_entity_info *info = new_info();
   info->first = first;
   type->source_corresp.debug_entry = info;
   a_debug_block block{first};
-  for (a_field_ptr field = type->variant.class_struct_union.field_list; field != nullptr; field = field->next) {
-    if (declared_in_prototype(field->type))
-      continue;
-    if (a_debug_entry *member = member_entry(field))
-      block.push_back(member);
+  if (cplusplus()) {
+    if (!declaration_only)
+      class_entries(type, info, block);
+  } else {
+    for (a_field_ptr field = type->variant.class_struct_union.field_list; field != nullptr;
+         field = field->next) {
+      if (declared_in_prototype(field->type))
+        continue;
+      if (a_debug_entry *member = member_entry(field))
+        block.push_back(member);
+    }
   }
   block.push_back(null_entry(first));
   append_block(block);
@@ -495,7 +841,7 @@ a_debug_entity_info *il_type_to_tag_entry(a_type_ptr type) {
     return typedef_entry(type);
   }
   case tk_ptr_to_member:
-    internal_error("DWARF2_il_type_to_tag_entry:unknown IL type");
+    return ptr_to_member_entry(type);
   default:
     internal_error("DWARF2_il_type_to_tag_entry:unknown IL type");
   }
@@ -555,6 +901,18 @@ void make_unit_entry() {
 // ---------------------------------------------------------------------------
 // Variables, parameters, labels and functions.
 
+// The class entry of a C++ member's class, made when needed; null for other entities.
+a_debug_entry *member_declaration_of(const void *entity, const a_source_correspondence &sc) {
+  if (!cplusplus() || !sc.is_class_member || sc.parent == nullptr)
+    return nullptr;
+  auto *class_type = static_cast<a_type_ptr>(sc.parent);
+  if (class_type->kind != tk_class && class_type->kind != tk_struct && class_type->kind != tk_union)
+    return nullptr;
+  type_entry(class_type);
+  auto found = state->member_declarations.find(entity);
+  return found != state->member_declarations.end() ? found->second : nullptr;
+}
+
 bool constant_value(an_entry_builder &entry, a_variable_ptr variable) {
   if (variable->init_kind != initk_constant || variable->initializer.constant == nullptr ||
       variable->storage_class == sc_unspecified)
@@ -612,6 +970,22 @@ bool constant_value(an_entry_builder &entry, a_variable_ptr variable) {
 
 a_debug_entry *variable_entry(a_variable_ptr variable, bool with_symbol) {
   a_source_correspondence &sc = variable->source_corresp;
+  if (a_debug_entry *declaration = member_declaration_of(variable, sc)) {
+    // A static data member's definition completes its declaration in the class.
+    an_entry_builder entry(DW_TAG_variable, false);
+    entry.symbol_id(0xFFFFFFFF);
+    entry.reference(DW_AT_specification, declaration);
+    if (gdb_compatible && has_name(sc.name))
+      entry.text(DW_AT_MIPS_linkage_name, sc.name);
+    add_position(entry, sc.decl_position);
+    a_debug_entry *made = entry.finish();
+    if (with_symbol)
+      add_symbol_ref(sc, made, sc.decl_position);
+    a_debug_entity_info *info = new_info();
+    info->first = made;
+    sc.debug_entry = info;
+    return made;
+  }
   a_debug_entity_info *type_info = type_entry(variable->type);
   an_entry_builder entry(DW_TAG_variable, false);
   entry.symbol_id(0xFFFFFFFF);
@@ -773,24 +1147,42 @@ void subprogram_entries(an_il_scope_ptr scope) {
     return;
   a_source_correspondence &sc = routine->source_corresp;
   a_type_ptr routine_type = f_skip_typerefs(routine->type);
-  a_debug_entity_info *result = type_entry(routine_type->variant.routine.return_type);
+  a_debug_entry *declaration = member_declaration_of(routine, sc);
+  a_debug_entity_info *result =
+      declaration != nullptr ? nullptr : type_entry(routine_type->variant.routine.return_type);
   an_entry_builder entry(DW_TAG_subprogram, true);
   entry.symbol_id(0xFFFFFFFF);
-  if ((routine->storage_class == sc_unspecified && !routine->is_inline) || routine->storage_class == sc_extern)
-    entry.flag(DW_AT_external);
-  if (!has_name(sc.name))
-    internal_error("DWARF2_make_tag_subprogram:unexpected noname.");
-  entry.text(DW_AT_name, sc.name);
-  add_position(entry, sc.decl_position);
-  entry.reference(DW_AT_type, result);
+  if (declaration != nullptr) {
+    // A member function's definition completes its declaration in the class.
+    entry.reference(DW_AT_specification, declaration);
+    add_position(entry, routine->definition_position.seq != 0 ? routine->definition_position
+                                                              : sc.decl_position);
+  } else {
+    if ((routine->storage_class == sc_unspecified && !routine->is_inline) ||
+        routine->storage_class == sc_extern)
+      entry.flag(DW_AT_external);
+    if (!has_name(sc.name))
+      internal_error("DWARF2_make_tag_subprogram:unexpected noname.");
+    entry.text(DW_AT_name, sc.name);
+    add_position(entry, sc.decl_position);
+    entry.reference(DW_AT_type, result);
+  }
   a_debug_entry *first = entry.finish();
   add_symbol_ref(sc, first, sc.decl_position);
   a_debug_entity_info *info = new_info();
   info->first = first;
   sc.debug_entry = info;
   a_debug_block block{first};
+  if (cplusplus())
+    template_parameter_entries({}, function_instance_template_args(routine), block);
+  a_variable_ptr self = scope->this_parameter;
+  for (a_variable_ptr p = scope->parameters; p != nullptr && self == nullptr; p = p->next)
+    if (p->this_parameter)
+      self = p;
+  if (self != nullptr)
+    block.push_back(parameter_entry(self));
   for (a_variable_ptr p = scope->parameters; p != nullptr; p = p->next)
-    if (p->is_parameter && !p->this_parameter && !p->source_corresp.no_debug_entry)
+    if (p->is_parameter && !p->this_parameter && p != self && !p->source_corresp.no_debug_entry)
       block.push_back(parameter_entry(p));
   a_routine_type_supplement_ptr extra = routine_type->variant.routine.extra_info;
   if (extra != nullptr && extra->has_ellipsis)
@@ -911,7 +1303,43 @@ void DWARF2_make_scope_entries(an_il_scope_ptr scope, int scope_kind) {
   }
 }
 
-void DWARF2_add_linkage_names(an_il_scope_ptr) {}
+namespace {
+
+// Appends the IL name as the linkage name of each renamed variable of the scopes (and of the
+// namespace scopes nested in them); each such entry has an abbreviation of its own.
+void add_linkage_names_of_one(an_il_scope_ptr scope, int depth) {
+  for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next) {
+    a_source_correspondence &sc = v->source_corresp;
+    a_debug_entity_info *info = info_of(sc);
+    if (info == nullptr || info->base || info->first == nullptr || !has_name(sc.name) ||
+        !has_name(sc.source_name))
+      continue;
+    a_debug_entry *entry = info->first;
+    auto own = state->own_abbrevs.find(entry->abbrev);
+    if (own == state->own_abbrevs.end())
+      continue;
+    auto *abbrev = const_cast<a_debug_abbrev *>(entry->abbrev);
+    abbrev->attributes.emplace_back(DW_AT_MIPS_linkage_name, DW_FORM_string);
+    a_debug_value value;
+    value.text = sc.name;
+    entry->values.push_back(std::move(value));
+    state->own_abbrevs.erase(own);
+  }
+  // Namespaces nest as deep as the source does; the recursion is bounded like the parser's.
+  if (depth < 256)
+    for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+      if (nested->kind == sck_namespace)
+        add_linkage_names_of_one(nested, depth + 1);
+}
+
+} // namespace
+
+void DWARF2_add_linkage_names(an_il_scope_ptr scope) {
+  if (state == nullptr || !gdb_compatible)
+    return;
+  for (; scope != nullptr; scope = scope->next)
+    add_linkage_names_of_one(scope, 0);
+}
 
 void debug_finish_entry_list() {
   a_debug_state &s = debug_state();

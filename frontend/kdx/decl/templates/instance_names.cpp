@@ -103,6 +103,16 @@ a_boolean class_instance_name_parts(a_type_ptr type, a_class_instance_name *part
   return true;
 }
 
+std::vector<const char *> class_instance_parameter_names(a_type_ptr type) {
+  std::vector<const char *> names;
+  auto found = instance_of_type.find(type);
+  if (found == instance_of_type.end() || found->second->templ == nullptr)
+    return names;
+  for (const auto &param : found->second->templ->params)
+    names.push_back(param->name != nullptr ? param->name->name : nullptr);
+  return names;
+}
+
 namespace {
 
 // An argument list as messages show it: each type written by type_text.
