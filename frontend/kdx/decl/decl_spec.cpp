@@ -828,15 +828,8 @@ a_boolean continues_qualifier_list() {
     return true;
   case kw_inline:
     return microsoft;
-  case tok_identifier: {
-    if (!named_address_spaces)
-      return false;
-    a_locator locator = curr_token_locator;
-    locator.symbol = nullptr;
-    locator.flags = 0;
-    a_symbol *s = id_lookup(&locator, 0);
-    return s != nullptr && s->kind == sk_named_address_space;
-  }
+  case tok_identifier:
+    return identifier_names_address_space();
   default:
     return false;
   }
