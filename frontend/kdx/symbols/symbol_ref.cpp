@@ -337,6 +337,8 @@ void record_variable_use(a_symbol *symbol, unsigned flags, const a_source_positi
   if (symbol == nullptr || symbol->kind != sk_variable || symbol->kind_data.variable == nullptr)
     return;
   a_variable_ptr v = symbol->kind_data.variable;
+  if (symbol->flags4 & SF4_FOR_INIT_DIFFERENCE)
+    report_for_init_difference(symbol, position);
   track_misra_for_loops(v, flags);
   if (counts_as_read(flags) && (symbol->supplement.flag_byte & VSF_USED)) {
     if (v->is_parameter)

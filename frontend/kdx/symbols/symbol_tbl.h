@@ -130,7 +130,8 @@ enum {
   SF4_BASE_MEMBER_PROJECTION = 0x04,
   SF4_USING_DECLARATION = 0x08, // a projection made by a using-declaration
   SF4_LOOKUP_PROJECTION = 0x10, // made and kept by lookup (on unscoped_symbols)
-  SF4_FOR_INIT_VARIABLE = 0x20  // declared by a for-initializer into the enclosing scope
+  SF4_FOR_INIT_VARIABLE = 0x20, // declared by a for-initializer into the enclosing scope
+  SF4_FOR_INIT_DIFFERENCE = 0x40 // what an ended for-initializer's name denotes now
 };
 // Flag byte in the supplement of variable symbols.
 enum {

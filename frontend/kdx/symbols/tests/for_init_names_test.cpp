@@ -1,5 +1,7 @@
 // Names declared in a for-initializer: in the Microsoft mode with the old scoping, a later
-// variable of the enclosing scope hides one (1200 with the note 1196) instead of conflicting.
+// variable of the enclosing scope hides one (1200 with the note 1196) instead of conflicting;
+// with the standard scoping, a name used after its loop that now denotes a declaration of a
+// scope further out is warning 780.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +49,22 @@ const a_for_init_case for_init_cases[] = {
       "t.cpp(3):W0521200:Variable declaration hides declaration in for-initializer\n"
       "            The hidden declaration is at line 2\n",
       1}},
+    {"NameUsedAfterItsLoopDenotingAnOuterDeclarationIs780",
+     {"",
+      "int i = 7;\nint f() {\n  int s = 0;\n  for (int i = 0; i < 3; ++i) s += i;\n  return s + i;\n}\n"
+      "int g() {\n  int j = 1;\n  {\n    for (int j = 0; j < 3; ++j) {}\n    j = 2;\n  }\n  return j;\n}\n",
+      "t.cpp(5):W0520780:Reference is to variable \"i\" (declared at line 1) -- under old for-init "
+      "scoping rules it would have been variable \"i\" (declared at line 4)\n"
+      "t.cpp(11):W0520780:Reference is to variable \"j\" (declared at line 8) -- under old for-init "
+      "scoping rules it would have been variable \"j\" (declared at line 10)\n",
+      1}},
+    {"NameUsedAfterItsLoopInTheScopeOfItsOwnDeclarationIsSilent",
+     {"", "int g() {\n  int k = 1;\n  for (int k = 0; k < 3; ++k) {}\n  return k;\n}\nint i;\n"
+          "int h() {\n  { for (int i = 0; i < 3; ++i) {} }\n  return i;\n}\n",
+      "", 0}},
+    {"NoForInitDiffWarningOptionSilences780",
+     {"--no_for_init_diff_warning",
+      "int i = 7;\nint f() {\n  for (int i = 0; i < 3; ++i) {}\n  return i;\n}\n", "", 0}},
 };
 
 class ForInitNames : public ::testing::TestWithParam<a_for_init_case> {};
