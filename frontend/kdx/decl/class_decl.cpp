@@ -3197,8 +3197,10 @@ void layout_class_type(a_type_ptr type) {
     b->offset = via->offset + (inner != nullptr ? inner->offset : 0);
   }
   offset = align_up(offset, alignment);
+  a_targ_size_t aligned_size = offset;
   if (offset == 0)
     offset = targ_empty_class_size;
+  check_xq_bit_field_allocation(type, aligned_size, offset < alignment);
   if (offset < alignment)
     offset = alignment;
   extra->data_size = offset;
