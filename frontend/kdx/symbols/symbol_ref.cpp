@@ -15,6 +15,7 @@
 #include "misra.h"
 #include "misra_essential.h"
 #include "scope_stk.h"
+#include "stubs.h"
 #include "srcpos.h"
 #include "statements.h"
 #include "il_alloc.h"
@@ -226,7 +227,33 @@ void record_symbol_list_declarations(a_param_entry *list) {
   }
 }
 
+void check_deprecated_use(a_symbol *symbol, const a_source_position *position) {
+  if (symbol == nullptr)
+    return;
+  if (symbol->kind == sk_projection || symbol->kind == sk_namespace_projection)
+    symbol = symbol->kind_data.projected;
+  a_source_correspondence *entity = nullptr;
+  if (symbol == nullptr)
+    return;
+  if ((symbol->kind == sk_variable || symbol->kind == sk_static_data_member) &&
+      symbol->kind_data.variable != nullptr)
+    entity = &symbol->kind_data.variable->source_corresp;
+  else if ((symbol->kind == sk_routine || symbol->kind == sk_member_function) &&
+           symbol->kind_data.routine != nullptr)
+    entity = &symbol->kind_data.routine->source_corresp;
+  if (entity == nullptr || !entity->is_deprecated || in_deprecated_context())
+    return;
+  a_symbol *named = entity->symbol != nullptr ? entity->symbol : symbol;
+  const char *text = microsoft ? deprecation_text_of(entity) : nullptr;
+  if (text != nullptr)
+    warning_at_pos_with_str_and_sym(1444, position, text, named);
+  else
+    warning_at_pos_with_sym(1215, position, named);
+}
+
 void record_reference_outputs(unsigned flags, a_symbol *symbol, const a_source_position *position) {
+  if (!(flags & RFL_ERRONEOUS))
+    check_deprecated_use(symbol, position);
   write_xref_entry(flags, symbol, position);
   record_ide_information(flags, symbol, position);
 }
