@@ -1004,6 +1004,7 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
       link_symbol_and_il_entry(symbol, field);
       note_declaration_reference(symbol);
       record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &position);
+      write_browse_entry(RFL_DECLARATION, symbol, &position, false);
       state->symbol = symbol;
     }
     ++body->named_count;

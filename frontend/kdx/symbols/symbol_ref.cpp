@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "access_check.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il.h"
@@ -309,14 +310,41 @@ void write_browse_entry(unsigned flags, a_symbol *symbol, const a_source_positio
     return;
   }
   case sk_field:
+  case sk_static_data_member: {
     // The member declaration code writes its fields; in C every member is public.
-    if (from_declaration_recording)
+    if (symbol->kind == sk_field && from_declaration_recording)
       return;
-    if (mask & 0x400)
+    if ((symbol->kind == sk_field || (flags & RFL_DEFINITION)) && (mask & 0x400)) {
       write_browse_line("var", line, symbol->header->name);
-    else if (mask & 0x200)
-      write_browse_line("var_public", line, symbol->header->name);
+      return;
+    }
+    static const char *const words[] = {"var_public", "var_protected", "var_private"};
+    static const unsigned long bits[] = {0x200, 0x100, 0x80};
+    a_byte access = access_for_symbol(symbol);
+    if (access <= 2 && (mask & bits[access]))
+      write_browse_line(words[access], line, symbol->header->name);
     return;
+  }
+  case sk_member_function: {
+    a_boolean definition = (flags & RFL_DEFINITION) != 0;
+    a_scope_kind scope = scope_stk_top >= 0 ? innermost_scope()->kind : ssk_file;
+    a_boolean in_class_body = scope == ssk_class || scope == ssk_class_reactivation;
+    if (definition && !in_class_body) {
+      if (mask & 0x2)
+        write_browse_line("c_func", line, routine_signature(symbol));
+      if (mask & 0x40)
+        write_browse_line("cpp_func_def", line, routine_signature(symbol));
+      return;
+    }
+    static const char *const words[] = {"func_public", "func_protected", "func_private"};
+    static const unsigned long bits[] = {0x10, 0x8, 0x4};
+    a_byte access = access_for_symbol(symbol);
+    if (access <= 2 && (mask & bits[access]))
+      write_browse_line(words[access], line, routine_signature(symbol));
+    if (definition && (mask & 0x40))
+      write_browse_line("cpp_func_def", line, routine_signature(symbol));
+    return;
+  }
   case sk_routine:
     if (flags & RFL_DEFINITION) {
       if (mask & 0x2)
