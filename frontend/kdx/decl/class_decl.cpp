@@ -1022,6 +1022,7 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
       link_symbol_and_il_entry(symbol, field);
       note_declaration_reference(symbol);
       record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &position);
+      write_browse_entry(RFL_DECLARATION, symbol, &position, false);
       state->symbol = symbol;
     }
     ++body->named_count;
@@ -3464,8 +3465,10 @@ void layout_class_type(a_type_ptr type) {
     b->offset = via->offset + (inner != nullptr ? inner->offset : 0);
   }
   offset = align_up(offset, alignment);
+  a_targ_size_t aligned_size = offset;
   if (offset == 0)
     offset = targ_empty_class_size;
+  check_xq_bit_field_allocation(type, aligned_size, offset < alignment);
   if (offset < alignment)
     offset = alignment;
   extra->data_size = offset;

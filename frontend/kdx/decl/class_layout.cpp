@@ -402,14 +402,100 @@ static a_targ_size_t zero_layout_size(a_type_ptr type) {
   return targ_int_size;
 }
 
+namespace {
+
+// QK500 with check=xqc: bit fields that the XQ line's compiler allocates otherwise get
+// warning 3042, once per class: between two members, the member that overlaps the storage
+// unit of the bit field before it (or shares its start in a unit of another size); then a
+// union's bit field of a type larger than the union, a struct's last bit field whose unit
+// ends beyond the struct, or the first member of a class grown to its alignment.
+class an_xq_bit_field_check {
+public:
+  explicit an_xq_bit_field_check(a_type_ptr type)
+      : type_(type), pending_(target_family == tf_qk500 && check == check_xqc) {}
+
+  void between_members() {
+    if (!pending_ || type_->kind == tk_union)
+      return;
+    a_field_ptr previous = nullptr;
+    for (a_field_ptr f = type_->variant.class_struct_union.field_list; f != nullptr && pending_;
+         f = f->next) {
+      if (previous != nullptr && is_nonzero_bit_field(previous)) {
+        a_targ_size_t unit = previous->storage_unit_start;
+        a_targ_size_t unit_end = unit + declared_size(previous);
+        a_boolean overlaps;
+        if (!is_nonzero_bit_field(f))
+          overlaps = f->offset < unit_end;
+        else if (declared_size(f) != declared_size(previous))
+          overlaps = f->storage_unit_start == unit;
+        else
+          overlaps = f->offset < unit_end && last_byte(f) >= unit_end;
+        if (overlaps)
+          report(f);
+      }
+      previous = f;
+    }
+  }
+
+  void at_size(a_targ_size_t size) {
+    if (!pending_ || size == 0)
+      return;
+    a_field_ptr first = type_->variant.class_struct_union.field_list, last = nullptr;
+    for (a_field_ptr f = first; f != nullptr; f = f->next) {
+      if (type_->kind == tk_union && is_nonzero_bit_field(f) && declared_size(f) > size) {
+        report(f);
+        return;
+      }
+      last = f;
+    }
+    if (type_->kind != tk_union && last != nullptr && is_nonzero_bit_field(last) &&
+        last->storage_unit_start + declared_size(last) > size)
+      report(last);
+  }
+
+  void grown_to_alignment() {
+    a_field_ptr first = type_->variant.class_struct_union.field_list;
+    if (pending_ && first != nullptr)
+      report(first);
+  }
+
+private:
+  static a_boolean is_nonzero_bit_field(a_field_ptr f) {
+    return f->is_bit_field && f->bit_size != 0 && !is_error_type(f->type);
+  }
+  static a_targ_size_t declared_size(a_field_ptr f) { return f_skip_typerefs(f->type)->size; }
+  static a_targ_size_t last_byte(a_field_ptr f) {
+    return (f->offset * targ_char_bit + f->bit_offset + f->bit_size - 1) / targ_char_bit;
+  }
+  void report(a_field_ptr f) {
+    warning_at_pos_with_str(3042, &f->source_corresp.decl_position, "bit-field allocation");
+    pending_ = false;
+  }
+
+  a_type_ptr type_;
+  a_boolean pending_;
+};
+
+} // namespace
+
+void check_xq_bit_field_allocation(a_type_ptr type, a_targ_size_t aligned_size, a_boolean grown) {
+  an_xq_bit_field_check xq_check(type);
+  xq_check.between_members();
+  xq_check.at_size(aligned_size);
+  if (grown)
+    xq_check.grown_to_alignment();
+}
+
 void layout_struct_type(a_type_ptr type) {
   set_class_bit_order(type);
   a_targ_size_t size = 0;
   a_byte alignment = 1;
   layout_fields(type, &size, &alignment);
   size = align_up(size, alignment);
+  a_targ_size_t aligned_size = size;
   if (size == 0)
     size = zero_layout_size(type);
+  check_xq_bit_field_allocation(type, aligned_size, size < alignment);
   if (size < alignment)
     size = alignment;
   type->size = size;

@@ -19,6 +19,7 @@
 #include "object_lifetimes.h"
 #include "overload.h"
 #include "scope_stk.h"
+#include "special_members.h"
 #include "symbol_tbl.h"
 #include "target.h"
 #include "operand_conv.h"
@@ -574,11 +575,10 @@ a_boolean default_construction_possible(a_type_ptr type, const a_source_position
     element = f_skip_typerefs(element->variant.array.element_type);
   if (!is_class_struct_union_type(element) || is_incomplete_type(element))
     return true;
-  a_routine_ptr constructor = default_constructor_of(element);
-  if (constructor == nullptr && ctor_constructors_of(element) != nullptr) {
-    error_at_pos_with_type(291, position, element);
+  a_boolean failed;
+  a_routine_ptr constructor = find_default_constructor(element, position, &failed);
+  if (failed)
     return false;
-  }
   read_pending_default_arguments(constructor);
   if (constructor != nullptr && !constructor->compiler_generated)
     constructor->called = 1;
@@ -606,11 +606,10 @@ a_boolean parts_usable(a_type_ptr class_type, const a_source_position *position,
       element = f_skip_typerefs(element->variant.array.element_type);
     if (!is_class_struct_union_type(element) || is_incomplete_type(element))
       continue;
-    a_routine_ptr constructor = default_constructor_of(element);
-    if (constructor == nullptr && ctor_constructors_of(element) != nullptr) {
-      error_at_pos_with_type(291, position, element);
+    a_boolean failed;
+    a_routine_ptr constructor = find_default_constructor(element, position, &failed);
+    if (failed)
       return false;
-    }
     // A class without constructors builds its own parts.
     if (constructor == nullptr && !parts_usable(element, position, usable))
       return false;
@@ -717,6 +716,34 @@ a_boolean implicit_copy_parts_accessible(a_routine_ptr routine, const a_source_p
   return true;
 }
 
+namespace {
+
+// Microsoft mode: an object of a class whose destructor was left out because a part's
+// destructor is inaccessible. From version 1400 on the destructor is needed (1624); before,
+// the parts whose destructors are inaccessible are not destroyed (1643).
+void check_suppressed_destructor_use(a_type_ptr class_type, const a_source_position *position) {
+  a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
+  if (extra == nullptr || !extra->destructor_suppressed)
+    return;
+  if (microsoft_version > 1399) {
+    error_at_pos_with_type(1624, position, class_type);
+    return;
+  }
+  for (const a_ctor_subobject &s : ctor_subobjects_of(class_type)) {
+    a_type_ptr element = f_skip_typerefs(s.type);
+    while (element->kind == tk_array)
+      element = f_skip_typerefs(element->variant.array.element_type);
+    if (!is_class_struct_union_type(element))
+      continue;
+    a_routine_ptr destructor = destructor_for_type(element);
+    if (destructor != nullptr && destructor->source_corresp.symbol != nullptr &&
+        !member_is_accessible_from_class(destructor->source_corresp.symbol, class_type))
+      warning_at_pos_with_types(1643, position, element, class_type);
+  }
+}
+
+} // namespace
+
 void check_destructor_use(a_type_ptr type, const a_source_position *position) {
   if (language_mode != lm_cplusplus || type == nullptr)
     return;
@@ -726,7 +753,12 @@ void check_destructor_use(a_type_ptr type, const a_source_position *position) {
   if (!is_class_struct_union_type(element))
     return;
   a_routine_ptr destructor = destructor_for_type(element);
-  if (destructor == nullptr || destructor->source_corresp.symbol == nullptr)
+  if (destructor == nullptr) {
+    if (microsoft)
+      check_suppressed_destructor_use(element, position);
+    return;
+  }
+  if (destructor->source_corresp.symbol == nullptr)
     return;
   if (!member_is_accessible(destructor->source_corresp.symbol, nullptr)) {
     report_access_error_now(destructor->source_corresp.symbol, position);

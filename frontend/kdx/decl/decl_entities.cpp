@@ -69,7 +69,8 @@ a_symbol *earlier_in_scope(a_locator *name, int depth) {
   if (is_error_locator(name) || name->header == nullptr || depth < 0)
     return nullptr;
   // A variable hides a class or enumeration of its name in the scope.
-  return ordinary_symbol_in_scope(name->header, depth, language_mode == lm_cplusplus);
+  a_symbol *earlier = ordinary_symbol_in_scope(name->header, depth, language_mode == lm_cplusplus);
+  return earlier != nullptr && is_hideable_for_init_variable(earlier) ? nullptr : earlier;
 }
 
 // GKP: a const object of static storage that is a struct or union (3106), or a scalar or

@@ -1013,8 +1013,12 @@ void register_variable_destruction(a_variable_ptr variable, a_boolean static_sto
     return;
   a_dynamic_init_ptr init = variable->initializer.dynamic;
   a_routine_ptr destructor = destructor_for_type(variable->type);
-  if (destructor == nullptr || init->lifetime != nullptr || curr_object_lifetime == nullptr)
+  if (destructor == nullptr || init->lifetime != nullptr || curr_object_lifetime == nullptr) {
+    // A class whose destructor was suppressed has none to call.
+    if (destructor == nullptr)
+      check_destructor_use(variable->type, &variable->source_corresp.decl_position);
     return;
+  }
   init->destructor = destructor;
   destructor->source_corresp.referenced = 1;
   check_destructor_use(variable->type, &variable->source_corresp.decl_position);

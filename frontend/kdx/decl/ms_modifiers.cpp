@@ -639,6 +639,8 @@ void apply_routine_ms_modifiers(a_routine_ptr routine, a_symbol *symbol, a_decl_
   c.definition = definition;
   merge_dll_bits(&routine->decl_modifiers, new_bits, c, position);
   routine->decl_modifiers |= new_bits & ~dll_bits;
+  if (m != nullptr && (m->modifier_flags & msf_deprecated))
+    merge_deprecated_text(&routine->source_corresp, m->deprecated_text, position);
   if (definition && (routine->decl_modifiers & msm_dllimport) && !routine->is_inline &&
       !inline_declaration) {
     a_boolean lenient = routine->source_corresp.is_class_member && microsoft_version <= 1200;
@@ -665,6 +667,8 @@ void apply_variable_ms_modifiers(a_variable_ptr variable, a_symbol *symbol, a_de
     variable->decl_modifiers &= ~dll_bits;
   conflict = conflict || placement_conflict;
   variable->decl_modifiers |= m->modifier_bits & ~dll_bits;
+  if (m->modifier_flags & msf_deprecated)
+    merge_deprecated_text(&variable->source_corresp, m->deprecated_text, position);
   if (m->segment_name != nullptr) {
     if (variable->allocate_section == nullptr)
       variable->allocate_section = m->segment_name;

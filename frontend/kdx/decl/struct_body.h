@@ -10,6 +10,9 @@
 a_boolean scan_struct_body(a_type_ptr type);
 // Lays out the fields of a struct or union type and sets its size and alignment.
 void layout_struct_type(a_type_ptr type);
+// QK500 with check=xqc: warning 3042 for the first bit field of the laid-out class that the
+// XQ line allocates otherwise (size rounded to the alignment; grown: raised to it).
+void check_xq_bit_field_allocation(a_type_ptr type, a_targ_size_t aligned_size, a_boolean grown);
 // Places the fields of a struct, union or class from *size on (the next free offset), raising
 // *alignment to theirs; *size becomes the end of the last field.
 void layout_fields(a_type_ptr type, a_targ_size_t *size, a_byte *alignment);

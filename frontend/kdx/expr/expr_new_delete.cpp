@@ -1,6 +1,7 @@
 // C++ operators new, delete, throw and typeid.
 #include <cstring>
 
+#include "special_members.h"
 #include "access_check.h"
 #include "class_decl.h"
 #include "constants.h"
@@ -17,6 +18,7 @@
 #include "keyword_tokens.h"
 #include "lookup.h"
 #include "operand_conv.h"
+#include "special_members.h"
 #include "overload.h"
 #include "target.h"
 #include "token_cache.h"
@@ -202,6 +204,10 @@ a_dynamic_init_ptr scan_new_initializer(a_type_ptr type, a_boolean array,
     // new T[n][m]: each T of the inner arrays is built.
     a_type_ptr element = array_type_or_element_type(type);
     if (is_class_struct_union_type(element)) {
+      if (!default_constructor_is_unique(element, position)) {
+        *failed = true;
+        return nullptr;
+      }
       a_dynamic_init_ptr init = make_class_construction(element, nullptr, has_initializer, position,
                                                         failed);
       return init;
@@ -221,6 +227,10 @@ a_dynamic_init_ptr scan_new_initializer(a_type_ptr type, a_boolean array,
         !cfront_3_0 && !microsoft && cls->variant.class_struct_union.extra_info != nullptr &&
         !cls->variant.class_struct_union.extra_info->has_user_constructor) {
       error_at_pos_with_type(812, position, cls);
+      *failed = true;
+      return nullptr;
+    }
+    if (arguments == nullptr && !default_constructor_is_unique(type, position)) {
       *failed = true;
       return nullptr;
     }

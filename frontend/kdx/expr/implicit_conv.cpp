@@ -177,6 +177,14 @@ a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
     } else if (to_q & ~from_q) {
       r->qualification = true;
     }
+    // A dropped "__unaligned" matters where the destination's pointed type needs alignment.
+    if ((get_type_qualifiers(from_pointee, false) & TQ_UNALIGNED) &&
+        !(get_type_qualifiers(to_pointee, false) & TQ_UNALIGNED) && r->message == 0 &&
+        !is_incomplete_type(to_pointee) && to_base->kind != tk_routine &&
+        get_type_alignment(to_pointee) != 1) {
+      r->message = 1419;
+      r->message_is_warning = true;
+    }
   }
   return accepted;
 }
@@ -227,10 +235,44 @@ a_boolean ptr_to_member_types_convert(a_type_ptr from, a_type_ptr to, a_boolean 
   return true;
 }
 
+namespace {
+
+// Microsoft mode: a value of a type marked "__w64" that goes to a 4-byte integral type
+// without the mark would narrow where those types are 64 bits wide.
+a_boolean narrows_w64_type(a_type_ptr from_type, a_type_ptr to_type) {
+  if (!microsoft)
+    return false;
+  a_type_ptr from = f_skip_typerefs(from_type);
+  a_type_ptr to = f_skip_typerefs(to_type);
+  return from->is_w64 && !to->is_w64 && is_integral_type(to) && to->size == 4;
+}
+
+a_boolean analyze_implicit_conversion_steps(a_type_ptr from_type, a_boolean has_constant,
+                                            a_constant_ptr constant, a_type_ptr to_type,
+                                            a_boolean cast_context, a_boolean no_nonstandard,
+                                            int message, an_implicit_conversion *r);
+
+} // namespace
+
 a_boolean analyze_implicit_conversion(a_type_ptr from_type, a_boolean has_constant,
                                       a_constant_ptr constant, a_type_ptr to_type,
                                       a_boolean cast_context, a_boolean no_nonstandard,
                                       int message, an_implicit_conversion *r) {
+  a_boolean valid = analyze_implicit_conversion_steps(from_type, has_constant, constant, to_type,
+                                                      cast_context, no_nonstandard, message, r);
+  if (valid && r->message == 0 && narrows_w64_type(from_type, to_type)) {
+    r->message = 1257;
+    r->message_is_warning = true;
+  }
+  return valid;
+}
+
+namespace {
+
+a_boolean analyze_implicit_conversion_steps(a_type_ptr from_type, a_boolean has_constant,
+                                            a_constant_ptr constant, a_type_ptr to_type,
+                                            a_boolean cast_context, a_boolean no_nonstandard,
+                                            int message, an_implicit_conversion *r) {
   clear_result(r);
   if (strict && strict_severity >= es_error)
     no_nonstandard = true;
@@ -308,6 +350,8 @@ a_boolean analyze_implicit_conversion(a_type_ptr from_type, a_boolean has_consta
   return false;
 }
 
+} // namespace
+
 a_boolean reinterpret_cast_conversion_possible_full(a_type_ptr from_type, a_type_ptr to_type,
                                                     int *message, a_boolean *message_is_warning) {
   *message = 0;
@@ -323,6 +367,9 @@ a_boolean reinterpret_cast_conversion_possible_full(a_type_ptr from_type, a_type
   if (from->kind == tk_pointer && is_integral_type(to)) {
     if (to->size < from->size && target_family != tf_n22d) {
       *message = 767;
+      *message_is_warning = true;
+    } else if (narrows_w64_type(from_type, to_type)) {
+      *message = 1257;
       *message_is_warning = true;
     }
     return true;

@@ -82,7 +82,7 @@ a_boolean copied_bitwise(a_type_ptr class_type) {
 
 // A class object copied into a new object of the class: the copy constructor makes a
 // temporary from it, which the new object takes over. A temporary of the class itself is
-// taken over as it is (the copy is elided). False after an error (290, 334).
+// taken over as it is (the copy is elided). False after an error (290, 332, 334).
 // Whether a class rvalue is a member of another ("B().a"): an object of its own, which a
 // copy of it copies, not a temporary whose copy may be eliminated.
 static a_boolean is_member_of_class_rvalue(const an_operand *operand) {
@@ -102,7 +102,11 @@ a_boolean copy_class_operand(an_operand *operand, a_type_ptr dest_type) {
   }
   a_user_conversion_result copy;
   if (!find_constructor_conversion(operand, plain_type(dest_type), true, &copy) || copy.ambiguous) {
-    error_at_pos_with_type(copy.ambiguous ? 290 : 334, &operand->start_position, plain_type(dest_type));
+    // Without a usable copy constructor a const source is 332.
+    int message = copy.ambiguous                                              ? 290
+                  : (get_type_qualifiers(operand->type, false) & TQ_CONST) != 0 ? 332
+                                                                               : 334;
+    error_at_pos_with_type(message, &operand->start_position, plain_type(dest_type));
     change_to_error_operand(operand);
     return false;
   }

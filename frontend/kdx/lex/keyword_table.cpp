@@ -213,6 +213,7 @@ const a_keyword_row keyword_rows[] = {
     {kc_microsoft, 120, "__declspec"},
     {kc_microsoft_no_family_inline, 124, "__inline"},
     {kc_microsoft, 125, "__forceinline"},
+    {kc_microsoft, 126, "__unaligned"},
     {kc_microsoft, 148, "__w64"},
     {kc_microsoft_cpp, 136, "__uuidof"},
     {kc_microsoft_cpp, 143, "__interface"},

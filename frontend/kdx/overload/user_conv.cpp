@@ -13,6 +13,7 @@
 #include "fe_options.h"
 #include "operand_conv.h"
 #include "overload.h"
+#include "special_members.h"
 #include "scope_stk.h"
 #include "stubs.h"
 #include "templates.h"
@@ -585,30 +586,10 @@ a_dynamic_init_ptr make_default_construction(a_type_ptr class_type,
       *failed = true;
     return nullptr;
   }
-  // A default constructor takes no argument, or has a default for every parameter.
-  a_boolean found = false;
-  auto consider = [&](a_symbol_ptr f) {
-    if (f == nullptr || f->kind != sk_member_function || f->kind_data.routine == nullptr)
-      return;
-    a_routine_type_supplement_ptr extra =
-        f_skip_typerefs(f->kind_data.routine->type)->variant.routine.extra_info;
-    a_param_type_ptr p = extra->param_type_list;
-    while (p != nullptr && (p->has_default_arg || p->default_arg_pending))
-      p = p->next;
-    if (p == nullptr)
-      found = true;
-  };
-  if (constructors->kind == sk_overloaded_function) {
-    for (a_symbol_ptr f = constructors->kind_data.overload_first; f != nullptr; f = f->next)
-      consider(f);
-  } else {
-    consider(constructors);
-  }
-  if (!found) {
-    error_at_pos_with_type(291, position, plain_class(class_type));
-    *failed = true;
+  // One constructor that can be called without arguments (339 for more, 291 for none).
+  find_default_constructor(class_type, position, failed);
+  if (*failed)
     return nullptr;
-  }
   a_dynamic_init_ptr init = make_class_construction(class_type, nullptr, false, position, failed);
   // A trivial default constructor does nothing: no call is made.
   if (init != nullptr && init->kind == dik_constructor &&

@@ -206,7 +206,15 @@ void for_statement(void) {
       cf_block_begin(nullptr);
       init_scope = true;
     }
+    a_pointers_block *symbols = pointers_block_of_entry(innermost_scope());
+    a_symbol *before = symbols->last_symbol;
     block_scope_declaration();
+    // Declared into the enclosing scope: the Microsoft mode lets a later variable hide them.
+    if (language_mode == lm_cplusplus && !init_scope)
+      for (a_symbol *s = before != nullptr ? before->next_in_scope : symbols->first_symbol;
+           s != nullptr; s = s->next_in_scope)
+        if (s->kind == sk_variable)
+          s->flags4 |= SF4_FOR_INIT_VARIABLE;
   } else {
     if (curr_token != tok_semicolon) {
       a_statement_ptr init = add_statement_at_pos(stmk_expr, &curr_token_pos);

@@ -374,6 +374,8 @@ void report_access_error_now(a_symbol *symbol, const a_source_position *position
   if (routine != nullptr && routine->special_kind != 0 &&
       (routine->special_kind != 4 || is_copy_assignment(routine)))
     error_at_pos_with_sym(330, position, member);
+  else if ((cfront_2_1 || cfront_3_0) && member->kind >= sk_type && member->kind <= sk_enum_tag)
+    warning_at_pos_with_sym(482, position, member); // the cfront modes let a type through
   else
     error_at_pos_with_sym(265, position, member);
 }

@@ -15,6 +15,7 @@
 #include "precompiled_header.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
+#include "lookup.h"
 #include "misra.h"
 #include "object_lifetimes.h"
 #include "pragma.h"
@@ -65,6 +66,62 @@ struct an_inline_definition_record {
 };
 an_inline_definition_record *inline_definition_records;
 an_inline_definition_record *inline_definition_free_list;
+
+// A name of a for-initializer whose loop has ended: the symbol it denotes now, and the one
+// the old for-init scoping would have kept visible.
+struct a_for_init_record {
+  a_for_init_record *next;
+  a_symbol *found;
+  a_symbol *for_init_symbol;
+  a_boolean saved_flag;
+};
+a_for_init_record *for_init_free_list;
+
+// The names of a popped for-initializer block: each that denotes a symbol of a scope further
+// out than the new innermost one is recorded there, and a reference to it is reported.
+void record_for_init_names(const std::vector<a_symbol *> &names) {
+  a_scope_stack_entry *top = innermost_scope();
+  if (top->kind != ssk_block && top->kind != ssk_routine && top->kind != ssk_condition)
+    assertion_failed("scope_stk", __LINE__, "record_for_init_names:", "not a block scope");
+  for (a_symbol *name : names) {
+    a_locator locator;
+    make_locator_for_symbol(name, &locator);
+    locator.symbol = nullptr;
+    clear_locator_qualification(&locator);
+    a_symbol *found = id_lookup(&locator, 0);
+    if (found == nullptr || found->kind != sk_variable || found->scope_number == top->number)
+      continue;
+    a_boolean known = false;
+    for (auto *r = static_cast<a_for_init_record *>(top->for_init_records); r != nullptr; r = r->next)
+      known = known || r->found == found;
+    if (known)
+      continue;
+    a_for_init_record *r = for_init_free_list;
+    if (r != nullptr)
+      for_init_free_list = r->next;
+    else
+      r = static_cast<a_for_init_record *>(alloc_in_region(0, sizeof(a_for_init_record)));
+    r->found = found;
+    r->for_init_symbol = name;
+    r->saved_flag = (found->flags4 & SF4_FOR_INIT_DIFFERENCE) != 0;
+    found->flags4 |= SF4_FOR_INIT_DIFFERENCE;
+    r->next = static_cast<a_for_init_record *>(top->for_init_records);
+    top->for_init_records = r;
+  }
+}
+
+void release_for_init_records(a_scope_stack_entry *e) {
+  auto *r = static_cast<a_for_init_record *>(e->for_init_records);
+  while (r != nullptr) {
+    a_for_init_record *next = r->next;
+    if (!r->saved_flag)
+      r->found->flags4 &= static_cast<a_byte>(~SF4_FOR_INIT_DIFFERENCE);
+    r->next = for_init_free_list;
+    for_init_free_list = r;
+    r = next;
+  }
+  e->for_init_records = nullptr;
+}
 
 a_boolean is_c_mode() {
   return language_mode != lm_cplusplus;
@@ -679,6 +736,13 @@ void pop_scope(void) {
       close_region(e->region);
     }
   }
+  release_for_init_records(e);
+  // The names of a for-initializer, which the loop's end hides.
+  std::vector<a_symbol *> for_init_names;
+  if (!is_c_mode() && (e->flags3 & SF3E_FOR_INIT_NAMES) && for_init_diff_warning)
+    for (a_symbol *s = block->first_symbol; s != nullptr; s = s->next_in_scope)
+      if (s->kind == sk_variable)
+        for_init_names.push_back(s);
   lookup_scope_index = e->saved_lookup_scope;
   a_region_number region = e->region;
   a_region_number region_before = e->region_before;
@@ -702,6 +766,20 @@ void pop_scope(void) {
     access_context_index = e->access_link;
     access_check_scope_index = e->saved_access_check_scope;
   }
+  if (!for_init_names.empty() && scope_stk_top >= 0)
+    record_for_init_names(for_init_names);
+}
+
+void report_for_init_difference(a_symbol *symbol, const a_source_position *position) {
+  for (int i = scope_stk_top; i >= 0; --i)
+    for (auto *r = static_cast<a_for_init_record *>(scope_entry(i)->for_init_records); r != nullptr;
+         r = r->next)
+      if (r->found == symbol) {
+        warning_at_pos_with_syms(780, position, symbol, r->for_init_symbol);
+        return;
+      }
+  if (instantiation_scope_index == -1)
+    assertion_failed("scope_stk", __LINE__, "report_for_init_difference:", "entry not found");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -814,6 +892,7 @@ void scope_stk_one_time_init(void) {
   // entry (the first) holds what the headers left in it, the using-directives among them.
   static const a_pch_saved_variable saved[] = {
       {&linkage_free_list, sizeof linkage_free_list, false},
+      {&for_init_free_list, sizeof for_init_free_list, false},
       {&scope_stk_entries, sizeof(a_scope_stack_entry), true},
       {nullptr, 0, false}};
   if (pch_mode != 0)
@@ -842,6 +921,7 @@ void scope_stk_one_time_init(void) {
 void scope_stk_init(void) {
   linkage_free_list = nullptr;
   inline_definition_free_list = nullptr;
+  for_init_free_list = nullptr;
 }
 
 void scope_stk_unit_init(void) {

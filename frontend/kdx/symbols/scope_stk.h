@@ -201,6 +201,9 @@ void push_block_scope_with_lifetime(an_object_lifetime_ptr lifetime);
 void push_template_declaration_scope(void *template_info);
 // A block marked for for-init names, with its IL scope made at once.
 an_il_scope_ptr push_for_init_block_scope(void);
+// Warning 780 for a reference to a symbol that a name of an ended for-initializer denotes
+// now, where the old for-init scoping would have kept the for-initializer's.
+void report_for_init_difference(a_symbol *symbol, const a_source_position *position);
 // Gives a block entry its IL scope on first need, linked below the enclosing entry.
 an_il_scope_ptr ensure_scope_entry_il_scope(int index);
 void clear_lookup_hiding(void);

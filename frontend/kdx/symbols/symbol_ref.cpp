@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "access_check.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il.h"
@@ -15,6 +16,7 @@
 #include "misra.h"
 #include "misra_essential.h"
 #include "scope_stk.h"
+#include "stubs.h"
 #include "srcpos.h"
 #include "statements.h"
 #include "il_alloc.h"
@@ -226,7 +228,33 @@ void record_symbol_list_declarations(a_param_entry *list) {
   }
 }
 
+void check_deprecated_use(a_symbol *symbol, const a_source_position *position) {
+  if (symbol == nullptr)
+    return;
+  if (symbol->kind == sk_projection || symbol->kind == sk_namespace_projection)
+    symbol = symbol->kind_data.projected;
+  a_source_correspondence *entity = nullptr;
+  if (symbol == nullptr)
+    return;
+  if ((symbol->kind == sk_variable || symbol->kind == sk_static_data_member) &&
+      symbol->kind_data.variable != nullptr)
+    entity = &symbol->kind_data.variable->source_corresp;
+  else if ((symbol->kind == sk_routine || symbol->kind == sk_member_function) &&
+           symbol->kind_data.routine != nullptr)
+    entity = &symbol->kind_data.routine->source_corresp;
+  if (entity == nullptr || !entity->is_deprecated || in_deprecated_context())
+    return;
+  a_symbol *named = entity->symbol != nullptr ? entity->symbol : symbol;
+  const char *text = microsoft ? deprecation_text_of(entity) : nullptr;
+  if (text != nullptr)
+    warning_at_pos_with_str_and_sym(1444, position, text, named);
+  else
+    warning_at_pos_with_sym(1215, position, named);
+}
+
 void record_reference_outputs(unsigned flags, a_symbol *symbol, const a_source_position *position) {
+  if (!(flags & RFL_ERRONEOUS))
+    check_deprecated_use(symbol, position);
   write_xref_entry(flags, symbol, position);
   record_ide_information(flags, symbol, position);
 }
@@ -282,14 +310,41 @@ void write_browse_entry(unsigned flags, a_symbol *symbol, const a_source_positio
     return;
   }
   case sk_field:
+  case sk_static_data_member: {
     // The member declaration code writes its fields; in C every member is public.
-    if (from_declaration_recording)
+    if (symbol->kind == sk_field && from_declaration_recording)
       return;
-    if (mask & 0x400)
+    if ((symbol->kind == sk_field || (flags & RFL_DEFINITION)) && (mask & 0x400)) {
       write_browse_line("var", line, symbol->header->name);
-    else if (mask & 0x200)
-      write_browse_line("var_public", line, symbol->header->name);
+      return;
+    }
+    static const char *const words[] = {"var_public", "var_protected", "var_private"};
+    static const unsigned long bits[] = {0x200, 0x100, 0x80};
+    a_byte access = access_for_symbol(symbol);
+    if (access <= 2 && (mask & bits[access]))
+      write_browse_line(words[access], line, symbol->header->name);
     return;
+  }
+  case sk_member_function: {
+    a_boolean definition = (flags & RFL_DEFINITION) != 0;
+    a_scope_kind scope = scope_stk_top >= 0 ? innermost_scope()->kind : ssk_file;
+    a_boolean in_class_body = scope == ssk_class || scope == ssk_class_reactivation;
+    if (definition && !in_class_body) {
+      if (mask & 0x2)
+        write_browse_line("c_func", line, routine_signature(symbol));
+      if (mask & 0x40)
+        write_browse_line("cpp_func_def", line, routine_signature(symbol));
+      return;
+    }
+    static const char *const words[] = {"func_public", "func_protected", "func_private"};
+    static const unsigned long bits[] = {0x10, 0x8, 0x4};
+    a_byte access = access_for_symbol(symbol);
+    if (access <= 2 && (mask & bits[access]))
+      write_browse_line(words[access], line, routine_signature(symbol));
+    if (definition && (mask & 0x40))
+      write_browse_line("cpp_func_def", line, routine_signature(symbol));
+    return;
+  }
   case sk_routine:
     if (flags & RFL_DEFINITION) {
       if (mask & 0x2)
@@ -337,6 +392,8 @@ void record_variable_use(a_symbol *symbol, unsigned flags, const a_source_positi
   if (symbol == nullptr || symbol->kind != sk_variable || symbol->kind_data.variable == nullptr)
     return;
   a_variable_ptr v = symbol->kind_data.variable;
+  if (symbol->flags4 & SF4_FOR_INIT_DIFFERENCE)
+    report_for_init_difference(symbol, position);
   track_misra_for_loops(v, flags);
   if (counts_as_read(flags) && (symbol->supplement.flag_byte & VSF_USED)) {
     if (v->is_parameter)

@@ -45,6 +45,9 @@ void write_xref_entry(unsigned flags, a_symbol *symbol, const a_source_position 
 void record_symbol_list_declarations(a_param_entry *list);
 // A reference (flags with RFL_REFERENCE) handed to the outputs: its cross-reference line and
 // its development-environment event.
+// A reference to a routine or variable declared deprecated: warning 1215, or in Microsoft
+// mode 1444 with the declaration's text; none inside a deprecated class or routine.
+void check_deprecated_use(a_symbol *symbol, const a_source_position *position);
 void record_reference_outputs(unsigned flags, a_symbol *symbol, const a_source_position *position);
 // The browse-file lines (option "navigation", filtered by "navigation_kind") of a
 // declaration: variables, routines, and, when not from declaration recording, the class

@@ -292,6 +292,16 @@ a_coexistence symbols_may_coexist(a_symbol *e, a_symbol *n, a_boolean quiet) {
     return cx_conflict;
   if (e->kind == sk_namespace || n->kind == sk_namespace)
     return cx_conflict;
+  // Microsoft: a variable of a for-initializer declared into the enclosing scope is hidden
+  // by a later variable of its name.
+  if (is_hideable_for_init_variable(e) && n->kind == sk_variable) {
+    if (!quiet) {
+      start_diag_at_pos(es_warning, 1200, &n->decl_position);
+      add_diag_note_with_pos(1196, &e->decl_position);
+      end_grouped_diag();
+    }
+    return cx_coexist;
+  }
   // A typedef that names a class is the class's own name.
   if (e->kind == sk_type && (e->supplement.flag_byte & TSF_NAMES_TAG) && n->kind == sk_type &&
       (n->supplement.flag_byte & TSF_NAMES_TAG) == 0 && type_of_type_symbol(n) != nullptr &&
@@ -1412,10 +1422,13 @@ a_symbol *link_symbol_into_symbol_table(a_symbol *symbol, int depth, a_boolean q
   skip_scopeless();
   error_reported = cpp_enclosing_name_errors(symbol, depth, quiet);
   a_symbol *scan = error_reported ? nullptr : p;
+  a_boolean for_init_hidden = false; // the innermost hidden for-init variable is reported
   while (scan != nullptr && (scan->scope_number == target_number || scan->scope_number == -1)) {
     a_symbol *next = scan->next;
     if (scan->scope_number == target_number && name_space_class_of(scan) == nsc) {
-      a_coexistence c = symbols_may_coexist(scan, symbol, quiet);
+      a_coexistence c = symbols_may_coexist(scan, symbol, quiet || for_init_hidden);
+      if (is_hideable_for_init_variable(scan))
+        for_init_hidden = true;
       if (c == cx_conflict) {
         error_reported = true;
         if (!quiet) {
@@ -2228,3 +2241,8 @@ void check_dependent_type_fixup_list(a_symbol *symbol) {
 void declare_builtin_entities() {}
 void declare_microsoft_c_builtins() {}
 void declare_microsoft_cpp_builtins() {}
+
+a_boolean is_hideable_for_init_variable(const a_symbol *symbol) {
+  return microsoft && microsoft_version > 1299 && old_for_init && symbol->kind == sk_variable &&
+         (symbol->flags4 & SF4_FOR_INIT_VARIABLE) != 0;
+}

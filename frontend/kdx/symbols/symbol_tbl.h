@@ -129,7 +129,9 @@ enum {
   SF4_CONFLICT_BESIDE_USING = 0x02,
   SF4_BASE_MEMBER_PROJECTION = 0x04,
   SF4_USING_DECLARATION = 0x08, // a projection made by a using-declaration
-  SF4_LOOKUP_PROJECTION = 0x10  // made and kept by lookup (on unscoped_symbols)
+  SF4_LOOKUP_PROJECTION = 0x10, // made and kept by lookup (on unscoped_symbols)
+  SF4_FOR_INIT_VARIABLE = 0x20, // declared by a for-initializer into the enclosing scope
+  SF4_FOR_INIT_DIFFERENCE = 0x40 // what an ended for-initializer's name denotes now
 };
 // Flag byte in the supplement of variable symbols.
 enum {
@@ -362,6 +364,9 @@ void enter_injected_class_name(a_symbol *class_symbol);
 a_symbol *make_undefined_symbol_for_locator(a_locator *locator);
 a_symbol *make_unnamed_namespace_symbol(const a_source_position *pos);
 a_boolean is_unnamed_namespace_symbol(const a_symbol *symbol);
+// Microsoft mode (version 1300 on, old for-init scoping): a variable of a for-initializer
+// that a later variable of its scope hides (warning 1200) instead of conflicting with it.
+a_boolean is_hideable_for_init_variable(const a_symbol *symbol);
 // "operator " + the type's text; compatible types share one header (per unit).
 a_symbol_header *conversion_function_name_header(a_type_ptr type);
 // The conversion type that a conversion-function name's header stands for, or null.

@@ -20,7 +20,7 @@ const a_copy_message_case copy_message_cases[] = {
     {"a const object copied by a constructor that takes a non-const reference",
      "struct A { int v; A() : v(0) {} A(A &o) : v(o.v) {} };\n"
      "int f(const A &a) { A b = a; return b.v; }\n",
-     "t.cpp(2):E0520334:Class \"A\" has no suitable copy constructor\n", 2},
+     "t.cpp(2):E0520332:Class \"A\" has no copy constructor to copy a const object\n", 2},
     {"two copy constructors that fit equally well",
      "struct A { int v; A() : v(0) {} A(A &o, int = 0) : v(o.v) {} A(A &o, char = 0) : v(o.v) {} };\n"
      "int f(A &a) { A b = a; return b.v; }\n",
@@ -33,7 +33,7 @@ const a_copy_message_case copy_message_cases[] = {
      "source is const",
      "struct A { int v; A() : v(0) {} A(A &o) : v(o.v) {} };\n"
      "A give(const A &a) { return a; }\n",
-     "t.cpp(2):E0520334:Class \"A\" has no suitable copy constructor\n", 2},
+     "t.cpp(2):E0520332:Class \"A\" has no copy constructor to copy a const object\n", 2},
     {"an assignment of a class with a const and a reference member, used twice: one error with "
      "a note per member",
      "struct A { const int c; int &r; int k; A(int &x) : c(1), r(x), k(0) {} };\n"

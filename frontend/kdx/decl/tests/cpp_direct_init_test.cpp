@@ -71,12 +71,7 @@ const a_direct_init_case direct_inits[] = {
      "t.cpp(3):E0520291:No default constructor exists for class \"A\"\n",
      2},
     {"two default constructors", "struct A { A(); A(int = 0); };\nvoid f() { A a; (void)a; }\n",
-     "t.cpp(2):E0520309:More than one instance of constructor \"A::A\" matches the argument "
-     "list:\n"
-     "            Function \"A::A(int)\"\n"
-     "            Function \"A::A()\"\n"
-     "            Argument types are: ()\n",
-     2},
+     "t.cpp(2):E0520339:Class \"A\" has more than one default constructor\n", 2},
     {"\"= value\" initializes a class with constructors through a converting constructor, "
      "at block and file scope, and an aggregate's class member from its value",
      "struct A { A(int); ~A(); int v; };\nA g = 4;\n"

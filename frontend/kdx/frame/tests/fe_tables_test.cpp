@@ -16,7 +16,7 @@ const a_keyword_row *find_keyword(const char *text, a_keyword_condition conditio
 }
 
 TEST(KeywordTable, SizeAndSampleRows) {
-  EXPECT_EQ(keyword_row_count, 213);
+  EXPECT_EQ(keyword_row_count, 214);
   const struct {
     const char *text;
     a_keyword_condition condition;
@@ -27,6 +27,7 @@ TEST(KeywordTable, SizeAndSampleRows) {
                  {"_Bool", kc_qk500_c_not_c99_not_strict, 106},
                  {"inline", kc_qk500_c_not_c99, 206},
                  {"__fp16", kc_qk500_fp16, 187},
+                 {"__unaligned", kc_microsoft, 126},
                  {"__indirect_ex", kc_j9_cpu_above_9, 175},
                  {"__callt", kc_zm16, 178},
                  {"__uint16x2", kc_gkp, 197},
