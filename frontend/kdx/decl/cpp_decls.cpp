@@ -1190,8 +1190,8 @@ void using_declaration_or_directive() {
 // Linkage specifications: extern "C" and extern "C++", one declaration or a braced list.
 
 void linkage_specification(a_boolean at_file_level) {
-  // Outside a namespace the specification is refused, and what it governs is parsed all the
-  // same, with the linkage already in effect.
+  // Outside a namespace an extern "C" or extern "C++" block is refused, and what it
+  // governs is parsed all the same, with the linkage already in effect.
   a_boolean allowed = at_file_level && decl_scope_is_namespace_level();
   if (!allowed)
     error_at_curr_pos(335);

@@ -5,9 +5,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "error.h"
 #include "fe_run.h"
 
 namespace {
+
+// Message 3071 at line 12, as the catalogue gives its text, twice.
+const std::string common_module_messages = [] {
+  std::string line = std::string("t.c(12):E0523071:") + english_error_text(3071) + "\n";
+  return line + line;
+}();
 
 struct a_named_message_case {
   const char *name;
@@ -55,8 +62,7 @@ const a_named_message_case message_cases[] = {
           "int f1(void) { return g + e; }\n"
           "#pragma pmodule cmn\n"
           "int f2(void) { return g + h + r + e; }\n",
-      "t.c(12):E0523071:The \"cmn\" specification function can access the static variable only with r0 relativity\n"
-      "t.c(12):E0523071:The \"cmn\" specification function can access the static variable only with r0 relativity\n",
+      common_module_messages.c_str(),
       2}},
     // The image processor compares no 64-bit integers, not even with zero in a condition.
     {"GkpLongLongConditions", "--cpu=gkp-y7b -m --c99",
