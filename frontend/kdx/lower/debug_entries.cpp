@@ -527,6 +527,26 @@ a_debug_entry *inheritance_entry(a_base_class_ptr base) {
   return entry.finish();
 }
 
+// The entries of the qualifiers around a type's entry, innermost first: restrict, volatile,
+// const.
+a_debug_entity_info *qualified_entries(a_debug_entity_info *target,
+                                       a_type_qualifier_set qualifiers) {
+  static const std::pair<unsigned, unsigned> kOrder[] = {{TQ_RESTRICT, DW_TAG_restrict_type},
+                                                         {TQ_VOLATILE, DW_TAG_volatile_type},
+                                                         {TQ_CONST, DW_TAG_const_type}};
+  for (auto &[bit, tag] : kOrder) {
+    if ((qualifiers & bit) == 0)
+      continue;
+    an_entry_builder entry(tag, false);
+    entry.reference(DW_AT_type, target);
+    a_debug_entry *first = entry.finish();
+    append_entry(first);
+    target = new_info();
+    target->first = first;
+  }
+  return target;
+}
+
 // The pointer type of a member function's "this".
 a_debug_entity_info *this_pointer(a_type_ptr class_type, a_debug_entity_info *class_info,
                                   a_type_qualifier_set qualifiers) {
@@ -534,18 +554,7 @@ a_debug_entity_info *this_pointer(a_type_ptr class_type, a_debug_entity_info *cl
   a_debug_entity_info *&info = state->this_pointers[{class_type, qualifiers}];
   if (info != nullptr)
     return info;
-  a_debug_entity_info *target = class_info;
-  for (auto [bit, tag] : {std::pair<unsigned, unsigned>{TQ_VOLATILE, DW_TAG_volatile_type},
-                          {TQ_CONST, DW_TAG_const_type}}) {
-    if ((qualifiers & bit) == 0)
-      continue;
-    an_entry_builder qualified(tag, false);
-    qualified.reference(DW_AT_type, target);
-    a_debug_entry *made = qualified.finish();
-    append_entry(made);
-    target = new_info();
-    target->first = made;
-  }
+  a_debug_entity_info *target = qualified_entries(class_info, qualifiers);
   an_entry_builder entry(DW_TAG_pointer_type, false);
   entry.reference(DW_AT_type, target);
   add_pointer_class(entry, targ_pointer_size, false);
@@ -791,19 +800,8 @@ a_debug_entity_info *typedef_entry(a_type_ptr type) {
 
 a_debug_entity_info *qualifier_entries(a_type_ptr type) {
   a_type_qualifier_set qualifiers = type->variant.typeref.qualifiers;
-  a_debug_entity_info *current = type_entry(type->variant.typeref.type);
-  static const std::pair<unsigned, unsigned> kOrder[] = {
-      {TQ_RESTRICT, DW_TAG_restrict_type}, {TQ_VOLATILE, DW_TAG_volatile_type}, {TQ_CONST, DW_TAG_const_type}};
-  for (auto &[bit, tag] : kOrder) {
-    if ((qualifiers & bit) == 0)
-      continue;
-    an_entry_builder entry(tag, false);
-    entry.reference(DW_AT_type, current);
-    a_debug_entry *first = entry.finish();
-    append_entry(first);
-    current = new_info();
-    current->first = first;
-  }
+  a_debug_entity_info *current =
+      qualified_entries(type_entry(type->variant.typeref.type), qualifiers);
   type->source_corresp.debug_entry = current;
   return current;
 }
