@@ -201,73 +201,75 @@ std::string keyword_type_text(const std::vector<const a_cached_token *> &tokens)
   return text;
 }
 
+// Walks the tokens at a class body's top level, handing each to visit with the tokens of its
+// declaration before it (a ";", ":" or "}" starts a new one); true when visit said so.
+template <typename Visit>
+a_boolean walk_top_level_declarations(const a_cached_token *body, Visit visit) {
+  a_token_nesting nesting;
+  a_boolean entered = false;
+  std::vector<const a_cached_token *> declaration;
+  for (const a_cached_token *t = body; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    if (entered && nesting.braces == 0)
+      break;
+    entered = entered || t->code == tok_lbrace;
+    a_boolean top = nesting.braces == 1 && nesting.parens == 0 && nesting.brackets == 0;
+    nesting.note(t->code);
+    if (!top || t->code == tok_lbrace)
+      continue;
+    if (t->code == tok_semicolon || t->code == tok_colon || t->code == tok_rbrace) {
+      declaration.clear();
+      continue;
+    }
+    if (visit(t, declaration))
+      return true;
+    declaration.push_back(t);
+  }
+  return false;
+}
+
+a_boolean token_names_symbol(const a_cached_token *t, const a_symbol_header *name) {
+  return t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header == name;
+}
+
 // The type keywords of a static data member's declaration at a class body's top level
 // ("static const int n;"), the member's name token set; none when the declaration writes
 // its type otherwise, declares more than one name, or is not found.
 std::vector<const a_cached_token *> static_member_type_in_body(const a_cached_token *body,
                                                                const a_symbol_header *name,
                                                                const a_cached_token **declared) {
-  a_token_nesting nesting;
-  a_boolean entered = false;
-  std::vector<const a_cached_token *> declaration;
-  for (const a_cached_token *t = body; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-    if (entered && nesting.braces == 0)
-      break;
-    entered = entered || t->code == tok_lbrace;
-    a_boolean top = nesting.braces == 1 && nesting.parens == 0 && nesting.brackets == 0;
-    nesting.note(t->code);
-    if (!top || t->code == tok_lbrace)
-      continue;
-    if (t->code == tok_semicolon || t->code == tok_colon || t->code == tok_rbrace) {
-      declaration.clear();
-      continue;
-    }
-    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header == name &&
-        t->next != nullptr && (t->next->code == tok_semicolon || t->next->code == tok_assign) &&
-        !declaration.empty() && declaration.front()->code == kw_static) {
-      *declared = t;
-      declaration.erase(declaration.begin());
-      return declaration;
-    }
-    declaration.push_back(t);
-  }
-  return std::vector<const a_cached_token *>();
+  std::vector<const a_cached_token *> found;
+  walk_top_level_declarations(body, [&](const a_cached_token *t,
+                                        const std::vector<const a_cached_token *> &declaration) {
+    if (!token_names_symbol(t, name) || t->next == nullptr ||
+        (t->next->code != tok_semicolon && t->next->code != tok_assign) || declaration.empty() ||
+        declaration.front()->code != kw_static)
+      return false;
+    *declared = t;
+    found.assign(declaration.begin() + 1, declaration.end());
+    return true;
+  });
+  return found;
 }
 
 // Whether a class body declares the name at its top level as a non-static data member
 // ("int n;", "T a, n[3];"): no "static", "typedef", "friend" or class key before it.
 a_boolean body_declares_nonstatic_data_member(const a_cached_token *body, const a_symbol_header *name) {
-  a_token_nesting nesting;
-  a_boolean entered = false;
-  std::vector<const a_cached_token *> declaration;
-  for (const a_cached_token *t = body; t != nullptr && t->code != tok_end_of_source; t = t->next) {
-    if (entered && nesting.braces == 0)
-      break;
-    entered = entered || t->code == tok_lbrace;
-    a_boolean top = nesting.braces == 1 && nesting.parens == 0 && nesting.brackets == 0;
-    nesting.note(t->code);
-    if (!top || t->code == tok_lbrace)
-      continue;
-    if (t->code == tok_semicolon || t->code == tok_colon || t->code == tok_rbrace) {
-      declaration.clear();
-      continue;
-    }
+  return walk_top_level_declarations(body, [&](const a_cached_token *t,
+                                               const std::vector<const a_cached_token *> &declaration) {
     a_token_kind next = t->next != nullptr ? t->next->code : tok_end_of_source;
-    if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header == name &&
-        (next == tok_semicolon || next == tok_comma || next == tok_lbracket) && !declaration.empty()) {
-      a_token_kind before = declaration.back()->code;
-      a_boolean plain = before != tok_colon_colon && before != kw_class && before != kw_struct &&
-                        before != kw_union && before != kw_enum;
-      for (const a_cached_token *d : declaration)
-        if (d->code == kw_static || d->code == kw_typedef || d->code == kw_friend ||
-            d->code == kw_using || d->code == tok_lparen)
-          plain = false;
-      if (plain)
-        return true;
-    }
-    declaration.push_back(t);
-  }
-  return false;
+    if (!token_names_symbol(t, name) || (next != tok_semicolon && next != tok_comma && next != tok_lbracket) ||
+        declaration.empty())
+      return false;
+    a_token_kind before = declaration.back()->code;
+    if (before == tok_colon_colon || before == kw_class || before == kw_struct ||
+        before == kw_union || before == kw_enum)
+      return false;
+    for (const a_cached_token *d : declaration)
+      if (d->code == kw_static || d->code == kw_typedef || d->code == kw_friend ||
+          d->code == kw_using || d->code == tok_lparen)
+        return false;
+    return true;
+  });
 }
 
 // Whether the class body may declare a name of its own (a member, a member type, a
