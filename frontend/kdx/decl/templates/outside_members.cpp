@@ -228,7 +228,8 @@ a_boolean walk_top_level_declarations(const a_cached_token *body, Visit visit) {
 }
 
 a_boolean token_names_symbol(const a_cached_token *t, const a_symbol_header *name) {
-  return t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header == name;
+  return t->code == tok_identifier && t->extra_kind == ctk_locator &&
+         t->extra.locator.header == name;
 }
 
 // The type keywords of a static data member's declaration at a class body's top level
@@ -253,11 +254,14 @@ std::vector<const a_cached_token *> static_member_type_in_body(const a_cached_to
 
 // Whether a class body declares the name at its top level as a non-static data member
 // ("int n;", "T a, n[3];"): no "static", "typedef", "friend" or class key before it.
-a_boolean body_declares_nonstatic_data_member(const a_cached_token *body, const a_symbol_header *name) {
+a_boolean body_declares_nonstatic_data_member(const a_cached_token *body,
+                                              const a_symbol_header *name) {
+  typedef std::vector<const a_cached_token *> a_declaration;
   return walk_top_level_declarations(body, [&](const a_cached_token *t,
-                                               const std::vector<const a_cached_token *> &declaration) {
+                                               const a_declaration &declaration) {
     a_token_kind next = t->next != nullptr ? t->next->code : tok_end_of_source;
-    if (!token_names_symbol(t, name) || (next != tok_semicolon && next != tok_comma && next != tok_lbracket) ||
+    if (!token_names_symbol(t, name) ||
+        (next != tok_semicolon && next != tok_comma && next != tok_lbracket) ||
         declaration.empty())
       return false;
     a_token_kind before = declaration.back()->code;
