@@ -222,11 +222,12 @@ std::string zm16_options(const a_pragma_options *o, unsigned kind) {
   char number[32];
   if (o->flags_a & 0x40) {
     if (kind == pk_interrupt) {
-      for (unsigned k = 0; k < 64; ++k)
-        if (o->vector_set[k / 32] & (1UL << (k % 32))) {
-          std::snprintf(number, sizeof number, "vect=%#x", 2 * k);
-          items.push_back(number);
-        }
+      a_byte addresses[64];
+      int count = interrupt_vector_addresses(o, addresses);
+      for (int i = 0; i < count; ++i) {
+        std::snprintf(number, sizeof number, "vect=%#x", addresses[i]);
+        items.push_back(number);
+      }
     } else {
       std::snprintf(number, sizeof number, "vect=%#lx", o->vector_number);
       items.push_back(number);

@@ -81,6 +81,10 @@ const a_family_text_case routine_pragma_cases[] = {
     {"zm16_vector_set_bank_and_enable", "--cpu=zm16_s1",
      "#pragma interrupt f(vect=0, vect=6, bank=RB2, enable=true)\nvoid f(void) {}\n",
      "#pragma interrupt f(vect=0,vect=0x6,bank=RB2,enable=true)\nvoid f(void){   }"},
+    // Vectors from address 64 on are in the second mask.
+    {"zm16_vectors_of_the_second_mask", "--cpu=zm16_s1",
+     "#pragma interrupt f(vect=124, vect=2, vect=64)\nvoid f(void) {}\n",
+     "#pragma interrupt f(vect=0x2,vect=0x40,vect=0x7c)\nvoid f(void){   }"},
     // GKP: clobbered registers with the uniform count and values; "none"; the count of
     // num_uniform after the name.
     {"gkp_clobbers_and_uniforms", "--cpu=gkp-y7b",
