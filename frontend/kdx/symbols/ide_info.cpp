@@ -17,6 +17,7 @@
 #include "il_to_str.h"
 #include "lexical.h"
 #include "platform/AtomicOutputFile.h"
+#include "pragma.h"
 #include "scope_stk.h"
 #include "srcpos.h"
 #include "symbol_ref.h"
@@ -58,7 +59,10 @@ enum {
   itc_template_param = 20
 };
 // Flag byte A.
-enum { IFA_FILE_SCOPE = 0x1, IFA_STATIC = 0x2, IFA_NEAR = 0x4, IFA_FAR = 0x8 };
+enum {
+  IFA_FILE_SCOPE = 0x1, IFA_STATIC = 0x2, IFA_NEAR = 0x4, IFA_FAR = 0x8, IFA_SADDR = 0x10,
+  IFA_CALLT = 0x20, IFA_INTERRUPT = 0x40, IFA_RTOS_TASK = 0x80
+};
 // Flag byte B.
 enum { IFB_INLINE = 0x1, IFB_ADDRESS_TAKEN = 0x2, IFB_VARIADIC = 0x10, IFB_HIDDEN = 0x20 };
 // Qualifier bits.
@@ -84,6 +88,7 @@ struct an_ide_entity {
   a_type_ptr described = nullptr; // the IL type of a "T" entity
   a_field_ptr field = nullptr;    // the IL field of a member "V" entity
   a_routine_ptr routine = nullptr;
+  a_variable_ptr variable = nullptr; // the IL variable of a "V" entity
   an_ide_reference slots[3] = {};
   a_boolean slot_set[3] = {false, false, false};
   std::vector<an_ide_reference> lists[5]; // kinds 3 to 7
@@ -380,6 +385,7 @@ an_ide_entity *entity_for_symbol(unsigned flags, a_symbol *symbol, a_boolean *ma
       return v->source_corresp.ide_entity;
     an_ide_entity *e = new_ide_entity(ide_variable);
     v->source_corresp.ide_entity = e;
+    e->variable = v;
     *made = true;
     e->name = std::string(symbol->header->name, symbol->header->length);
     a_type_ptr d = v->type;
@@ -551,8 +557,54 @@ void append_references(std::string &out, const an_ide_entity *e,
     }
 }
 
+// Inline by a later declaration's specifier, or by the inline and inline_asm pragmas.
+a_boolean routine_is_inline(a_routine_ptr r) {
+  if (r->is_inline)
+    return true;
+  for (const a_routine_pragma_slot &slot : r->pragma_slots)
+    if (slot.pragma_kind == pk_inline || slot.pragma_kind == pk_inline_asm)
+      return true;
+  return false;
+}
+
+// The target's marks of a variable or function, known once its declarations are complete:
+// ZM16 near and far, saddr and callt; interrupt and rtos_task functions.
+a_byte target_flags(const an_ide_entity *e) {
+  a_byte flags = 0;
+  a_type_ptr type = nullptr;
+  if (e->variable != nullptr) {
+    type = e->variable->type;
+    if (e->variable->is_saddr || (e->variable->decl_modifiers & (1UL << 25)))
+      flags |= IFA_SADDR;
+  } else if (e->routine != nullptr) {
+    a_routine_ptr r = e->routine;
+    type = r->type;
+    if (r->is_callt || (r->decl_modifiers & (1UL << 26)))
+      flags |= IFA_CALLT;
+    for (const a_routine_pragma_slot &slot : r->pragma_slots) {
+      if (slot.pragma_kind == pk_interrupt || slot.pragma_kind == pk_interrupt_brk ||
+          slot.pragma_kind == pk_rtos_interrupt)
+        flags |= IFA_INTERRUPT;
+      if (slot.pragma_kind == pk_rtos_task)
+        flags |= IFA_RTOS_TASK;
+    }
+  }
+  if (target_family == tf_zm16 && type != nullptr) {
+    a_type_qualifier_set q = get_type_qualifiers_with_near_far(type);
+    if (q & TQ_FAR)
+      flags |= IFA_FAR;
+    else if (q & TQ_NEAR)
+      flags |= IFA_NEAR;
+  }
+  return flags;
+}
+
 void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an_ide_file> &files) {
   static const char letters[] = {0, 'N', 'V', 'F', 'T', 'L'};
+  if (e->kind == ide_variable || e->kind == ide_function)
+    e->flags_a |= target_flags(e);
+  if (e->routine != nullptr && routine_is_inline(e->routine))
+    e->flags_b |= IFB_INLINE;
   if (e->kind < 1 || e->kind > 5)
     internal_error("write_ide_information: bad entity kind");
   char buf[64];
@@ -576,6 +628,8 @@ void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an
       a += 'N';
     if (e->flags_a & IFA_FAR)
       a += 'F';
+    if (e->flags_a & IFA_SADDR)
+      a += 'E';
     out += (a.empty() ? std::string("-") : a) + " ";
   } else if (e->kind == ide_function) {
     std::string a;
@@ -589,10 +643,16 @@ void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an
       a += 'N';
     if (e->flags_a & IFA_FAR)
       a += 'F';
+    if (e->flags_a & IFA_INTERRUPT)
+      a += 'I';
+    if (e->flags_a & IFA_RTOS_TASK)
+      a += 'K';
     if (e->flags_b & IFB_INLINE)
       a += '_';
     if (e->flags_b & IFB_ADDRESS_TAKEN)
       a += 'A';
+    if (e->flags_a & IFA_CALLT)
+      a += 'T';
     out += (a.empty() ? std::string("-") : a) + " ";
   } else if (e->kind == ide_type) {
     std::string m;
