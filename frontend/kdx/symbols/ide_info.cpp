@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "constants.h"
@@ -100,6 +101,9 @@ struct an_ide_entity {
   std::vector<an_ide_entity *> members;
   std::vector<an_ide_entity *> declared_parameters;
   std::vector<an_ide_entity *> definition_parameters;
+  // Base classes of a class type: the base's entity and its "SC" number (access plus 1,
+  // plus 4 when virtual).
+  std::vector<std::pair<an_ide_entity *, int>> base_classes;
 };
 
 namespace {
@@ -358,6 +362,37 @@ an_ide_entity *describe_type(a_type_ptr type) {
   return e;
 }
 
+// The "N" entity of a namespace (inside its enclosing namespace's), made on first need.
+an_ide_entity *namespace_entity(a_namespace_ptr n) {
+  if (n == nullptr || n->is_alias)
+    return nullptr;
+  if (n->source_corresp.ide_entity != nullptr)
+    return n->source_corresp.ide_entity;
+  an_ide_entity *owner = namespace_entity(static_cast<a_namespace_ptr>(n->source_corresp.parent));
+  an_ide_entity *e = new_ide_entity(ide_namespace);
+  n->source_corresp.ide_entity = e;
+  e->name = n->source_corresp.name != nullptr ? n->source_corresp.name : "";
+  e->owner = owner;
+  return e;
+}
+
+// C++: a class member joins its class's member list; a namespace member is owned by its
+// namespace. False when the entity is neither.
+a_boolean set_member_owner(an_ide_entity *e, const a_source_correspondence &c) {
+  if (language_mode != lm_cplusplus || c.parent == nullptr)
+    return false;
+  if (c.is_class_member) {
+    an_ide_entity *owner = describe_type(static_cast<a_type_ptr>(c.parent));
+    if (owner == nullptr)
+      return false;
+    e->owner = owner;
+    owner->members.push_back(e);
+    return true;
+  }
+  e->owner = namespace_entity(static_cast<a_namespace_ptr>(c.parent));
+  return false;
+}
+
 // The entity, made on first recording, that carries the record of the symbol's entity.
 an_ide_entity *entity_for_symbol(unsigned flags, a_symbol *symbol, a_boolean *made,
                                  a_boolean *is_static) {
@@ -376,7 +411,13 @@ an_ide_entity *entity_for_symbol(unsigned flags, a_symbol *symbol, a_boolean *ma
     if (reference)
       return nullptr;
     return describe_type(symbol->kind_data.type);
-  case sk_variable: {
+  case sk_namespace: {
+    an_ide_entity *e = namespace_entity(symbol->kind_data.name_space);
+    *made = e != nullptr;
+    return e;
+  }
+  case sk_variable:
+  case sk_static_data_member: {
     a_variable_ptr v = symbol->kind_data.variable;
     if (v == nullptr)
       return nullptr;
@@ -406,7 +447,7 @@ an_ide_entity *entity_for_symbol(unsigned flags, a_symbol *symbol, a_boolean *ma
         routine->definition_parameters.push_back(e);
         hide_declared_parameters(routine);
       }
-    } else {
+    } else if (!set_member_owner(e, v->source_corresp)) {
       e->flags_a |= IFA_FILE_SCOPE;
     }
     return e;
@@ -435,7 +476,8 @@ an_ide_entity *entity_for_symbol(unsigned flags, a_symbol *symbol, a_boolean *ma
     }
     return e;
   }
-  case sk_routine: {
+  case sk_routine:
+  case sk_member_function: {
     a_routine_ptr r = symbol->kind_data.routine;
     if (r == nullptr || r->compiler_declared)
       return nullptr;
@@ -460,6 +502,7 @@ an_ide_entity *entity_for_symbol(unsigned flags, a_symbol *symbol, a_boolean *ma
     }
     if (r->is_inline)
       e->flags_b |= IFB_INLINE;
+    set_member_owner(e, r->source_corresp);
     return e;
   }
   case sk_label: {
@@ -555,6 +598,24 @@ void append_references(std::string &out, const an_ide_entity *e,
       std::snprintf(buf, sizeof buf, "%s%lu-%lu ", prefixes[k], r.line, file_index_of(files, r.file));
       out += buf;
     }
+}
+
+// With several processing elements (QK500 "multi_level"): the pmodule of a routine or of
+// a variable with static storage (-1 the common module).
+a_boolean processing_element(const an_ide_entity *e, long *module) {
+  if (multi_level <= 0 || target_family != tf_qk500)
+    return false;
+  if (e->routine != nullptr) {
+    *module = e->routine->pmodule_number;
+    return true;
+  }
+  a_variable_ptr v = e->variable;
+  if (v == nullptr || v->is_parameter ||
+      (v->block_local && v->storage_class != sc_static) ||
+      !(v->storage_class == sc_static || v->storage_class == sc_extern || v->storage_class == sc_unspecified))
+    return false;
+  *module = v->core_number;
+  return true;
 }
 
 // Inline by a later declaration's specifier, or by the inline and inline_asm pragmas.
@@ -714,10 +775,29 @@ void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an
     std::snprintf(buf, sizeof buf, "BO%lu BIS%lu ", e->bit_offset, e->bit_size);
     out += buf;
   }
+  if (member && language_mode == lm_cplusplus) {
+    const a_source_correspondence *c = e->field != nullptr      ? &e->field->source_corresp
+                                       : e->variable != nullptr ? &e->variable->source_corresp
+                                       : e->routine != nullptr  ? &e->routine->source_corresp
+                                       : e->described != nullptr ? &e->described->source_corresp
+                                                                 : nullptr;
+    if (c != nullptr) {
+      std::snprintf(buf, sizeof buf, "ACC%d ", static_cast<int>(c->access) + 1);
+      out += buf;
+    }
+    if (e->routine != nullptr && e->routine->is_pure_virtual)
+      out += "VIR2 ";
+    else if (e->routine != nullptr && e->routine->is_virtual)
+      out += "VIR1 ";
+  }
   if (e->kind == ide_type) {
     for (an_ide_entity *m : e->members) {
       const char *word = m->kind == ide_variable ? "VM" : m->kind == ide_function ? "FM" : "TM";
       std::snprintf(buf, sizeof buf, "%s!%lu ", word, m->id);
+      out += buf;
+    }
+    for (const auto &b : e->base_classes) {
+      std::snprintf(buf, sizeof buf, "SC%d:!%lu ", b.second, b.first->id);
       out += buf;
     }
     if (e->type_code == itc_enum && e->described != nullptr) {
@@ -739,6 +819,12 @@ void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an
   }
   if (e->flags_b & IFB_VARIADIC)
     out += "VARARG ";
+  long module = 0;
+  if (processing_element(e, &module)) {
+    std::snprintf(buf, sizeof buf, "@PE@%lu ",
+                  module == -1 ? 0UL : module == 0 ? 2147483647UL : static_cast<unsigned long>(module));
+    out += buf;
+  }
   out += "\n";
 }
 
@@ -759,6 +845,16 @@ void complete_entities() {
     if (e->kind == ide_type && e->described != nullptr) {
       e->size = static_cast<unsigned long>(e->described->size);
       e->alignment = e->described->alignment;
+      a_type_ptr t = e->described;
+      if ((t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) && e->base_classes.empty() &&
+          t->variant.class_struct_union.extra_info != nullptr)
+        for (a_base_class_ptr b = t->variant.class_struct_union.extra_info->base_classes; b != nullptr;
+             b = b->next)
+          if (b->is_direct) {
+            an_ide_entity *base = describe_type(b->type);
+            if (base != nullptr)
+              e->base_classes.push_back({base, b->access + 1 + (b->is_virtual ? 4 : 0)});
+          }
     } else if (e->field != nullptr) {
       a_field_ptr f = e->field;
       e->bit_size = f->is_bit_field ? f->bit_size
@@ -807,13 +903,14 @@ void record_ide_information(unsigned flags, a_symbol *symbol, const a_source_pos
   if (e == nullptr)
     return;
   a_boolean declaration = (flags & RFL_DECLARATION) != 0;
-  if (symbol->kind == sk_routine && e->definition_parameters.empty() && declaration &&
+  a_boolean is_routine = symbol->kind == sk_routine || symbol->kind == sk_member_function;
+  if (is_routine && e->definition_parameters.empty() && declaration &&
       !same_parameter_types(e, symbol->kind_data.routine->type)) {
     hide_declared_parameters(e);
     e->declared_parameters.clear();
     describe_parameters(e, symbol->kind_data.routine->type);
   }
-  if (declaration && (symbol->kind == sk_variable || symbol->kind == sk_routine)) {
+  if (declaration && (symbol->kind == sk_variable || is_routine)) {
     if (is_static)
       e->flags_a |= IFA_STATIC;
     else
@@ -827,7 +924,7 @@ void record_ide_information(unsigned flags, a_symbol *symbol, const a_source_pos
       add_reference_record(e, irk_modification, position);
     add_reference_record(e, irk_definition, position);
   } else if (declaration) {
-    add_reference_record(e, (flags & RFL_IMPLICIT) && symbol->kind == sk_routine ? irk_use
+    add_reference_record(e, (flags & RFL_IMPLICIT) && is_routine ? irk_use
                                                                                 : irk_declaration,
                          position);
   } else if (flags & RFL_READ) {
@@ -837,7 +934,7 @@ void record_ide_information(unsigned flags, a_symbol *symbol, const a_source_pos
   } else if (flags & RFL_MODIFIED) {
     add_reference_record(e, irk_modification, position);
   } else if (flags & RFL_ADDRESS_TAKEN) {
-    if (symbol->kind == sk_routine)
+    if (is_routine)
       e->flags_b |= IFB_ADDRESS_TAKEN;
     else
       add_reference_record(e, irk_use, position);
