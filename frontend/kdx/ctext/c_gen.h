@@ -97,7 +97,10 @@ void dump_scope_pragmas(an_il_scope_ptr scope, a_boolean asm_only);
 // The block of an asm pragma (when it has one) and the closing "#pragma endasm" line.
 void write_asm_pragma_body(const char *text);
 void write_register_group_pragmas();
-void write_variable_placement_pragmas(a_variable_ptr variable, a_storage_class written_class);
+// The section, QK500 data-section and address pragmas before a variable's declaration;
+// written_at_run_time: the object is written although const (no constant-data section).
+void write_variable_placement_pragmas(a_variable_ptr variable, a_storage_class written_class,
+                                      a_boolean written_at_run_time);
 // Before a routine definition: its STDC pragma values that differ from those in force.
 void write_routine_stdc_pragmas(a_routine_ptr routine);
 void write_routine_placement_pragmas(a_routine_ptr routine, a_boolean definition);

@@ -12,6 +12,7 @@
 #include "fe_options.h"
 #include "il_scopes.h"
 #include "mem.h"
+#include "target_specifiers.h"
 #include "types.h"
 
 namespace {
@@ -84,15 +85,103 @@ void write_variable_declspecs(a_variable_ptr variable, unsigned long omitted) {
   }
 }
 
+// Bits of the target's modifiers in decl_modifiers.
+constexpr unsigned long modifier_bit(int n) { return 1UL << n; }
+
 void write_variable_keywords(a_variable_ptr variable) {
-  if (variable->is_saddr)
+  unsigned long m = variable->decl_modifiers;
+  static const char *const placements[] = {"__near8 ", "__near16 ", "__abs8 ", "__abs16 "};
+  for (int n = 13; n <= 16; ++n)
+    if (m & modifier_bit(n))
+      write_text(placements[n - 13]);
+  if ((m & modifier_bit(17)) && variable->global_register_name != nullptr) {
+    write_text("__global_register(");
+    write_text(variable->global_register_name);
+    write_text(") ");
+  }
+  if (variable->is_saddr || (m & modifier_bit(25)))
     write_text("__saddr ");
 }
 
+// The options of __interrupt: "sp=" with the stack variable and value, "sy=", "tn=", "vect=".
+std::string interrupt_keyword_options(const a_decl_modifiers *k) {
+  std::vector<std::string> items;
+  char number[32];
+  unsigned long f = k->interrupt_flags;
+  if (f & 0x6) {
+    std::string sp = "sp=";
+    a_boolean named = (f & 0x2) && k->sp_symbol != nullptr;
+    if (named)
+      sp += std::string((f & 0x1) ? "&" : "") + k->sp_symbol->header->name;
+    if (f & 0x4) {
+      std::snprintf(number, sizeof number, "0x%lx", k->sp_value);
+      sp += std::string(named ? "+" : "") + number;
+    }
+    items.push_back(sp);
+  }
+  if (f & 0x18) {
+    std::string sy = "sy=";
+    if (f & 0x8) {
+      sy += k->sy_name != nullptr ? k->sy_name
+            : k->sy_symbol != nullptr ? k->sy_symbol->header->name : "";
+    } else {
+      std::snprintf(number, sizeof number, "0x%lx", k->sy_value);
+      sy += number;
+    }
+    items.push_back(sy);
+  }
+  if (f & 0x20)
+    items.push_back("tn=" + std::to_string(k->tn_value));
+  if (f & 0x40)
+    items.push_back("vect=" + std::to_string(k->vect_value));
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i)
+    text += (i == 0 ? "" : ",") + items[i];
+  return text;
+}
+
 void write_routine_keywords(a_routine_ptr routine) {
-  if (routine->is_inline && routine->storage_class == sc_static)
+  unsigned long m = routine->decl_modifiers;
+  const a_decl_modifiers *k = routine->routine_kind_block;
+  a_boolean vector = k != nullptr && (k->interrupt_flags & 0x40);
+  if (m & modifier_bit(18)) {
+    write_text("__interrupt");
+    std::string options = k != nullptr ? interrupt_keyword_options(k) : "";
+    if (!options.empty())
+      write_text(("(" + options + ")").c_str());
+    write_text(" ");
+  }
+  if (m & modifier_bit(19))
+    write_text(target_family == tf_n22d ? "_inline " : "__inline ");
+  static const std::pair<int, const char *> indirect[] = {{20, "__indirect"}, {24, "__indirect_ex"}};
+  for (const auto &i : indirect)
+    if (m & modifier_bit(i.first)) {
+      write_text(i.second);
+      if (vector)
+        write_text(("(vect=" + std::to_string(k->vect_value) + ")").c_str());
+      write_text(" ");
+    }
+  if (m & modifier_bit(21))
+    write_text("__regsave ");
+  if (m & modifier_bit(22))
+    write_text("__noregsave ");
+  if (m & modifier_bit(23)) {
+    write_text("__entry");
+    std::vector<std::string> items;
+    if (k != nullptr && (k->interrupt_flags & 0x4)) {
+      char number[32];
+      std::snprintf(number, sizeof number, "sp=0x%lx", k->sp_value);
+      items.push_back(number);
+    }
+    if (vector)
+      items.push_back("vect=" + std::to_string(k->vect_value));
+    if (!items.empty())
+      write_text(("(" + items[0] + (items.size() > 1 ? "," + items[1] : "") + ")").c_str());
+    write_text(" ");
+  }
+  if (routine->is_inline && routine->storage_class == sc_static && !(m & modifier_bit(19)))
     write_text("__inline ");
-  if (routine->is_callt)
+  if (routine->is_callt || (m & modifier_bit(26)))
     write_text("__callt ");
 }
 
@@ -199,16 +288,6 @@ void dump_variable_decl(a_variable_ptr variable, a_boolean declare, a_boolean de
   a_storage_class written = variable->storage_class;
   if (written == sc_unspecified && init != nullptr && !define)
     written = sc_extern;
-  if (!(variable->source_corresp.is_local && written != sc_static) || target_family == tf_vt ||
-      target_family == tf_zm16)
-    write_variable_placement_pragmas(variable, written);
-  position_output_at(&variable->source_corresp.decl_position);
-  if (written == sc_register && (has_aggregate_type(variable) || variable->address_taken))
-    written = sc_unspecified;
-  dump_storage_class(written);
-  // A declaration-only pass of an initialised variable leaves selectany to the definition.
-  write_variable_declspecs(variable, !define && init != nullptr ? 0x40 : 0);
-  write_variable_keywords(variable);
   // An object initialised by statements is written to at run time: its const is left out.
   a_boolean runtime_init = init == nullptr && variable->init_kind != initk_none &&
                            variable->init_kind != initk_zero;
@@ -216,6 +295,16 @@ void dump_variable_decl(a_variable_ptr variable, a_boolean declare, a_boolean de
                         variable->source_corresp.is_local;
   a_boolean omit_const = runtime_init || (automatic && init == nullptr) || variable->writable_storage ||
                          has_mutable_member_storage(variable->type);
+  if (!(variable->source_corresp.is_local && written != sc_static) || target_family == tf_vt ||
+      target_family == tf_zm16)
+    write_variable_placement_pragmas(variable, written, omit_const);
+  position_output_at(&variable->source_corresp.decl_position);
+  if (written == sc_register && (has_aggregate_type(variable) || variable->address_taken))
+    written = sc_unspecified;
+  dump_storage_class(written);
+  // A declaration-only pass of an initialised variable leaves selectany to the definition.
+  write_variable_declspecs(variable, !define && init != nullptr ? 0x40 : 0);
+  write_variable_keywords(variable);
   write_declaration(variable->type, variable, iek_variable, omit_const);
   if (define && init != nullptr) {
     write_declaration_initializer(variable, init);

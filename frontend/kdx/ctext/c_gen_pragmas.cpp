@@ -16,9 +16,13 @@
 #include "pragma.h"
 #include "pragma_target.h"
 #include "section_table.h"
+#include "target.h"
 #include "types.h"
 
 namespace {
+
+// Kinds of the families' routine pragmas that the writer treats apart.
+enum { oscall_kind = 115, num_uniform_kind = 194 };
 
 struct a_pragma_state {
   long data_attribute;
@@ -29,6 +33,11 @@ struct a_pragma_state {
   int bit_order;
   a_byte stdc[7];
   uint32_t j9_options[4];
+  long kind_ids[4];             // the named-kind form's current section per kind
+  std::string kind_names[4];    // the kind-prefix form's current name per kind
+  int byte_order;               // 1 little-endian
+  a_byte vt_options[16];
+  a_boolean handler_marked[4];  // 1 ret_int, 2 ext_tsk, 3 vret_tex
 } state;
 
 const char *pragma_name(unsigned kind) {
@@ -206,10 +215,87 @@ std::string flag_word_options(const a_pragma_options *o) {
   return "(" + items + ")";
 }
 
-std::string routine_pragma_options(const a_pragma_options *o) {
-  if (o->flags_a != 0 && target_family != tf_qk500 && target_family != tf_zm16 &&
-      !(o->flags_a & 0x80000000UL) && !(o->flags_b & 0x10000))
+// ZM16: one "vect=" per vector of an interrupt's set (bit k is address 2k), the bank and
+// enable; other kinds their one vector.
+std::string zm16_options(const a_pragma_options *o, unsigned kind) {
+  std::vector<std::string> items;
+  char number[32];
+  if (o->flags_a & 0x40) {
+    if (kind == pk_interrupt) {
+      a_byte addresses[64];
+      int count = interrupt_vector_addresses(o, addresses);
+      for (int i = 0; i < count; ++i) {
+        std::snprintf(number, sizeof number, "vect=%#x", addresses[i]);
+        items.push_back(number);
+      }
+    } else {
+      std::snprintf(number, sizeof number, "vect=%#lx", o->vector_number);
+      items.push_back(number);
+    }
+  }
+  if (o->flags_a & 0x800)
+    items.push_back("bank=RB" + std::to_string(o->bank_number));
+  if (o->flags_c & pofc_enable_true)
+    items.push_back("enable=true");
+  else if (o->flags_c & pofc_enable_false)
+    items.push_back("enable=false");
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i)
+    text += (i == 0 ? "" : ",") + items[i];
+  return "(" + text + ")";
+}
+
+// GKP: the clobbered registers and the uniform count and values of an inline_asm routine.
+std::string gkp_options(const a_pragma_options *o) {
+  std::string text = "(";
+  a_boolean uniform = (o->flags_b & 0x10000) != 0;
+  if (o->flags_a & 0x80000000UL) {
+    text += "clobbers=";
+    if (uniform)
+      text += "(";
+    std::string registers;
+    for (unsigned r = 0; r < 48; ++r)
+      if (o->clobber_mask[r / 32] & (1UL << (r % 32)))
+        registers += (registers.empty() ? "R" : ",R") + std::to_string(r);
+    if (o->special_clobber == 1)
+      registers += registers.empty() ? "LPC" : ",LPC";
+    text += registers.empty() ? "none" : registers;
+    if (uniform)
+      text += "),";
+  }
+  if (uniform) {
+    text += "uniform_num=" + std::to_string(o->uniform_num);
+    if (o->uniform_value_count != 0) {
+      text += ",uniform_val=(";
+      for (unsigned i = 0; i < o->uniform_value_count; ++i)
+        text += (i == 0 ? "" : ",") + std::to_string(o->uniform_values[i]);
+      text += ")";
+    }
+  }
+  return text + ")";
+}
+
+// The register list of the N22D call kinds.
+std::string register_list_options(const a_pragma_options *o) {
+  static const char *const names[] = {"none", "r0l", "r0h", "r1l", "r1h", "r0", "r1",
+                                      "r2",   "r3",  "a0",  "a1",  "r2r0", "r3r1", "a1a0"};
+  std::string text = "(";
+  for (unsigned i = 0; i < o->register_count && i < 8; ++i) {
+    a_byte code = o->register_codes[i];
+    text += (i == 0 ? "" : ",") + std::string(code < 14 ? names[code] : "");
+  }
+  return text + ")";
+}
+
+std::string routine_pragma_options(const a_pragma_options *o, unsigned kind) {
+  if (target_family == tf_zm16)
+    return o->flags_a != 0 || o->flags_c != 0 ? zm16_options(o, kind) : "";
+  if ((o->flags_a & 0x80000000UL) || (o->flags_b & 0x10000))
+    return gkp_options(o);
+  if (o->flags_a != 0 && target_family != tf_qk500)
     return flag_word_options(o);
+  if (o->flags_b & 0x100)
+    return register_list_options(o);
   static const char *const priorities[] = {nullptr, "SYSERR", "HVTRAP", "FETRAP", "TRAP0", "TRAP1", "RIE",
                                            "FPP",   "FPI",    "FXE",    "UCPOP",  "MIP",   "MDP",
                                            "ITLBE", "DTLBE",  "PIE",    "MAE",    "FENMI", "FEINT"};
@@ -262,6 +348,77 @@ std::string routine_pragma_options(const a_pragma_options *o) {
   return items.empty() ? items : "(" + items + ")";
 }
 
+// The families whose section pragmas name the kind ("#pragma section data name").
+a_boolean uses_named_kind_sections() {
+  return target_family == tf_n22d || target_family == tf_vt || target_family == tf_zm16 ||
+         target_family == tf_gkp;
+}
+
+const char *section_kind_name(int kind) {
+  const char *names[4] = {section_names.program, section_names.constant, section_names.data,
+                          section_names.bss};
+  return names[kind] != nullptr ? names[kind] : "";
+}
+
+a_boolean is_group_name(const char *name) {
+  return name != nullptr && name[0] > 0 && name[0] < 32;
+}
+
+// "#pragma section <kind> <name>" when the kind's section changes, "#pragma endian" first
+// when the section's byte order is not the one in force. On ZM16 a name starting with a
+// control character is a group of four consecutive ids, one per kind.
+void write_named_kind_section_pragma(int kind, long id) {
+  if (id == state.kind_ids[kind])
+    return;
+  long previous = state.kind_ids[kind];
+  state.kind_ids[kind] = id;
+  int order = state.byte_order;
+  const char *name = section_name_for_id(static_cast<int>(id), &order);
+  if (name == nullptr || name[0] == '\0')
+    return;
+  if (order != state.byte_order) {
+    state.byte_order = order;
+    write_directive_line(order != 0 ? "#pragma endian little" : "#pragma endian big", nullptr);
+  }
+  if (target_family == tf_zm16 && is_group_name(name)) {
+    const char *before = section_name_for_id(static_cast<int>(previous), nullptr);
+    if (before != nullptr && before[0] != '\0' && !is_group_name(before) && std::strlen(name) > 1)
+      write_directive_line("#pragma section", nullptr);
+    write_directive_line("#pragma section ", name + 1);
+    for (int i = 0; i < 4; ++i) {
+      long member = id - kind + i;
+      state.kind_ids[i] = is_group_name(section_name_for_id(static_cast<int>(member), nullptr)) ? member : 0;
+    }
+    return;
+  }
+  std::string text = std::string("#pragma section ") + section_kind_name(kind) + " " + name;
+  write_directive_line(text.c_str(), nullptr);
+}
+
+// "#pragma [abs8 |abs16 |indirect ]section <name>" when the kind's name changes.
+void write_kind_section_pragma(int kind, const char *name) {
+  static const char *const prefixes[4] = {"", "abs8 ", "abs16 ", "indirect "};
+  std::string text = name != nullptr ? name : "";
+  if (text == state.kind_names[kind])
+    return;
+  state.kind_names[kind] = text;
+  std::string line = std::string("#pragma ") + prefixes[kind] + "section " + text;
+  write_directive_line(line.c_str(), nullptr);
+}
+
+// The one section kind a variable is placed by: constant data for a const object not
+// written at run time, else initialised or uninitialised data.
+void write_variable_section_pragmas(a_variable_ptr variable, a_boolean written_at_run_time) {
+  a_boolean has_init = variable_initializer(variable) != nullptr;
+  a_boolean is_const = !written_at_run_time && (get_type_qualifiers(variable->type, false) & TQ_CONST) != 0;
+  int kind;
+  if (target_family == tf_gkp)
+    kind = !has_init ? 3 : is_const ? 1 : 2;
+  else
+    kind = is_const && memory_attribute_from_const ? 1 : !has_init ? 3 : 2;
+  write_named_kind_section_pragma(kind, variable->section_ids[kind]);
+}
+
 } // namespace
 
 void write_asm_pragma_body(const char *text) {
@@ -271,6 +428,14 @@ void write_asm_pragma_body(const char *text) {
 }
 
 void reset_pragma_state() {
+  for (int k = 0; k < 4; ++k) {
+    state.kind_ids[k] = current_section_for_kind(k);
+    state.kind_names[k].clear();
+  }
+  state.byte_order = targ_little_endian ? 1 : 0;
+  std::memset(state.vt_options, 0, sizeof state.vt_options);
+  for (a_boolean &m : state.handler_marked)
+    m = false;
   state.data_attribute = 0;
   state.data_section = 0;
   state.text_kind = pic ? qsa_pctext : qsa_text;
@@ -332,7 +497,15 @@ void end_directive_line() {
   end_output_line();
 }
 
-void write_variable_placement_pragmas(a_variable_ptr variable, a_storage_class written_class) {
+void write_variable_placement_pragmas(a_variable_ptr variable, a_storage_class written_class,
+                                      a_boolean written_at_run_time) {
+  a_boolean placed = written_class == sc_static || written_class == sc_unspecified;
+  if (placed && (!variable->source_corresp.is_local || target_family == tf_vt || target_family == tf_zm16)) {
+    if (uses_named_kind_sections())
+      write_variable_section_pragmas(variable, written_at_run_time);
+    else if (target_family == tf_j9 || target_family == tf_xq)
+      write_kind_section_pragma(0, variable->section_name);
+  }
   if (target_family == tf_qk500 &&
       (written_class == sc_extern || written_class == sc_static || written_class == sc_unspecified))
     write_qk500_data_section_pragma(variable);
@@ -423,26 +596,137 @@ void write_option_pragma_for_j9(a_routine_ptr routine) {
   std::memcpy(state.j9_options, settings, sizeof settings);
 }
 
+// VT: "#pragma option" before a definition whose settings differ from those in force, with
+// the items whose bits differ (bytes 12 to 14: optimisation level and speed, loop count and
+// case mode, const_div, scope and schedule).
+void write_option_pragma_for_vt(a_routine_ptr routine) {
+  const a_byte *now = routine->option_settings;
+  a_byte *current = state.vt_options;
+  if (std::memcmp(now, current, sizeof state.vt_options) == 0)
+    return;
+  static const a_byte defaults[16] = {};
+  std::string line = "#pragma option";
+  if (std::memcmp(now, defaults, sizeof defaults) != 0) {
+    std::vector<std::string> items;
+    auto changed = [&](int byte, unsigned mask) { return ((now[byte] ^ current[byte]) & mask) != 0; };
+    if (changed(12, 0x7)) {
+      unsigned level = now[12] & 0x7;
+      items.push_back(std::string("optimize=") + (level == 0 ? "0" : level == 1 ? "1" : "max"));
+    }
+    if (changed(12, 0x8))
+      items.push_back((now[12] & 0x8) ? "speed" : "size");
+    if (changed(13, 0x3F))
+      items.push_back("loop=" + std::to_string(now[13] & 0x3F));
+    if (changed(13, 0xC0))
+      items.push_back(std::string("case=") + ((now[13] & 0x40) ? "ifthen" : (now[13] & 0x80) ? "table" : "auto"));
+    static const std::pair<unsigned, const char *> flags[] = {{0x1, "const_div"}, {0x2, "scope"}, {0x4, "schedule"}};
+    for (const auto &f : flags)
+      if (changed(14, f.first))
+        items.push_back(std::string((now[14] & f.first) ? "" : "no") + f.second);
+    line += " (";
+    for (size_t i = 0; i < items.size(); ++i)
+      line += (i == 0 ? "" : ",") + items[i];
+    line += ")";
+  }
+  write_directive_line(line.c_str(), nullptr);
+  std::memcpy(current, now, sizeof state.vt_options);
+}
+
 void write_routine_placement_pragmas(a_routine_ptr routine, a_boolean definition) {
   if (target_family == tf_qk500 && (definition || pic))
     write_qk500_text_section_pragma(routine);
+  if (uses_named_kind_sections() && definition)
+    for (int kind = 0; kind < 4; ++kind)
+      write_named_kind_section_pragma(kind, routine->section_ids[kind]);
+  if ((target_family == tf_j9 || target_family == tf_xq) && definition)
+    write_kind_section_pragma(0, routine->code_section_name);
+  if (target_family == tf_vt && definition)
+    write_option_pragma_for_vt(routine);
   if (target_family == tf_j9 && definition)
     write_option_pragma_for_j9(routine);
 }
 
+// VT: the OS handler (1 ret_int, 2 ext_tsk, 3 vret_tex) a slot is written for, or that
+// names the routine of an oscall slot.
+int vt_handler_of_slot(const a_routine_pragma_slot &slot) {
+  if (slot.pragma_kind == pk_interrupt)
+    return slot.options != nullptr && (slot.options->flags_a & 0x100000) ? 1 : 0;
+  const char *name = pragma_name(slot.pragma_kind);
+  return std::strcmp(name, "task") == 0 ? 2 : std::strcmp(name, "taskexception") == 0 ? 3 : 0;
+}
+
+int vt_handler_named(const char *name) {
+  if (name == nullptr)
+    return 0;
+  return std::strcmp(name, "ret_int") == 0 ? 1 : std::strcmp(name, "ext_tsk") == 0 ? 2
+         : std::strcmp(name, "vret_tex") == 0 ? 3 : 0;
+}
+
 void write_routine_pragmas(a_routine_ptr routine) {
+  static const char *const handler_calls[] = {nullptr, "ret_int()", "ext_tsk()", "vret_tex()"};
   for (const a_routine_pragma_slot &slot : routine->pragma_slots) {
     if (slot.pragma_kind == 0)
       break;
     const a_pragma_options *o = slot.options;
+    int needed_handler = 0;
+    if (target_family == tf_vt) {
+      if (slot.pragma_kind == oscall_kind) {
+        int handler = vt_handler_named(routine->source_corresp.name);
+        if (handler != 0 && state.handler_marked[handler])
+          continue;
+        if (handler != 0)
+          state.handler_marked[handler] = true;
+      } else {
+        needed_handler = vt_handler_of_slot(slot);
+        if (state.handler_marked[needed_handler])
+          needed_handler = 0;
+      }
+    }
     if (o != nullptr && (o->flags_a & pofa_sp_variable) && o->sp_variable != nullptr)
       dump_variable_decl(o->sp_variable, true, false);
     position_output_at(&slot.position);
-    std::string text = std::string("#pragma ") + pragma_name(slot.pragma_kind) + " ";
+    const char *kind_name = pragma_name(slot.pragma_kind);
+    std::string text = std::string("#pragma ") + (needed_handler != 0 ? "oscall" : kind_name) + " ";
+    a_pragma_options options{};
+    if (o != nullptr)
+      options = *o;
+    char number[48];
+    if (options.flags_a & 0x800000) {
+      std::snprintf(number, sizeof number, "/s=%lu ", options.s_value);
+      text += number;
+    }
+    if (options.flags_a & 0x1000000)
+      text += std::to_string(options.call_number) + " ";
+    if (options.flags_a & 0x2000000) {
+      std::snprintf(number, sizeof number, "/f=%ld ", static_cast<long>(options.f_value));
+      text += number;
+    }
+    if (needed_handler != 0) {
+      options.flags_a &= ~0x3800000UL;
+      text += handler_calls[needed_handler];
+      state.handler_marked[needed_handler] = true;
+      write_directive_line(text.c_str(), nullptr);
+      text = std::string("#pragma ") + kind_name + " ";
+    }
+    unsigned long b = options.flags_b;
+    static const std::pair<unsigned long, const char *> switches[] = {
+        {0x1, "/C "}, {0x2, "/S="}, {0x4, "/B "}, {0x8, "/E "}, {0x10, "/V "}, {0x20, "/V4 "}};
+    for (const auto &w : switches)
+      if (b & w.first) {
+        text += w.second;
+        if (w.first == 0x2)
+          text += std::to_string(options.s_value) + " ";
+      }
+    if (b & 0x40)
+      text += std::to_string(options.vector_number) + " ";
+    if (b & 0x80)
+      text += std::to_string(options.second_vector) + " ";
     begin_directive_line(text.c_str());
     write_entity_name(routine, iek_routine);
+    if (target_family == tf_gkp && slot.pragma_kind == num_uniform_kind)
+      write_raw_text((" " + std::to_string(options.num_uniform)).c_str());
     if (o != nullptr)
-      write_raw_text(routine_pragma_options(o).c_str());
+      write_raw_text(routine_pragma_options(&options, slot.pragma_kind).c_str());
     end_directive_line();
   }
   if (target_family == tf_qk500)

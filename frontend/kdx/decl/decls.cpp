@@ -815,7 +815,7 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       // A use before the routine became inline.
       if (!routine->is_inline && !new_routine && symbol_is_referenced(symbol))
         remark_at_pos_with_sym(479, &locator->position, symbol);
-      routine->is_inline = 1;
+      set_routine_inline_flag(routine, true, symbol, &locator->position);
     }
   }
   // C99: while every declaration says "inline" without a storage class the definition is an

@@ -855,7 +855,9 @@ struct a_pragma_options {
   unsigned long inline_asm_size;
   unsigned long guard_value;            // stack protector
   a_byte register_count;                // N22D call pragmas: the registers listed and
-  a_byte register_widths[8];            // their widths in bytes
+  a_byte register_widths[8];            // their widths in bytes, their names (1 r0l ...
+  a_byte register_codes[8];             // 13 a1a0)
+  unsigned long second_vector;          // N22D: the second number before the name
 };
 
 struct a_routine_pragma_slot {
@@ -933,6 +935,7 @@ struct a_routine {
   a_source_position body_end_position;
   long section_ids[4];                  // current sections at the declaration (kinds 0-3)
   long text_section_id;
+  const char *code_section_name;        // J9 and XQ: the section pragma's name, or null
   long section_attribute_index;         // 0 none, 21 text, 22 pctext
   long core_number;                     // -1 at creation: common
   long pmodule_number;

@@ -891,3 +891,19 @@ void finish_scope_types(an_il_scope_ptr) {}
 
 // The IL's entities are kept in their scopes' lists only; no hash chains run through them.
 void clear_entity_hash_chains() {}
+
+void set_routine_inline_flag(a_routine_ptr routine, a_boolean inline_flag, a_symbol *symbol,
+                             const a_source_position *position) {
+  if (!inline_flag) {
+    routine->inline_requested = 0;
+    routine->is_inline = 0;
+    return;
+  }
+  if (cpp0x && strict && routine->has_definition && !routine->is_inline) {
+    diag_at_pos_with_pos_and_sym(es_error, 1655, position, &routine->definition_position, symbol);
+    return;
+  }
+  if (microsoft && (routine->decl_modifiers & 0x1))
+    routine->inline_requested = 1;
+  routine->is_inline = 1;
+}

@@ -157,6 +157,13 @@ void register_routine_move_state(void);
 // a class at file scope or local to a routine.
 an_il_scope_ptr namespace_scope_enclosing_class(a_type_ptr class_type);
 
+// A declaration's inline specifier on a routine (inline false clears it). In strict C++0x
+// mode a routine already defined and not inline gets error 1655 at position and stays
+// non-inline; in Microsoft mode a routine whose modifiers word has bit 0 set is also marked
+// inline-requested.
+void set_routine_inline_flag(a_routine_ptr routine, a_boolean inline_flag, a_symbol *symbol,
+                             const a_source_position *position);
+
 // Start of a translation unit: the unit's file scope in its file-scope region.
 void il_unit_init(void);
 

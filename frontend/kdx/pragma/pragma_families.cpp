@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "asm_capture.h"
 #include "error.h"
@@ -393,16 +394,15 @@ bool is_n22d_register_call_kind(int kind) {
 }
 
 // "(" [ register { "," register } ] ")" after the function name (the current token): up to
-// eight registers; their widths go into a new option record of the slot.
-bool parse_n22d_register_list(a_function_pragma_record *entry) {
+// eight registers; their widths and names go into the option record.
+bool parse_n22d_register_list(a_pragma_options *options) {
   static const struct {
     const char *name;
     a_byte width;
   } registers[] = {{"R0L", 1}, {"R0H", 1}, {"R1L", 1}, {"R1H", 1}, {"R0", 2},
                    {"R1", 2},  {"R2", 2},  {"R3", 2},  {"A0", 2},  {"A1", 2},
                    {"R2R0", 4}, {"R3R1", 4}, {"A1A0", 4}};
-  a_pragma_options *options = new_pragma_options();
-  entry->slots[0].options = options;
+  options->flags_b |= 0x100;
   get_token();
   if (curr_token == tok_rparen) {
     get_token();
@@ -414,12 +414,15 @@ bool parse_n22d_register_list(a_function_pragma_record *entry) {
     std::string word = pragma_token_text();
     for (char &c : word)
       c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    a_byte width = 0;
-    for (const auto &r : registers)
-      if (word == r.name)
-        width = r.width;
+    a_byte width = 0, code = 0;
+    for (size_t i = 0; i < sizeof registers / sizeof registers[0]; ++i)
+      if (word == registers[i].name) {
+        width = registers[i].width;
+        code = static_cast<a_byte>(i + 1);
+      }
     if (width == 0)
       return false;
+    options->register_codes[options->register_count] = code;
     options->register_widths[options->register_count++] = width;
     get_token();
     if (curr_token == tok_rparen) {
@@ -432,6 +435,8 @@ bool parse_n22d_register_list(a_function_pragma_record *entry) {
   }
 }
 
+void store_options(a_function_pragma_record *record, a_pragma_options *o);
+
 // N22D: optional switches ("/" letters [ "=" N ]) and numbers, the name and an optional
 // parenthesised list (registers for the call kinds); special needs its number.
 void handle_n22d_entry_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
@@ -442,12 +447,21 @@ void handle_n22d_entry_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statemen
   begin_pragma_token_scan(&pragma->tokens, 0);
   int kind = pragma->description->kind;
   bool number_seen = false, ok = true;
+  // The switches /C, /S=n, /B, /E, /V and /V4 and the two numbers are kept for the C text.
+  a_pragma_options *o = new_pragma_options();
+  int numbers = 0;
   for (;;) {
     if (curr_token == tok_slash) {
       get_token();
       ok = curr_token == tok_identifier;
       if (!ok)
         break;
+      std::string letter = pragma_token_text();
+      static const std::pair<const char *, unsigned long> switches[] = {
+          {"C", 0x1}, {"S", 0x2}, {"B", 0x4}, {"E", 0x8}, {"V", 0x10}, {"V4", 0x20}};
+      for (const auto &w : switches)
+        if (letter == w.first)
+          o->flags_b |= w.second;
       get_token();
       if (curr_token == tok_assign) {
         get_token();
@@ -455,6 +469,8 @@ void handle_n22d_entry_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statemen
         ok = read_pragma_integer(&n);
         if (!ok)
           break;
+        if (letter == "S")
+          o->s_value = n;
       }
     } else if (curr_token == tok_int_constant) {
       unsigned long n = 0;
@@ -462,6 +478,14 @@ void handle_n22d_entry_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statemen
       number_seen = true;
       if (!ok)
         break;
+      if (numbers == 0) {
+        o->flags_b |= 0x40;
+        o->vector_number = n;
+      } else if (numbers == 1) {
+        o->flags_b |= 0x80;
+        o->second_vector = n;
+      }
+      ++numbers;
       if (curr_token == tok_comma)
         get_token();
     } else {
@@ -480,13 +504,15 @@ void handle_n22d_entry_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statemen
     entry.function_name = copy_name(pragma_token_text());
     get_token();
     if (curr_token == tok_lparen && is_n22d_register_call_kind(kind)) {
-      ok = parse_n22d_register_list(&entry);
+      ok = parse_n22d_register_list(o);
     } else if (curr_token == tok_lparen) {
       while (curr_token != tok_rparen && curr_token != tok_end_of_source)
         get_token();
       ok = expect_token_kind(tok_rparen);
     }
     ok = ok && curr_token == tok_end_of_source;
+    if (o->flags_b != 0)
+      store_options(&entry, o);
     entry.keep_function = kind >= 86 && kind <= 95;
     entry.applies_to_variables = (kind >= 59 && kind <= 68) || kind == 119 || kind == 120;
     if (ok && kind != 119 && kind != 120 && !enter_function_pragma_entry(&entry))
@@ -717,6 +743,8 @@ struct an_oscall_entry {
   bool used;
   unsigned long flags;
   unsigned long number;
+  unsigned long s_value;
+  unsigned short f_value;
   a_byte registers[5];
 };
 an_oscall_entry oscall_table[4]; // 1 ret_int, 2 ext_tsk, 3 vret_tex
@@ -1176,6 +1204,9 @@ bool parse_vt_interrupt_options(a_function_pragma_record *record) {
       return true;
     }
     o->flags_a |= ret_int.flags;
+    o->call_number = static_cast<a_byte>(ret_int.number);
+    o->s_value = ret_int.s_value;
+    o->f_value = ret_int.f_value;
     std::memcpy(o->register_list, ret_int.registers, sizeof o->register_list);
     store_options(record, o);
   }
@@ -1263,6 +1294,8 @@ void handle_oscall_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_pt
       known.used = true;
       known.flags = o->flags_a;
       known.number = o->call_number;
+      known.s_value = o->s_value;
+      known.f_value = o->f_value;
       std::memcpy(known.registers, o->register_list, sizeof known.registers);
     }
   }
@@ -1719,7 +1752,7 @@ static bool n22d_kind_fits_routine_type(const a_routine_pragma_slot &slot, a_typ
   default:
     break;
   }
-  if (!is_n22d_register_call_kind(kind) || slot.options == nullptr)
+  if (!is_n22d_register_call_kind(kind) || slot.options == nullptr || !(slot.options->flags_b & 0x100))
     return true;
   if (!prototyped || ellipsis || count != slot.options->register_count)
     return false;
@@ -1890,8 +1923,10 @@ void j9_default_option_settings(uint32_t words[4]) {
 void assign_family_section_to_routine(a_routine_ptr routine) {
   if (target_family == tf_j9)
     std::memcpy(routine->option_settings, j9_option_state, sizeof j9_option_state);
-  if (target_family == tf_j9 || target_family == tf_xq)
+  if (target_family == tf_j9 || target_family == tf_xq) {
+    routine->code_section_name = j9_section_name[0];
     return;
+  }
   for (int k = 0; k < 4; ++k)
     routine->section_ids[k] = section_kind_table[k].id;
   routine->text_section_id = section_kind_table[0].id;

@@ -253,3 +253,12 @@ void finish_register_group_ranges() {
   }
   register_group_ranges = reversed;
 }
+
+int interrupt_vector_addresses(const a_pragma_options *options, a_byte addresses[64]) {
+  int count = 0;
+  for (int mask = 0; mask < 2; ++mask)
+    for (int k = 0; k < 32; ++k)
+      if (options->vector_set[mask] & (1UL << k))
+        addresses[count++] = static_cast<a_byte>(k * 2 + 64 * mask);
+  return count;
+}

@@ -55,6 +55,10 @@ unsigned long get_stacksize_su_value();
 int get_stacksize_pragma_kind();
 unsigned long get_gkp_stacksize_value();
 
+// The addresses of a ZM16 interrupt's vector set (bit k of mask j: address 2k + 64j), in
+// ascending order; returns their number (at most 64).
+int interrupt_vector_addresses(const a_pragma_options *options, a_byte addresses[64]);
+
 struct a_register_group_range {
   a_register_group_range *next;
   unsigned long first;

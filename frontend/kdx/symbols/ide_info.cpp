@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "constants.h"
@@ -17,6 +18,7 @@
 #include "il_to_str.h"
 #include "lexical.h"
 #include "platform/AtomicOutputFile.h"
+#include "pragma.h"
 #include "scope_stk.h"
 #include "srcpos.h"
 #include "symbol_ref.h"
@@ -58,7 +60,10 @@ enum {
   itc_template_param = 20
 };
 // Flag byte A.
-enum { IFA_FILE_SCOPE = 0x1, IFA_STATIC = 0x2, IFA_NEAR = 0x4, IFA_FAR = 0x8 };
+enum {
+  IFA_FILE_SCOPE = 0x1, IFA_STATIC = 0x2, IFA_NEAR = 0x4, IFA_FAR = 0x8, IFA_SADDR = 0x10,
+  IFA_CALLT = 0x20, IFA_INTERRUPT = 0x40, IFA_RTOS_TASK = 0x80
+};
 // Flag byte B.
 enum { IFB_INLINE = 0x1, IFB_ADDRESS_TAKEN = 0x2, IFB_VARIADIC = 0x10, IFB_HIDDEN = 0x20 };
 // Qualifier bits.
@@ -84,6 +89,7 @@ struct an_ide_entity {
   a_type_ptr described = nullptr; // the IL type of a "T" entity
   a_field_ptr field = nullptr;    // the IL field of a member "V" entity
   a_routine_ptr routine = nullptr;
+  a_variable_ptr variable = nullptr; // the IL variable of a "V" entity
   an_ide_reference slots[3] = {};
   a_boolean slot_set[3] = {false, false, false};
   std::vector<an_ide_reference> lists[5]; // kinds 3 to 7
@@ -95,6 +101,9 @@ struct an_ide_entity {
   std::vector<an_ide_entity *> members;
   std::vector<an_ide_entity *> declared_parameters;
   std::vector<an_ide_entity *> definition_parameters;
+  // Base classes of a class type: the base's entity and its "SC" number (access plus 1,
+  // plus 4 when virtual).
+  std::vector<std::pair<an_ide_entity *, int>> base_classes;
 };
 
 namespace {
@@ -353,6 +362,37 @@ an_ide_entity *describe_type(a_type_ptr type) {
   return e;
 }
 
+// The "N" entity of a namespace (inside its enclosing namespace's), made on first need.
+an_ide_entity *namespace_entity(a_namespace_ptr n) {
+  if (n == nullptr || n->is_alias)
+    return nullptr;
+  if (n->source_corresp.ide_entity != nullptr)
+    return n->source_corresp.ide_entity;
+  an_ide_entity *owner = namespace_entity(static_cast<a_namespace_ptr>(n->source_corresp.parent));
+  an_ide_entity *e = new_ide_entity(ide_namespace);
+  n->source_corresp.ide_entity = e;
+  e->name = n->source_corresp.name != nullptr ? n->source_corresp.name : "";
+  e->owner = owner;
+  return e;
+}
+
+// C++: a class member joins its class's member list; a namespace member is owned by its
+// namespace. False when the entity is neither.
+a_boolean set_member_owner(an_ide_entity *e, const a_source_correspondence &c) {
+  if (language_mode != lm_cplusplus || c.parent == nullptr)
+    return false;
+  if (c.is_class_member) {
+    an_ide_entity *owner = describe_type(static_cast<a_type_ptr>(c.parent));
+    if (owner == nullptr)
+      return false;
+    e->owner = owner;
+    owner->members.push_back(e);
+    return true;
+  }
+  e->owner = namespace_entity(static_cast<a_namespace_ptr>(c.parent));
+  return false;
+}
+
 // The entity, made on first recording, that carries the record of the symbol's entity.
 an_ide_entity *entity_for_symbol(unsigned flags, a_symbol *symbol, a_boolean *made,
                                  a_boolean *is_static) {
@@ -371,7 +411,13 @@ an_ide_entity *entity_for_symbol(unsigned flags, a_symbol *symbol, a_boolean *ma
     if (reference)
       return nullptr;
     return describe_type(symbol->kind_data.type);
-  case sk_variable: {
+  case sk_namespace: {
+    an_ide_entity *e = namespace_entity(symbol->kind_data.name_space);
+    *made = e != nullptr;
+    return e;
+  }
+  case sk_variable:
+  case sk_static_data_member: {
     a_variable_ptr v = symbol->kind_data.variable;
     if (v == nullptr)
       return nullptr;
@@ -380,6 +426,7 @@ an_ide_entity *entity_for_symbol(unsigned flags, a_symbol *symbol, a_boolean *ma
       return v->source_corresp.ide_entity;
     an_ide_entity *e = new_ide_entity(ide_variable);
     v->source_corresp.ide_entity = e;
+    e->variable = v;
     *made = true;
     e->name = std::string(symbol->header->name, symbol->header->length);
     a_type_ptr d = v->type;
@@ -400,7 +447,7 @@ an_ide_entity *entity_for_symbol(unsigned flags, a_symbol *symbol, a_boolean *ma
         routine->definition_parameters.push_back(e);
         hide_declared_parameters(routine);
       }
-    } else {
+    } else if (!set_member_owner(e, v->source_corresp)) {
       e->flags_a |= IFA_FILE_SCOPE;
     }
     return e;
@@ -429,7 +476,8 @@ an_ide_entity *entity_for_symbol(unsigned flags, a_symbol *symbol, a_boolean *ma
     }
     return e;
   }
-  case sk_routine: {
+  case sk_routine:
+  case sk_member_function: {
     a_routine_ptr r = symbol->kind_data.routine;
     if (r == nullptr || r->compiler_declared)
       return nullptr;
@@ -454,6 +502,7 @@ an_ide_entity *entity_for_symbol(unsigned flags, a_symbol *symbol, a_boolean *ma
     }
     if (r->is_inline)
       e->flags_b |= IFB_INLINE;
+    set_member_owner(e, r->source_corresp);
     return e;
   }
   case sk_label: {
@@ -551,8 +600,72 @@ void append_references(std::string &out, const an_ide_entity *e,
     }
 }
 
+// With several processing elements (QK500 "multi_level"): the pmodule of a routine or of
+// a variable with static storage (-1 the common module).
+a_boolean processing_element(const an_ide_entity *e, long *module) {
+  if (multi_level <= 0 || target_family != tf_qk500)
+    return false;
+  if (e->routine != nullptr) {
+    *module = e->routine->pmodule_number;
+    return true;
+  }
+  a_variable_ptr v = e->variable;
+  if (v == nullptr || v->is_parameter ||
+      (v->block_local && v->storage_class != sc_static) ||
+      !(v->storage_class == sc_static || v->storage_class == sc_extern || v->storage_class == sc_unspecified))
+    return false;
+  *module = v->core_number;
+  return true;
+}
+
+// Inline by a later declaration's specifier, or by the inline and inline_asm pragmas.
+a_boolean routine_is_inline(a_routine_ptr r) {
+  if (r->is_inline)
+    return true;
+  for (const a_routine_pragma_slot &slot : r->pragma_slots)
+    if (slot.pragma_kind == pk_inline || slot.pragma_kind == pk_inline_asm)
+      return true;
+  return false;
+}
+
+// The target's marks of a variable or function, known once its declarations are complete:
+// ZM16 near and far, saddr and callt; interrupt and rtos_task functions.
+a_byte target_flags(const an_ide_entity *e) {
+  a_byte flags = 0;
+  a_type_ptr type = nullptr;
+  if (e->variable != nullptr) {
+    type = e->variable->type;
+    if (e->variable->is_saddr || (e->variable->decl_modifiers & (1UL << 25)))
+      flags |= IFA_SADDR;
+  } else if (e->routine != nullptr) {
+    a_routine_ptr r = e->routine;
+    type = r->type;
+    if (r->is_callt || (r->decl_modifiers & (1UL << 26)))
+      flags |= IFA_CALLT;
+    for (const a_routine_pragma_slot &slot : r->pragma_slots) {
+      if (slot.pragma_kind == pk_interrupt || slot.pragma_kind == pk_interrupt_brk ||
+          slot.pragma_kind == pk_rtos_interrupt)
+        flags |= IFA_INTERRUPT;
+      if (slot.pragma_kind == pk_rtos_task)
+        flags |= IFA_RTOS_TASK;
+    }
+  }
+  if (target_family == tf_zm16 && type != nullptr) {
+    a_type_qualifier_set q = get_type_qualifiers_with_near_far(type);
+    if (q & TQ_FAR)
+      flags |= IFA_FAR;
+    else if (q & TQ_NEAR)
+      flags |= IFA_NEAR;
+  }
+  return flags;
+}
+
 void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an_ide_file> &files) {
   static const char letters[] = {0, 'N', 'V', 'F', 'T', 'L'};
+  if (e->kind == ide_variable || e->kind == ide_function)
+    e->flags_a |= target_flags(e);
+  if (e->routine != nullptr && routine_is_inline(e->routine))
+    e->flags_b |= IFB_INLINE;
   if (e->kind < 1 || e->kind > 5)
     internal_error("write_ide_information: bad entity kind");
   char buf[64];
@@ -576,6 +689,8 @@ void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an
       a += 'N';
     if (e->flags_a & IFA_FAR)
       a += 'F';
+    if (e->flags_a & IFA_SADDR)
+      a += 'E';
     out += (a.empty() ? std::string("-") : a) + " ";
   } else if (e->kind == ide_function) {
     std::string a;
@@ -589,10 +704,16 @@ void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an
       a += 'N';
     if (e->flags_a & IFA_FAR)
       a += 'F';
+    if (e->flags_a & IFA_INTERRUPT)
+      a += 'I';
+    if (e->flags_a & IFA_RTOS_TASK)
+      a += 'K';
     if (e->flags_b & IFB_INLINE)
       a += '_';
     if (e->flags_b & IFB_ADDRESS_TAKEN)
       a += 'A';
+    if (e->flags_a & IFA_CALLT)
+      a += 'T';
     out += (a.empty() ? std::string("-") : a) + " ";
   } else if (e->kind == ide_type) {
     std::string m;
@@ -654,10 +775,29 @@ void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an
     std::snprintf(buf, sizeof buf, "BO%lu BIS%lu ", e->bit_offset, e->bit_size);
     out += buf;
   }
+  if (member && language_mode == lm_cplusplus) {
+    const a_source_correspondence *c = e->field != nullptr      ? &e->field->source_corresp
+                                       : e->variable != nullptr ? &e->variable->source_corresp
+                                       : e->routine != nullptr  ? &e->routine->source_corresp
+                                       : e->described != nullptr ? &e->described->source_corresp
+                                                                 : nullptr;
+    if (c != nullptr) {
+      std::snprintf(buf, sizeof buf, "ACC%d ", static_cast<int>(c->access) + 1);
+      out += buf;
+    }
+    if (e->routine != nullptr && e->routine->is_pure_virtual)
+      out += "VIR2 ";
+    else if (e->routine != nullptr && e->routine->is_virtual)
+      out += "VIR1 ";
+  }
   if (e->kind == ide_type) {
     for (an_ide_entity *m : e->members) {
       const char *word = m->kind == ide_variable ? "VM" : m->kind == ide_function ? "FM" : "TM";
       std::snprintf(buf, sizeof buf, "%s!%lu ", word, m->id);
+      out += buf;
+    }
+    for (const auto &b : e->base_classes) {
+      std::snprintf(buf, sizeof buf, "SC%d:!%lu ", b.second, b.first->id);
       out += buf;
     }
     if (e->type_code == itc_enum && e->described != nullptr) {
@@ -679,6 +819,12 @@ void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an
   }
   if (e->flags_b & IFB_VARIADIC)
     out += "VARARG ";
+  long module = 0;
+  if (processing_element(e, &module)) {
+    std::snprintf(buf, sizeof buf, "@PE@%lu ",
+                  module == -1 ? 0UL : module == 0 ? 2147483647UL : static_cast<unsigned long>(module));
+    out += buf;
+  }
   out += "\n";
 }
 
@@ -699,6 +845,16 @@ void complete_entities() {
     if (e->kind == ide_type && e->described != nullptr) {
       e->size = static_cast<unsigned long>(e->described->size);
       e->alignment = e->described->alignment;
+      a_type_ptr t = e->described;
+      if ((t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) && e->base_classes.empty() &&
+          t->variant.class_struct_union.extra_info != nullptr)
+        for (a_base_class_ptr b = t->variant.class_struct_union.extra_info->base_classes; b != nullptr;
+             b = b->next)
+          if (b->is_direct) {
+            an_ide_entity *base = describe_type(b->type);
+            if (base != nullptr)
+              e->base_classes.push_back({base, b->access + 1 + (b->is_virtual ? 4 : 0)});
+          }
     } else if (e->field != nullptr) {
       a_field_ptr f = e->field;
       e->bit_size = f->is_bit_field ? f->bit_size
@@ -747,13 +903,14 @@ void record_ide_information(unsigned flags, a_symbol *symbol, const a_source_pos
   if (e == nullptr)
     return;
   a_boolean declaration = (flags & RFL_DECLARATION) != 0;
-  if (symbol->kind == sk_routine && e->definition_parameters.empty() && declaration &&
+  a_boolean is_routine = symbol->kind == sk_routine || symbol->kind == sk_member_function;
+  if (is_routine && e->definition_parameters.empty() && declaration &&
       !same_parameter_types(e, symbol->kind_data.routine->type)) {
     hide_declared_parameters(e);
     e->declared_parameters.clear();
     describe_parameters(e, symbol->kind_data.routine->type);
   }
-  if (declaration && (symbol->kind == sk_variable || symbol->kind == sk_routine)) {
+  if (declaration && (symbol->kind == sk_variable || is_routine)) {
     if (is_static)
       e->flags_a |= IFA_STATIC;
     else
@@ -767,7 +924,7 @@ void record_ide_information(unsigned flags, a_symbol *symbol, const a_source_pos
       add_reference_record(e, irk_modification, position);
     add_reference_record(e, irk_definition, position);
   } else if (declaration) {
-    add_reference_record(e, (flags & RFL_IMPLICIT) && symbol->kind == sk_routine ? irk_use
+    add_reference_record(e, (flags & RFL_IMPLICIT) && is_routine ? irk_use
                                                                                 : irk_declaration,
                          position);
   } else if (flags & RFL_READ) {
@@ -777,7 +934,7 @@ void record_ide_information(unsigned flags, a_symbol *symbol, const a_source_pos
   } else if (flags & RFL_MODIFIED) {
     add_reference_record(e, irk_modification, position);
   } else if (flags & RFL_ADDRESS_TAKEN) {
-    if (symbol->kind == sk_routine)
+    if (is_routine)
       e->flags_b |= IFB_ADDRESS_TAKEN;
     else
       add_reference_record(e, irk_use, position);
