@@ -552,6 +552,9 @@ struct a_type {
       a_byte is_reference;
       unsigned ptr32 : 1;
       unsigned ptr64 : 1;
+      unsigned sptr : 1;
+      unsigned uptr : 1;
+      a_variable_ptr based_variable;    // "__based(v)": the pointer is unshared
     } pointer;
     struct {
       a_type_ptr return_type;
