@@ -650,6 +650,11 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     error_at_pos(666, &name->position);
     storage_class = sc_unspecified;
   }
+  if ((storage_class == sc_auto || storage_class == sc_register) &&
+      (get_type_qualifiers(type, false) & TQ_ADDRESS_SPACE)) {
+    error_at_pos(1321, &name->position);
+    type = without_address_space(type);
+  }
   if (state->modifiers != nullptr) {
     filter_variable_ms_modifiers(state->modifiers, storage_class, false, &name->position);
     filter_variable_target_modifiers(state->modifiers, storage_class, type, !file_scope,

@@ -1318,6 +1318,10 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
       error_at_pos(3091, &part.position);
       return error_type();
     }
+    if (!is_reference_type(plain) && (get_type_qualifiers(result, false) & TQ_ADDRESS_SPACE)) {
+      error_at_pos(1355, &part.position);
+      result = base = error_type();
+    }
     // ZM16: a memory attribute written on the return type makes the routine near or far.
     a_type_qualifier_set routine_memory = 0;
     if (target_family == tf_zm16 && targ_near_far_model) {
@@ -1474,6 +1478,15 @@ a_boolean identifier_names_type(int flags) {
     return false;
   a_symbol *symbol = id_lookup(&locator, 0);
   return symbol != nullptr && symbol->kind == sk_type;
+}
+
+a_type_ptr without_address_space(a_type_ptr type) {
+  a_type_qualifier_set kept =
+      get_type_qualifiers_with_near_far(type) & static_cast<a_type_qualifier_set>(~TQ_ADDRESS_SPACE);
+  a_type_ptr plain = type;
+  while (plain->kind == tk_typeref && (get_type_qualifiers_with_near_far(plain) & TQ_ADDRESS_SPACE))
+    plain = plain->variant.typeref.type;
+  return kept != 0 ? f_make_qualified_type(plain, kept) : plain;
 }
 
 a_boolean token_begins_declarator_modifiers() {

@@ -23,6 +23,7 @@
 #include "symbol_tbl.h"
 #include "target.h"
 #include "trans_unit.h"
+#include "target_specifiers.h"
 #include "types.h"
 
 #define DECLS_ASSERT(cond, text)                                                                   \
@@ -914,6 +915,14 @@ void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr clas
   note_declaration_reference(symbol);
   record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &locator->position);
   add_to_types_list(typeref, decl_scope_index);
+  // "__declspec(align(n))" on a typedef may raise its type's alignment, never lower it.
+  if (microsoft && state->modifiers != nullptr && state->modifiers->alignment != 0 &&
+      !is_error_type(type)) {
+    if (state->modifiers->alignment < get_type_alignment(type))
+      warning_at_pos(1286, &locator->position);
+    else
+      set_explicit_type_alignment(typeref, state->modifiers->alignment, &locator->position);
+  }
   if (decl_scope_index == 0 && locator->header != nullptr &&
       std::strcmp(locator->header->name, "size_t") == 0 && !is_error_type(type)) {
     a_type_ptr expected = integer_type(targ_size_t_int_kind);

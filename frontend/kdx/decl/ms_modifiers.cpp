@@ -681,6 +681,25 @@ void apply_variable_ms_modifiers(a_variable_ptr variable, a_symbol *symbol, a_de
     diag_at_pos(es_discretionary_error, 654, position);
 }
 
+void check_member_modifiers(a_decl_modifiers *m, const a_source_position *position) {
+  if (m == nullptr)
+    return;
+  if (m->segment_name != nullptr) {
+    error_at_pos(914, position);
+    m->segment_name = nullptr;
+  }
+  const unsigned long refused =
+      msm_dllimport | msm_dllexport | msm_naked | msm_selectany | msm_nothrow | msm_novtable;
+  const unsigned long ignored = msm_noreturn | msm_noinline;
+  if (m->modifier_bits & refused)
+    error_at_pos(1366, position);
+  else if (m->modifier_bits & ignored)
+    warning_at_pos(860, position);
+  if (m->modifier_bits & msm_thread)
+    error_at_pos(1378, position);
+  m->modifier_bits &= ~(refused | ignored | static_cast<unsigned long>(msm_thread));
+}
+
 a_boolean routine_has_dll_attribute(a_routine_ptr routine) {
   return (routine->decl_modifiers & dll_bits) != 0;
 }

@@ -1,0 +1,89 @@
+// Checks of the declaration steps in C: named address spaces where no object may live in one
+// (1321 automatic variables, 1324 fields, 1355 return types), the alignment of a typedef's
+// "__declspec(align(n))" (1286 when it would lower it), the Microsoft modifiers of fields
+// (914, 1366, 860, 1378) and a struct body that ends its file without ";" (1644).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_step_check_case {
+  const char *name;
+  const char *words; // the front end's words before the case's source
+  a_message_case c;
+};
+
+class CDeclarationStepChecks : public ::testing::TestWithParam<a_step_check_case> {};
+
+TEST_P(CDeclarationStepChecks, ReportWhatTheStepRefuses) { expect_messages(GetParam().c, GetParam().words); }
+
+const char *const address_spaces = "-m --cpu=qk500 --named_address_spaces ";
+const char *const microsoft_j9 = "-m --cpu=j9sxa:28 ";
+
+const a_step_check_case step_check_cases[] = {
+    {"AddressSpaceOfStaticStorageIsAccepted", address_spaces,
+     {"", "__X int g;\n__Y int *p;\nint f(void) { static __X int s; __X int *q = &s; return *q + g; }\n", "",
+      0}},
+    {"AutomaticVariableInAddressSpace", address_spaces,
+     {"", "int f(void) { __X int a = 1; return a; }\n",
+      "t.c(1):E0521321:Variable with automatic storage duration cannot be stored in a named address space\n",
+      2}},
+    {"FieldInAddressSpace", address_spaces,
+     {"", "struct S { __X int m; int n; };\n",
+      "t.c(1):E0521324:Field type cannot be qualified with named address space\n", 2}},
+    {"ReturnTypeInAddressSpace", address_spaces,
+     {"", "__X int g(void);\n__X int *h(void);\n",
+      "t.c(1):E0521355:A function return type cannot be qualified with a named address space\n", 2}},
+    // A typedef's alignment may be raised, never lowered.
+    {"TypedefAlignmentRaised", microsoft_j9,
+     {"", "typedef __declspec(align(2)) char C2;\nstruct P { char c; C2 x; };\n"
+          "int a[sizeof(struct P) == 4 ? 1 : -1];\n",
+      "", 0}},
+    {"TypedefAlignmentReduced", microsoft_j9,
+     {"", "typedef __declspec(align(1)) int T1;\n", "t.c(1):W0521286:Reduction in alignment ignored\n", 1}},
+    // The Microsoft modifiers a field may not take.
+    {"FieldWithoutModifiers", microsoft_j9, {"", "struct S { int a; char b; };\n", "", 0}},
+    {"FieldWithDllimport", microsoft_j9,
+     {"", "struct S { __declspec(dllimport) int a; };\n",
+      "t.c(1):E0521366:__declspec modifiers not valid for this declaration\n", 2}},
+    {"FieldWithNoinline", microsoft_j9,
+     {"", "struct S { __declspec(noinline) int a; };\n", "t.c(1):W0520860:__declspec attributes ignored\n", 1}},
+    {"FieldWithThread", microsoft_j9,
+     {"", "struct S { __declspec(thread) int a; };\n",
+      "t.c(1):E0521378:Only static and extern variables can use thread-local storage\n", 2}},
+    {"FieldWithAllocate", microsoft_j9,
+     {"", "struct S { __declspec(allocate(\"x\")) int a; };\n",
+      "t.c(1):E0520914:__declspec(allocate) is not allowed on this declaration\n", 2}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CDeclarationStepChecks, ::testing::ValuesIn(step_check_cases),
+                         [](const ::testing::TestParamInfo<a_step_check_case> &info) {
+                           return std::string(info.param.name);
+                         });
+
+// The ";" after a struct body in a header may follow in the including file only with 1644.
+TEST(StructBodyAtEndOfFile, IsReportedWhenTheNextTokenIsInAnotherFile) {
+  const struct {
+    const char *header;
+    const char *expected;
+    int exit_code;
+  } cases[] = {
+      {"struct H { int x; }\n",
+       "h.h(1):W0521644:Definition at end of file not followed by a semicolon or a declarator\n", 1},
+      {"struct H { int x; };\n", "", 0},
+      {"struct H { int x; }\nh;\n", "", 0},
+  };
+  for (const auto &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("h.h"), c.header);
+    write_file_text(dir.file("t.c"), "#include \"h.h\"\n;\nstruct G { int y; }\n;\n");
+    a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 t.c");
+    EXPECT_EQ(run.err, c.expected) << c.header;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.header;
+  }
+}
+
+} // namespace
