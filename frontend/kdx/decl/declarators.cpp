@@ -1,6 +1,7 @@
 // Declarators: pointer operators with their qualifiers, names, nested declarators, array
 // and function parts with parameter lists, the derived types they build with their
 // checks, and the token tests that tell whether a declaration or type begins.
+#include <cstring>
 #include <vector>
 
 #include "class_decl.h"
@@ -825,19 +826,61 @@ static void check_exception_spec_type(a_type_ptr type, an_exception_spec_type_pt
     }
 }
 
+void scan_function_modifiers();
+void scan_exception_specification(a_routine_type_supplement_ptr extra);
+
 // C++: what may follow a member function's parameter list: const and volatile, then a
 // throw() list.
 void scan_routine_suffix(a_type_ptr routine) {
   a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
-  while (curr_token == kw_const || curr_token == kw_volatile) {
-    a_type_qualifier_set q = curr_token == kw_const ? TQ_CONST : TQ_VOLATILE;
-    if (extra->this_qualifiers & q)
-      error_at_curr_pos(240);
-    extra->this_qualifiers |= q;
+  for (;;) {
+    if (curr_token == kw_const || curr_token == kw_volatile) {
+      a_type_qualifier_set q = curr_token == kw_const ? TQ_CONST : TQ_VOLATILE;
+      if (extra->this_qualifiers & q)
+        error_at_curr_pos(240);
+      extra->this_qualifiers |= q;
+    } else if (target_family == tf_n22d && memory_attribute_token() != 0) {
+      // N22D member functions are neither near nor far.
+      error_at_curr_pos(3020);
+    } else {
+      break;
+    }
     get_token();
   }
-  if (curr_token != kw_throw)
+  if (curr_token == kw_throw)
+    scan_exception_specification(extra);
+  if (microsoft && microsoft_version >= 1400)
+    scan_function_modifiers();
+}
+
+// Microsoft mode: "abstract", "override" and "sealed" after a member function's parameters,
+// recognised by their text.
+void scan_function_modifiers() {
+  if (innermost_scope()->kind != ssk_class)
     return;
+  enum { fm_abstract = 1, fm_override = 2, fm_sealed = 4 };
+  int seen = 0;
+  for (;;) {
+    if (curr_token != tok_identifier || curr_token_locator.header == nullptr)
+      return;
+    const char *text = curr_token_locator.header->name;
+    int modifier = std::strcmp(text, "abstract") == 0   ? fm_abstract
+                   : std::strcmp(text, "override") == 0 ? fm_override
+                   : std::strcmp(text, "sealed") == 0   ? fm_sealed
+                                                        : 0;
+    if (modifier == 0)
+      return;
+    if (seen & modifier)
+      error_at_curr_pos(1534);
+    else if ((modifier | seen) & fm_abstract && (modifier | seen) & fm_sealed)
+      error_at_curr_pos(1452);
+    seen |= modifier;
+    get_token();
+  }
+}
+
+// The throw() list of a routine type, at "throw".
+void scan_exception_specification(a_routine_type_supplement_ptr extra) {
   get_token();
   an_exception_specification_ptr spec = static_cast<an_exception_specification_ptr>(
       alloc_file_scope_il_entry(sizeof(an_exception_specification)));

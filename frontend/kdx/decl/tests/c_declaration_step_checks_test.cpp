@@ -1,7 +1,9 @@
 // Checks of the declaration steps in C: named address spaces where no object may live in one
 // (1321 automatic variables, 1324 fields, 1355 return types), the alignment of a typedef's
 // "__declspec(align(n))" (1286 when it would lower it), the Microsoft modifiers of fields
-// (914, 1366, 860, 1378) and a struct body that ends its file without ";" (1644).
+// (914, 1366, 860, 1378), a struct body that ends its file without ";" (1644), the old J9
+// syntax's "__evenaccess" (3002), and what may follow a member function's parameters in C++
+// (3020 near or far on N22D; "abstract", "override" and "sealed": 1452, 1534).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +59,19 @@ const a_step_check_case step_check_cases[] = {
     {"FieldWithAllocate", microsoft_j9,
      {"", "struct S { __declspec(allocate(\"x\")) int a; };\n",
       "t.c(1):E0520914:__declspec(allocate) is not allowed on this declaration\n", 2}},
+    // The J9 compiler's old syntax: "__evenaccess" on int types only, never after "*".
+    {"OldJ9cEvenaccessOnInt", "-m --cpu=j9sxa:28 --old_j9c ",
+     {"", "__evenaccess int w;\nvolatile __evenaccess unsigned int u;\n", "", 0}},
+    {"OldJ9cEvenaccessOnChar", "-m --cpu=j9sxa:28 --old_j9c ",
+     {"", "__evenaccess char v;\nint f(__evenaccess char c);\n",
+      "t.c(1):E0523002:__evenaccess qualifier is applied to only integer type\n"
+      "t.c(2):E0523002:__evenaccess qualifier is applied to only integer type\n",
+      2}},
+    {"OldJ9cEvenaccessAfterStar", "-m --cpu=j9sxa:28 --old_j9c ",
+     {"", "int * __evenaccess p;\n", "t.c(1):E0523002:__evenaccess qualifier is applied to only integer type\n",
+      2}},
+    {"EvenaccessOnCharInCurrentSyntax", microsoft_j9,
+     {"", "__evenaccess char v;\nint * __evenaccess p;\n", "", 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CDeclarationStepChecks, ::testing::ValuesIn(step_check_cases),
@@ -85,5 +100,46 @@ TEST(StructBodyAtEndOfFile, IsReportedWhenTheNextTokenIsInAnotherFile) {
     EXPECT_EQ(run.exit_code, c.exit_code) << c.header;
   }
 }
+
+struct a_member_suffix_case {
+  const char *name;
+  const char *options;
+  const char *source;
+  const char *expected;
+  int exit_code;
+};
+
+class MemberFunctionSuffixes : public ::testing::TestWithParam<a_member_suffix_case> {};
+
+TEST_P(MemberFunctionSuffixes, AreCheckedAfterTheParameters) {
+  const a_member_suffix_case &c = GetParam();
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), c.source);
+  a_front_end_run run = run_front_end(dir, std::string(c.options) + " -n t.cpp");
+  EXPECT_EQ(run.err, c.expected) << c.source;
+  EXPECT_EQ(run.exit_code, c.exit_code) << c.source;
+}
+
+const a_member_suffix_case member_suffix_cases[] = {
+    {"N22dConstMember", "--cpu=n22d", "struct S { void g() const; };\n", "", 0},
+    {"N22dFarMember", "--cpu=n22d", "struct S { void f() _far; };\n",
+     "t.cpp(1):E0523020:Can not specify near or far for member function\n", 2},
+    {"ModifiersAccepted", "--cpu=j9sxa:28 --microsoft_version=1400",
+     "struct S { virtual void f() sealed; virtual void g() abstract; virtual void h() override sealed; };\n", "",
+     0},
+    {"AbstractAndSealed", "--cpu=j9sxa:28 --microsoft_version=1400",
+     "struct S { virtual void f() abstract sealed; };\n",
+     "t.cpp(1):E0521452:A member function cannot have both the \"abstract\" and \"sealed\" modifiers\n", 2},
+    {"ModifierTwice", "--cpu=j9sxa:28 --microsoft_version=1400",
+     "struct S { virtual void g() override override; };\n", "t.cpp(1):E0521534:Duplicate function modifier\n",
+     2},
+    {"ModifiersBeforeVersion1400", "--cpu=j9sxa:28 --microsoft_version=1310",
+     "struct S { virtual void g() sealed; };\n", "t.cpp(1):E0520065:Expected a \";\"\n", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MemberFunctionSuffixes, ::testing::ValuesIn(member_suffix_cases),
+                         [](const ::testing::TestParamInfo<a_member_suffix_case> &info) {
+                           return std::string(info.param.name);
+                         });
 
 } // namespace
