@@ -681,6 +681,11 @@ void apply_variable_ms_modifiers(a_variable_ptr variable, a_symbol *symbol, a_de
     diag_at_pos(es_discretionary_error, 654, position);
 }
 
+void refuse_dllimport_member_definition(a_variable_ptr variable, const a_source_position *position) {
+  if (variable->source_corresp.is_class_member && (variable->decl_modifiers & msm_dllimport))
+    error_at_pos(1391, position);
+}
+
 void check_member_modifiers(a_decl_modifiers *m, const a_source_position *position) {
   if (m == nullptr)
     return;

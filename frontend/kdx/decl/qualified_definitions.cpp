@@ -107,6 +107,7 @@ void define_qualified_variable(a_decl_parse_state *state, a_symbol *symbol, a_lo
     variable->type = state->declared_type;
   record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &name->position);
   note_qualified_variable_definition(variable, &name->position);
+  refuse_dllimport_member_definition(variable, &name->position);
   state->symbol = symbol;
   int reopened = reactivate_class_scopes(locator_qualifying_class(name));
   if (curr_token == tok_assign) {

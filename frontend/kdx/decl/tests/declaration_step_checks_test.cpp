@@ -1,9 +1,10 @@
-// Checks of the declaration steps in C: named address spaces where no object may live in one
+// Checks of the declaration steps: named address spaces where no object may live in one
 // (1321 automatic variables, 1324 fields, 1355 return types), the alignment of a typedef's
 // "__declspec(align(n))" (1286 when it would lower it), the Microsoft modifiers of fields
 // (914, 1366, 860, 1378), a struct body that ends its file without ";" (1644), the old J9
 // syntax's "__evenaccess" (3002), and what may follow a member function's parameters in C++
-// (3020 near or far on N22D; "abstract", "override" and "sealed": 1452, 1534).
+// (3020 near or far on N22D; "abstract", "override" and "sealed": 1452, 1534), the definition
+// of a dllimport static data member (1391) and the VT family's one entry routine (3050).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,6 +71,11 @@ const a_step_check_case step_check_cases[] = {
     {"OldJ9cEvenaccessAfterStar", "-m --cpu=j9sxa:28 --old_j9c ",
      {"", "int * __evenaccess p;\n", "t.c(1):E0523002:__evenaccess qualifier is applied to only integer type\n",
       2}},
+    {"VtOneEntryRoutine", "-m --cpu=vt600 ",
+     {"", "#pragma entry start\nvoid start(void);\nvoid start(void) { }\n", "", 0}},
+    {"VtSecondEntryRoutine", "-m --cpu=vt600 ",
+     {"", "#pragma entry start\nvoid start(void);\n#pragma entry other\nvoid other(void);\n",
+      "t.c(4):E0523050:Multiple #pragma entry declaration\n", 2}},
     {"EvenaccessOnCharInCurrentSyntax", microsoft_j9,
      {"", "__evenaccess char v;\nint * __evenaccess p;\n", "", 0}},
 };
@@ -109,9 +115,9 @@ struct a_member_suffix_case {
   int exit_code;
 };
 
-class MemberFunctionSuffixes : public ::testing::TestWithParam<a_member_suffix_case> {};
+class CppMemberDeclarationChecks : public ::testing::TestWithParam<a_member_suffix_case> {};
 
-TEST_P(MemberFunctionSuffixes, AreCheckedAfterTheParameters) {
+TEST_P(CppMemberDeclarationChecks, ReportWhatTheStepRefuses) {
   const a_member_suffix_case &c = GetParam();
   a_scratch_folder dir;
   write_file_text(dir.file("t.cpp"), c.source);
@@ -133,11 +139,17 @@ const a_member_suffix_case member_suffix_cases[] = {
     {"ModifierTwice", "--cpu=j9sxa:28 --microsoft_version=1400",
      "struct S { virtual void g() override override; };\n", "t.cpp(1):E0521534:Duplicate function modifier\n",
      2},
+    {"DllimportMemberDefined", "--cpu=j9sxa:28",
+     "struct A { __declspec(dllimport) static int x; static int y; };\nint A::x = 1;\nint A::y = 2;\n"
+     "struct __declspec(dllimport) B { static int z; };\nint B::z;\n",
+     "t.cpp(2):E0521391:Cannot define dllimport entity\nt.cpp(5):E0521391:Cannot define dllimport entity\n", 2},
+    {"DllexportMemberDefined", "--cpu=j9sxa:28",
+     "struct A { __declspec(dllexport) static int x; };\nint A::x = 1;\n", "", 0},
     {"ModifiersBeforeVersion1400", "--cpu=j9sxa:28 --microsoft_version=1310",
      "struct S { virtual void g() sealed; };\n", "t.cpp(1):E0520065:Expected a \";\"\n", 2},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, MemberFunctionSuffixes, ::testing::ValuesIn(member_suffix_cases),
+INSTANTIATE_TEST_SUITE_P(Table, CppMemberDeclarationChecks, ::testing::ValuesIn(member_suffix_cases),
                          [](const ::testing::TestParamInfo<a_member_suffix_case> &info) {
                            return std::string(info.param.name);
                          });
