@@ -661,6 +661,16 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
                                      &name->position);
   }
   a_symbol *earlier = earlier_in_scope(name, depth);
+  // Microsoft mode: a for-initializer's variable that hides one of the scope around the loop.
+  if (language_mode == lm_cplusplus && microsoft && microsoft_version >= 1300 && earlier == nullptr &&
+      depth > 0 && (scope_entry(depth)->flags3 & SF3E_FOR_INIT_NAMES) && name->header != nullptr &&
+      !is_error_locator(name)) {
+    if (a_symbol *hidden = ordinary_symbol_in_scope(name->header, depth - 1, true)) {
+      start_diag_at_pos(es_warning, 1195, &name->position);
+      add_diag_note_with_pos(1196, &hidden->decl_position);
+      end_grouped_diag();
+    }
+  }
   a_variable_ptr variable = nullptr;
   a_symbol *symbol = nullptr;
   a_misra_variable_declaration misra_declaration{};

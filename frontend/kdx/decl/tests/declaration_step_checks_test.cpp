@@ -4,7 +4,8 @@
 // (914, 1366, 860, 1378), a struct body that ends its file without ";" (1644), the old J9
 // syntax's "__evenaccess" (3002), and what may follow a member function's parameters in C++
 // (3020 near or far on N22D; "abstract", "override" and "sealed": 1452, 1534), the definition
-// of a dllimport static data member (1391) and the VT family's one entry routine (3050).
+// of a dllimport static data member (1391), the VT family's one entry routine (3050) and a
+// for-initializer's variable hiding another in Microsoft mode (1195, 1196).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -115,9 +116,9 @@ struct a_member_suffix_case {
   int exit_code;
 };
 
-class CppMemberDeclarationChecks : public ::testing::TestWithParam<a_member_suffix_case> {};
+class CppDeclarationStepChecks : public ::testing::TestWithParam<a_member_suffix_case> {};
 
-TEST_P(CppMemberDeclarationChecks, ReportWhatTheStepRefuses) {
+TEST_P(CppDeclarationStepChecks, ReportWhatTheStepRefuses) {
   const a_member_suffix_case &c = GetParam();
   a_scratch_folder dir;
   write_file_text(dir.file("t.cpp"), c.source);
@@ -145,11 +146,19 @@ const a_member_suffix_case member_suffix_cases[] = {
      "t.cpp(2):E0521391:Cannot define dllimport entity\nt.cpp(5):E0521391:Cannot define dllimport entity\n", 2},
     {"DllexportMemberDefined", "--cpu=j9sxa:28",
      "struct A { __declspec(dllexport) static int x; };\nint A::x = 1;\n", "", 0},
+    // Microsoft mode from version 1300: a for-initializer's variable hides one around the loop.
+    {"ForInitializerHidesOuterVariable", "--cpu=j9sxa:28 --microsoft_version=1300",
+     "int f() {\n  int i = 3;\n  for (int i = 0; i < 2; ++i) { }\n  for (int j = 0; j < 2; ++j) { }\n  return i;\n}\n",
+     "t.cpp(3):W0521195:Declaration in for-initializer hides a declaration in the surrounding scope\n"
+     "            The hidden declaration is at line 2\n",
+     1},
+    {"ForInitializerBeforeVersion1300", "--cpu=j9sxa:28 --microsoft_version=1200",
+     "int f() {\n  int i = 3;\n  for (int i = 0; i < 2; ++i) { }\n  return i;\n}\n", "", 0},
     {"ModifiersBeforeVersion1400", "--cpu=j9sxa:28 --microsoft_version=1310",
      "struct S { virtual void g() sealed; };\n", "t.cpp(1):E0520065:Expected a \";\"\n", 2},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, CppMemberDeclarationChecks, ::testing::ValuesIn(member_suffix_cases),
+INSTANTIATE_TEST_SUITE_P(Table, CppDeclarationStepChecks, ::testing::ValuesIn(member_suffix_cases),
                          [](const ::testing::TestParamInfo<a_member_suffix_case> &info) {
                            return std::string(info.param.name);
                          });
