@@ -695,6 +695,10 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   }
 
   a_boolean new_routine = routine == nullptr;
+  if (routine != nullptr && routine->friend_with_default_args && !(decl_kind & SRK_FRIEND) && strict) {
+    diag_at_pos(strict_severity, 1430, &locator->position);
+    routine->friend_with_default_args = 0;
+  }
   if (routine != nullptr) {
     // A friend not injected into its namespace joins it when the namespace declares it.
     if (language_mode == lm_cplusplus && earlier != nullptr && !(decl_kind & SRK_FRIEND) &&
@@ -737,6 +741,11 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   } else {
     int scope_index = namespace_scope_index >= 0 ? namespace_scope_index : 0;
     routine = make_routine_entry(routine_type, storage_class, scope_index);
+    if ((decl_kind & SRK_FRIEND) && routine_type->kind == tk_routine)
+      for (a_param_type_ptr p = routine_type->variant.routine.extra_info->param_type_list; p != nullptr;
+           p = p->next)
+        if (p->has_default_arg)
+          routine->friend_with_default_args = 1;
     // A routine declared inside extern "C" keeps its name in the object file.
     if (language_mode == lm_cplusplus && routine_type->kind == tk_routine &&
         (innermost_scope()->linkage & SLK_LINKAGE_MASK) == linkage_c) {

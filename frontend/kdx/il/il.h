@@ -896,6 +896,7 @@ struct a_routine {
   unsigned inline_candidate : 1;
   unsigned needs_out_of_line_copy : 1;
   unsigned inline_definition_only : 1;
+  unsigned friend_with_default_args : 1; // first declared as a friend with default arguments
   unsigned contains_try : 1;
   unsigned no_return : 1;
   unsigned assigns_to_this : 1;

@@ -5,7 +5,8 @@
 // syntax's "__evenaccess" (3002), and what may follow a member function's parameters in C++
 // (3020 near or far on N22D; "abstract", "override" and "sealed": 1452, 1534), the definition
 // of a dllimport static data member (1391), the VT family's one entry routine (3050) and a
-// for-initializer's variable hiding another in Microsoft mode (1195, 1196).
+// for-initializer's variable hiding another in Microsoft mode (1195, 1196), a redeclaration of
+// a function that a friend declaration first gave default arguments (1430).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -154,6 +155,13 @@ const a_member_suffix_case member_suffix_cases[] = {
      1},
     {"ForInitializerBeforeVersion1300", "--cpu=j9sxa:28 --microsoft_version=1200",
      "int f() {\n  int i = 3;\n  for (int i = 0; i < 2; ++i) { }\n  return i;\n}\n", "", 0},
+    // Default arguments given first on a friend: nonstandard to redeclare under strict.
+    {"FriendDefaultsRedeclaredStrict", "--cpu=qk500 --strict",
+     "struct A { friend void f(int = 1); };\nvoid f(int);\nvoid g(int);\nstruct B { friend void g(int); };\n",
+     "t.cpp(2):E0521430:Redeclaration of a function first declared as a friend with default arguments is "
+     "nonstandard\n",
+     2},
+    {"FriendDefaultsRedeclared", "--cpu=qk500", "struct A { friend void f(int = 1); };\nvoid f(int);\n", "", 0},
     {"ModifiersBeforeVersion1400", "--cpu=j9sxa:28 --microsoft_version=1310",
      "struct S { virtual void g() sealed; };\n", "t.cpp(1):E0520065:Expected a \";\"\n", 2},
 };
