@@ -432,6 +432,18 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       language_mode == lm_cplusplus && !implicit &&
       !(func_info->caller_flags & DPR_CALLER_COMPILER_MADE) &&
       check_operator_function_params(routine_type, nullptr, locator, false);
+  // Allocation and deallocation functions are the global scope's, with external linkage.
+  if (language_mode == lm_cplusplus && !implicit &&
+      !(func_info->caller_flags & DPR_CALLER_COMPILER_MADE) &&
+      (locator->qual_flags & LQ_OPERATOR_NAME) && locator->special >= 1 && locator->special <= 4) {
+    a_boolean allocation = locator->special == 1 || locator->special == 3;
+    int scope_index = decl_scope_index >= 0 ? decl_scope_index : 0;
+    a_scope_kind kind = scope_entry(scope_index)->kind;
+    if (kind == ssk_namespace || kind == ssk_namespace_extension)
+      diag_at_pos(microsoft ? es_warning : es_error, allocation ? 732 : 733, &locator->position);
+    else if (scope_index == 0 && storage_class == sc_static)
+      diag_at_pos(strict ? strict_severity : es_warning, 984, &locator->position);
+  }
 
   // Linkage decision: an implicit declaration completes the symbol it was given;
   // otherwise the earlier declaration is the name's symbol in the declaring scope.
@@ -717,7 +729,9 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
         !earlier_type->variant.routine.extra_info->prototyped &&
         !earlier_type->variant.routine.extra_info->old_style_definition)
       routine->type = routine_type;
-    if (routine->compiler_declared && routine->source_corresp.decl_position.seq == 0) {
+    // The compiler's own declaration (operator new and delete) names no position to conflict with.
+    a_boolean implicit_prior = routine->compiler_declared && routine->source_corresp.decl_position.seq == 0;
+    if (implicit_prior) {
       routine->source_corresp.decl_position = locator->position;
       routine->type = routine_type;
     } else if (earlier != nullptr && !definition && !routine_counts_as_defined(routine) &&
@@ -731,7 +745,7 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       restore_region(saved_region);
     }
     if (earlier != nullptr && storage_class == sc_static && routine->storage_class != sc_static &&
-        !routine_counts_as_defined(routine))
+        !routine_counts_as_defined(routine) && !implicit_prior)
       warning_at_pos_with_sym(553, &locator->position, earlier);
     a_storage_class merged = merged_storage_class(routine->storage_class, storage_class);
     if (merged == sc_static)

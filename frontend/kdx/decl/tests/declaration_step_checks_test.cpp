@@ -6,7 +6,8 @@
 // (3020 near or far on N22D; "abstract", "override" and "sealed": 1452, 1534), the definition
 // of a dllimport static data member (1391), the VT family's one entry routine (3050) and a
 // for-initializer's variable hiding another in Microsoft mode (1195, 1196), a redeclaration of
-// a function that a friend declaration first gave default arguments (1430).
+// a function that a friend declaration first gave default arguments (1430), operator new and
+// delete in a namespace or static (732, 733, 984).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -162,6 +163,20 @@ const a_member_suffix_case member_suffix_cases[] = {
      "nonstandard\n",
      2},
     {"FriendDefaultsRedeclared", "--cpu=qk500", "struct A { friend void f(int = 1); };\nvoid f(int);\n", "", 0},
+    // Allocation and deallocation functions belong to the global scope, with external linkage.
+    {"OperatorNewAndDeleteGlobal", "--cpu=qk500",
+     "typedef unsigned long size_t;\nvoid *operator new(size_t n);\nvoid operator delete(void *p);\n", "", 0},
+    {"OperatorNewAndDeleteInNamespace", "--cpu=qk500",
+     "typedef unsigned long size_t;\nnamespace N { void *operator new(size_t); void operator delete(void *); }\n",
+     "t.cpp(2):E0520732:Allocation operator may not be declared in a namespace\n"
+     "t.cpp(2):E0520733:Deallocation operator may not be declared in a namespace\n",
+     2},
+    {"OperatorNewInNamespaceMicrosoft", "--cpu=qk500 --microsoft",
+     "typedef unsigned long size_t;\nnamespace N { void *operator new(size_t); }\n",
+     "t.cpp(2):W0520732:Allocation operator may not be declared in a namespace\n", 1},
+    {"StaticOperatorNew", "--cpu=qk500",
+     "typedef unsigned long size_t;\nstatic void *operator new(size_t n);\n",
+     "t.cpp(2):W0520984:Operator new and operator delete cannot be given internal linkage\n", 1},
     {"ModifiersBeforeVersion1400", "--cpu=j9sxa:28 --microsoft_version=1310",
      "struct S { virtual void g() sealed; };\n", "t.cpp(1):E0520065:Expected a \";\"\n", 2},
 };
