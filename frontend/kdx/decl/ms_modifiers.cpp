@@ -681,6 +681,17 @@ void apply_variable_ms_modifiers(a_variable_ptr variable, a_symbol *symbol, a_de
     diag_at_pos(es_discretionary_error, 654, position);
 }
 
+void keep_dll_attribute_of_qualified_redeclaration(a_routine_ptr routine, a_decl_modifiers *m,
+                                                   const a_source_position *position) {
+  if (!microsoft || m == nullptr)
+    return;
+  unsigned long kept = routine->decl_modifiers & dll_bits;
+  if ((m->modifier_bits & dll_bits) == kept)
+    return;
+  warning_at_pos(1653, position);
+  m->modifier_bits = (m->modifier_bits & ~dll_bits) | kept;
+}
+
 void refuse_dllimport_member_definition(a_variable_ptr variable, const a_source_position *position) {
   if (variable->source_corresp.is_class_member && (variable->decl_modifiers & msm_dllimport))
     error_at_pos(1391, position);

@@ -324,6 +324,8 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
       member = nullptr;
     } else if (member != nullptr) {
       check_exception_specification(state->declared_type, member, &name->position, true);
+      keep_dll_attribute_of_qualified_redeclaration(member->kind_data.routine, state->modifiers,
+                                                    &name->position);
     } else if (return_type_differs) {
       // 147 above.
     } else if (found == nullptr && cls != nullptr && inherited_member(name, cls)) {

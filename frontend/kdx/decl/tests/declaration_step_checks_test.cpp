@@ -4,7 +4,8 @@
 // (914, 1366, 860, 1378), a struct body that ends its file without ";" (1644), the old J9
 // syntax's "__evenaccess" (3002), and what may follow a member function's parameters in C++
 // (3020 near or far on N22D; "abstract", "override" and "sealed": 1452, 1534), the definition
-// of a dllimport static data member (1391), the VT family's one entry routine (3050) and a
+// of a dllimport static data member (1391), other dll attributes on a qualified redeclaration
+// (1653), the VT family's one entry routine (3050) and a
 // for-initializer's variable hiding another in Microsoft mode (1195, 1196), a redeclaration of
 // a function that a friend declaration first gave default arguments (1430), operator new and
 // delete in a namespace or static (732, 733, 984).
@@ -146,6 +147,14 @@ const a_member_suffix_case member_suffix_cases[] = {
      "struct A { __declspec(dllimport) static int x; static int y; };\nint A::x = 1;\nint A::y = 2;\n"
      "struct __declspec(dllimport) B { static int z; };\nint B::z;\n",
      "t.cpp(2):E0521391:Cannot define dllimport entity\nt.cpp(5):E0521391:Cannot define dllimport entity\n", 2},
+    {"DllAttributeOnQualifiedRedeclaration", "--cpu=j9sxa:28",
+     "namespace N { __declspec(dllimport) void f(); void g(); void h(); }\n"
+     "__declspec(dllexport) void N::f() { }\nvoid N::g() { }\n__declspec(dllimport) void N::h();\n",
+     "t.cpp(2):W0521653:Dllimport/dllexport is ignored on redeclaration using a qualified name\n"
+     "t.cpp(4):W0521653:Dllimport/dllexport is ignored on redeclaration using a qualified name\n",
+     1},
+    {"SameDllAttributeOnQualifiedRedeclaration", "--cpu=j9sxa:28",
+     "namespace N { __declspec(dllimport) void f(); }\n__declspec(dllimport) void N::f();\n", "", 0},
     {"DllexportMemberDefined", "--cpu=j9sxa:28",
      "struct A { __declspec(dllexport) static int x; };\nint A::x = 1;\n", "", 0},
     // Microsoft mode from version 1300: a for-initializer's variable hides one around the loop.
