@@ -881,6 +881,12 @@ void scan_function_modifiers() {
 
 // The throw() list of a routine type, at "throw".
 void scan_exception_specification(a_routine_type_supplement_ptr extra) {
+  // Old Microsoft versions read the list and keep nothing of it.
+  a_boolean ignored = microsoft_bugs && microsoft_version <= 1200;
+  if (ignored)
+    remark_at_curr_pos(866);
+  if (embedded_cpp)
+    diag_at_curr_pos(es_discretionary_error, 876);
   get_token();
   an_exception_specification_ptr spec = static_cast<an_exception_specification_ptr>(
       alloc_file_scope_il_entry(sizeof(an_exception_specification)));
@@ -911,7 +917,8 @@ void scan_exception_specification(a_routine_type_supplement_ptr extra) {
   --stop_token_stack->stop_token_array[tok_comma];
   --stop_token_stack->stop_token_array[tok_rparen];
   expect_token(tok_rparen, 18);
-  extra->exception_specification = spec;
+  if (!ignored)
+    extra->exception_specification = spec;
 }
 
 // The parenthesised part of a function declarator, at the token after "(".

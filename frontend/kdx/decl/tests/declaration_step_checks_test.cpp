@@ -8,7 +8,8 @@
 // (1653), the VT family's one entry routine (3050) and a
 // for-initializer's variable hiding another in Microsoft mode (1195, 1196), a redeclaration of
 // a function that a friend declaration first gave default arguments (1430), operator new and
-// delete in a namespace or static (732, 733, 984).
+// delete in a namespace or static (732, 733, 984), exception specifications that old
+// Microsoft versions ignore (866) or embedded C++ refuses (876).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -186,6 +187,13 @@ const a_member_suffix_case member_suffix_cases[] = {
     {"StaticOperatorNew", "--cpu=qk500",
      "typedef unsigned long size_t;\nstatic void *operator new(size_t n);\n",
      "t.cpp(2):W0520984:Operator new and operator delete cannot be given internal linkage\n", 1},
+    // An exception specification that old Microsoft versions ignore, or embedded C++ refuses.
+    {"ExceptionSpecificationIgnoredBefore1300", "--cpu=qk500 --microsoft --microsoft_bugs --microsoft_version=1200 --remarks",
+     "void f() throw();\nvoid g();\n", "t.cpp(1):M0520866:Exception specification ignored\n", 0},
+    {"ExceptionSpecificationFrom1300", "--cpu=qk500 --microsoft --microsoft_bugs --microsoft_version=1300 --remarks",
+     "void f() throw();\n", "", 0},
+    {"ExceptionSpecificationInEmbeddedCpp", "--cpu=qk500 --embedded_c++", "void f() throw();\n",
+     "t.cpp(1):E0520876:Embedded C++ does not support exception handling\n", 2},
     {"ModifiersBeforeVersion1400", "--cpu=j9sxa:28 --microsoft_version=1310",
      "struct S { virtual void g() sealed; };\n", "t.cpp(1):E0520065:Expected a \";\"\n", 2},
 };
