@@ -650,12 +650,27 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     error_at_pos(666, &name->position);
     storage_class = sc_unspecified;
   }
+  if ((storage_class == sc_auto || storage_class == sc_register) &&
+      (get_type_qualifiers(type, false) & TQ_ADDRESS_SPACE)) {
+    error_at_pos(1321, &name->position);
+    type = without_address_space(type);
+  }
   if (state->modifiers != nullptr) {
     filter_variable_ms_modifiers(state->modifiers, storage_class, false, &name->position);
     filter_variable_target_modifiers(state->modifiers, storage_class, type, !file_scope,
                                      &name->position);
   }
   a_symbol *earlier = earlier_in_scope(name, depth);
+  // Microsoft mode: a for-initializer's variable that hides one of the scope around the loop.
+  if (language_mode == lm_cplusplus && microsoft && microsoft_version >= 1300 && earlier == nullptr &&
+      depth > 0 && (scope_entry(depth)->flags3 & SF3E_FOR_INIT_NAMES) && name->header != nullptr &&
+      !is_error_locator(name)) {
+    if (a_symbol *hidden = ordinary_symbol_in_scope(name->header, depth - 1, true)) {
+      start_diag_at_pos(es_warning, 1195, &name->position);
+      add_diag_note_with_pos(1196, &hidden->decl_position);
+      end_grouped_diag();
+    }
+  }
   a_variable_ptr variable = nullptr;
   a_symbol *symbol = nullptr;
   a_misra_variable_declaration misra_declaration{};

@@ -230,6 +230,11 @@ a_boolean cpp_declaration_starts_here();
 // The token test behind it: flags 3 in C.
 a_boolean token_can_start_declaration(int flags);
 a_boolean token_can_start_type(a_boolean c_lookup_only);
+// "__based", a memory attribute or (Microsoft mode) a calling convention: a declarator
+// follows.
+a_boolean token_begins_declarator_modifiers();
+// The type without its named address space (after 1321, 1324).
+a_type_ptr without_address_space(a_type_ptr type);
 // Whether the current identifier names a type (looking it up as needed).
 a_boolean identifier_names_type(int flags);
 // A type name (specifiers and an optional abstract declarator) at the current token, as in

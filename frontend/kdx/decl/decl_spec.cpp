@@ -236,10 +236,19 @@ void scan_storage_class(a_token_kind token, a_decl_spec_options options, a_decl_
   }
 }
 
+// The option "old_j9c" clears the J9 switches of the current syntax.
+a_boolean old_j9c_evenaccess() { return target_family == tf_j9 && !old_j9c_switches[0]; }
+
 void scan_qualifier(a_token_kind token, a_decl_spec_options options, a_decl_parse_state *state,
                     a_spec_scan *scan) {
   if (options & dso_after_comma) {
     warning_at_curr_pos(902);
+    get_token();
+    return;
+  }
+  if (token == kw_evenaccess && (options & dso_qualifiers_only) && old_j9c_evenaccess() &&
+      !(state->qualifiers & TQ_EVENACCESS)) {
+    error_at_curr_pos(3002);
     get_token();
     return;
   }
@@ -1382,6 +1391,13 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
       !(scan.seen & (kind_storage_class | kind_qualifier | kind_inline | kind_virtual)))
     state->specifier_flags |= scan.typename_used ? dsf_elaborated_type | dsf_typename_specifier
                                                  : dsf_elaborated_type;
+  // The J9 compiler's old syntax puts "__evenaccess" on int types only.
+  if (old_j9c_evenaccess() && (state->qualifiers & TQ_EVENACCESS) && scan.basic != bt_none &&
+      scan.basic != bt_int) {
+    error_at_pos(3002, &state->qualifier_position);
+    state->qualifiers &= ~static_cast<unsigned long>(TQ_EVENACCESS);
+    scan.error = true;
+  }
   if ((options & dso_type_allowed) && !(options & dso_qualifiers_only)) {
     if ((scan.basic != bt_none && scan.basic != bt_no_type) || scan.sign != ts_none ||
         scan.size != tsz_none)

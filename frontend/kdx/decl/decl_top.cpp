@@ -766,6 +766,7 @@ a_type_ptr scan_type_name(a_type_ptr *type_out, a_boolean *has_qualifiers,
   a_boolean qualified = false;
   // A function template's parameter read for deduction may name the parameter ("T a[2]").
   if (curr_token == tok_star || curr_token == tok_lbracket || curr_token == tok_lparen ||
+      token_begins_declarator_modifiers() ||
       (language_mode == lm_cplusplus && (curr_token == tok_and || ptr_to_member_follows())) ||
       (reading_deduction_patterns && curr_token == tok_identifier)) {
     declarator(dro_abstract_allowed | dro_type_lookup | (reading_deduction_patterns ? dro_name_allowed : 0), &state,

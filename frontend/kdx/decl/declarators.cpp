@@ -1,6 +1,7 @@
 // Declarators: pointer operators with their qualifiers, names, nested declarators, array
 // and function parts with parameter lists, the derived types they build with their
 // checks, and the token tests that tell whether a declaration or type begins.
+#include <cstring>
 #include <vector>
 
 #include "class_decl.h"
@@ -19,6 +20,8 @@
 #include "folding.h"
 #include "fe_options.h"
 #include "il_alloc.h"
+#include "il_copy.h"
+#include "il_scopes.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
 #include "misra.h"
@@ -34,6 +37,17 @@ namespace {
 // 143) before the host stack can run out.
 const int max_declarator_nesting = 256;
 int declarator_nesting = 0;
+
+// The Microsoft modifiers that belong to one pointer: its size bits and "__w64", written
+// after its "*", and the "__based" written before it.
+struct a_pointer_modifier_record {
+  a_byte size_bits = 0; // PTRF_PTR32 ... PTRF_UPTR
+  a_boolean w64 = false;
+  a_source_position w64_position{0, 0};
+  a_boolean based_seen = false;
+  a_variable_ptr based = nullptr;
+  a_source_position based_position{0, 0};
+};
 
 // One derived part of a declarator, applied from the base outwards.
 struct a_declarator_part {
@@ -57,6 +71,7 @@ struct a_declarator_part {
   // (array and routine parts) for the type this part makes.
   a_byte calling_convention = 0;
   a_source_position convention_position{0, 0};
+  a_pointer_modifier_record modifiers; // pointer, pointer to member (Microsoft mode)
 };
 
 struct a_declarator_scan {
@@ -186,24 +201,154 @@ a_type_ptr apply_calling_convention(a_type_ptr type, a_byte code,
   return type;
 }
 
+// The variable named in "__based(name)": a variable (713) of pointer type (716) that is no
+// nonstatic local (1077); null after an error.
+a_variable_ptr scan_based_variable() {
+  a_locator locator = curr_token_locator;
+  locator.symbol = nullptr;
+  a_symbol *symbol;
+  if (language_mode == lm_cplusplus) {
+    symbol = resolve_projections(cpp_id_lookup(&locator, 0));
+  } else {
+    locator.flags = 0;
+    locator.qual_flags = 0;
+    symbol = id_lookup(&locator, 0);
+  }
+  if (symbol == nullptr) {
+    error_at_curr_pos_with_str(20, curr_token_locator.header->name);
+    return nullptr;
+  }
+  if (symbol->kind != sk_variable || symbol->kind_data.variable == nullptr) {
+    error_at_curr_pos_with_sym(713, symbol);
+    return nullptr;
+  }
+  a_variable_ptr variable = symbol->kind_data.variable;
+  if (!is_error_type(variable->type) && !is_pointer_type(skip_typedefs(variable->type))) {
+    error_at_curr_pos(716);
+    return nullptr;
+  }
+  if ((variable->block_local || variable->is_parameter) && variable->storage_class != sc_static &&
+      variable->storage_class != sc_extern) {
+    error_at_curr_pos(1077);
+    return nullptr;
+  }
+  return variable;
+}
+
+// "__based ( name )" at the current token: the based variable, or null.
+a_variable_ptr scan_based_modifier() {
+  get_token();
+  if (curr_token != tok_lparen) {
+    error_at_curr_pos(125);
+    return nullptr;
+  }
+  get_token();
+  a_variable_ptr based = nullptr;
+  if (language_mode == lm_cplusplus && qualified_name_follows())
+    (void)coalesce_qualified_name();
+  if (curr_token == tok_identifier && curr_token_locator.header != nullptr) {
+    based = scan_based_variable();
+    get_token();
+  } else {
+    error_at_curr_pos(40);
+    ++stop_token_stack->stop_token_array[tok_rparen];
+    skip_to_curr_stop_token();
+    --stop_token_stack->stop_token_array[tok_rparen];
+  }
+  expect_token(tok_rparen, 18);
+  return based;
+}
+
+// One Microsoft pointer modifier at the current token ("__based", "__ptr32", "__ptr64",
+// "__sptr", "__uptr", "__w64"); false at any other token. The size bits and "__w64" go to
+// *record and belong after "*" (after a pointer to member the size bits only); a
+// "__based" goes to *based.
+a_boolean scan_microsoft_pointer_modifier(a_boolean after_star, a_boolean after_ptr_to_member,
+                                          a_pointer_modifier_record *record,
+                                          a_pointer_modifier_record *based) {
+  if (!microsoft)
+    return false;
+  switch (curr_token) {
+  case kw_based: {
+    a_source_position position = curr_token_pos;
+    if (based->based_seen)
+      error_at_curr_pos(83);
+    a_variable_ptr variable = scan_based_modifier();
+    if (!based->based_seen) {
+      based->based_seen = true;
+      based->based = variable;
+      based->based_position = position;
+    }
+    return true;
+  }
+  case kw_ptr32: case kw_ptr64: {
+    a_byte bit = curr_token == kw_ptr32 ? PTRF_PTR32 : PTRF_PTR64;
+    if (!after_star && !after_ptr_to_member)
+      error_at_curr_pos(1437);
+    else if (record->size_bits & bit)
+      warning_at_curr_pos(83);
+    else if (record->size_bits & (PTRF_PTR32 | PTRF_PTR64))
+      error_at_curr_pos(1438);
+    else
+      record->size_bits |= bit;
+    get_token();
+    return true;
+  }
+  case kw_sptr: case kw_uptr: {
+    a_byte bit = curr_token == kw_sptr ? PTRF_SPTR : PTRF_UPTR;
+    if (after_ptr_to_member)
+      error_at_curr_pos(1634);
+    else if (!after_star)
+      error_at_curr_pos(1631);
+    else if (record->size_bits & bit)
+      warning_at_curr_pos(83);
+    else if (record->size_bits & (PTRF_SPTR | PTRF_UPTR))
+      error_at_curr_pos(1632);
+    else
+      record->size_bits |= bit;
+    get_token();
+    return true;
+  }
+  case kw_w64:
+    if (!after_star) {
+      error_at_curr_pos(1256);
+    } else if (!record->w64) {
+      record->w64 = true;
+      record->w64_position = curr_token_pos;
+    }
+    get_token();
+    return true;
+  default:
+    return false;
+  }
+}
+
 // The pointer operators of one level, in the order written ("&" in C++). A calling
 // convention left after the last operator goes to *leftover.
 void scan_pointer_operators(std::vector<a_declarator_part> *parts,
                             a_pending_convention *leftover) {
   a_pending_convention convention;
+  // A "__based" belongs to the pointer that the next "*" makes.
+  a_pointer_modifier_record pending_based;
   for (;;) {
-    scan_calling_conventions(&convention);
     // Memory attributes before an operator belong to the type it points to.
     a_type_qualifier_set pending_memory = 0;
     a_source_position pending_position{0, 0};
-    for (a_type_qualifier_set memory; (memory = memory_attribute_token()) != 0; get_token()) {
-      if (pending_memory & memory) {
-        warning_at_curr_pos(747);
-      } else if (pending_memory != 0) {
-        error_at_curr_pos(744);
-      } else {
-        pending_memory = memory;
-        pending_position = curr_token_pos;
+    for (;;) {
+      scan_calling_conventions(&convention);
+      a_type_qualifier_set memory = memory_attribute_token();
+      if (memory != 0) {
+        if (pending_memory & memory) {
+          warning_at_curr_pos(747);
+        } else if (pending_memory != 0) {
+          error_at_curr_pos(744);
+        } else {
+          pending_memory = memory;
+          pending_position = curr_token_pos;
+        }
+        get_token();
+      } else if (!scan_microsoft_pointer_modifier(false, false, &pending_based, &pending_based)) {
+        break;
       }
     }
     a_declarator_part part;
@@ -225,17 +370,27 @@ void scan_pointer_operators(std::vector<a_declarator_part> *parts,
       part.member_class = scan_ptr_to_member_class();
       part.position = curr_token_pos;
     } else {
+      if (pending_based.based_seen)
+        warning_at_pos(715, &pending_based.based_position);
       break;
     }
     part.calling_convention = convention.code;
     part.convention_position = convention.position;
     convention = a_pending_convention();
+    if (pending_based.based_seen && part.kind == a_declarator_part::reference)
+      error_at_pos(714, &pending_based.based_position);
+    else
+      part.modifiers = pending_based;
+    pending_based = a_pointer_modifier_record();
     get_token();
     if (part.kind == a_declarator_part::reference) {
       if (target_family == tf_n22d && memory_attribute_token() != 0) {
         error_at_curr_pos(3019);
         while (memory_attribute_token() != 0)
           get_token();
+      }
+      a_pointer_modifier_record ignored;
+      while (scan_microsoft_pointer_modifier(false, false, &ignored, &pending_based)) {
       }
       if (token_is_qualifier()) {
         a_source_position first{0, 0};
@@ -245,11 +400,22 @@ void scan_pointer_operators(std::vector<a_declarator_part> *parts,
       parts->push_back(part);
       continue;
     }
-    // A memory attribute after "*" qualifies the pointer itself.
-    if (token_is_qualifier() || memory_attribute_token() != 0) {
-      a_source_position first{0, 0};
-      part.qualifiers = scan_qualifier_list(&first, &part.restrict_position);
-      part.qualifier_position = first;
+    // A memory attribute after "*" qualifies the pointer itself; a "__based" among its
+    // modifiers waits for the next "*".
+    a_boolean after_star = part.kind == a_declarator_part::pointer;
+    a_boolean after_ptr_to_member = part.kind == a_declarator_part::ptr_to_member;
+    for (;;) {
+      if (token_is_qualifier() || memory_attribute_token() != 0) {
+        a_source_position first{0, 0};
+        a_type_qualifier_set more = scan_qualifier_list(&first, &part.restrict_position);
+        if (part.qualifiers == 0)
+          part.qualifier_position = first;
+        part.qualifiers |= more;
+        continue;
+      }
+      if (!scan_microsoft_pointer_modifier(after_star, after_ptr_to_member, &part.modifiers,
+                                           &pending_based))
+        break;
     }
     parts->push_back(part);
   }
@@ -527,7 +693,8 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
     name.position = curr_token_pos;
     a_boolean declarator_follows =
         curr_token == tok_identifier || curr_token == tok_star || curr_token == tok_lparen ||
-        curr_token == tok_lbracket || (language_mode == lm_cplusplus && curr_token == tok_and);
+        curr_token == tok_lbracket || (language_mode == lm_cplusplus && curr_token == tok_and) ||
+        token_begins_declarator_modifiers();
     if (declarator_follows) {
       declarator(dro_name_allowed | dro_abstract_allowed | dro_parameter, &state, nullptr, &name,
                  nullptr, nullptr);
@@ -659,19 +826,67 @@ static void check_exception_spec_type(a_type_ptr type, an_exception_spec_type_pt
     }
 }
 
+void scan_function_modifiers();
+void scan_exception_specification(a_routine_type_supplement_ptr extra);
+
 // C++: what may follow a member function's parameter list: const and volatile, then a
 // throw() list.
 void scan_routine_suffix(a_type_ptr routine) {
   a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
-  while (curr_token == kw_const || curr_token == kw_volatile) {
-    a_type_qualifier_set q = curr_token == kw_const ? TQ_CONST : TQ_VOLATILE;
-    if (extra->this_qualifiers & q)
-      error_at_curr_pos(240);
-    extra->this_qualifiers |= q;
+  for (;;) {
+    if (curr_token == kw_const || curr_token == kw_volatile) {
+      a_type_qualifier_set q = curr_token == kw_const ? TQ_CONST : TQ_VOLATILE;
+      if (extra->this_qualifiers & q)
+        error_at_curr_pos(240);
+      extra->this_qualifiers |= q;
+    } else if (target_family == tf_n22d && memory_attribute_token() != 0) {
+      // N22D member functions are neither near nor far.
+      error_at_curr_pos(3020);
+    } else {
+      break;
+    }
     get_token();
   }
-  if (curr_token != kw_throw)
+  if (curr_token == kw_throw)
+    scan_exception_specification(extra);
+  if (microsoft && microsoft_version >= 1400)
+    scan_function_modifiers();
+}
+
+// Microsoft mode: "abstract", "override" and "sealed" after a member function's parameters,
+// recognised by their text.
+void scan_function_modifiers() {
+  if (innermost_scope()->kind != ssk_class)
     return;
+  enum { fm_abstract = 1, fm_override = 2, fm_sealed = 4 };
+  int seen = 0;
+  for (;;) {
+    if (curr_token != tok_identifier || curr_token_locator.header == nullptr)
+      return;
+    const char *text = curr_token_locator.header->name;
+    int modifier = std::strcmp(text, "abstract") == 0   ? fm_abstract
+                   : std::strcmp(text, "override") == 0 ? fm_override
+                   : std::strcmp(text, "sealed") == 0   ? fm_sealed
+                                                        : 0;
+    if (modifier == 0)
+      return;
+    if (seen & modifier)
+      error_at_curr_pos(1534);
+    else if ((modifier | seen) & fm_abstract && (modifier | seen) & fm_sealed)
+      error_at_curr_pos(1452);
+    seen |= modifier;
+    get_token();
+  }
+}
+
+// The throw() list of a routine type, at "throw".
+void scan_exception_specification(a_routine_type_supplement_ptr extra) {
+  // Old Microsoft versions read the list and keep nothing of it.
+  a_boolean ignored = microsoft_bugs && microsoft_version <= 1200;
+  if (ignored)
+    remark_at_curr_pos(866);
+  if (embedded_cpp)
+    diag_at_curr_pos(es_discretionary_error, 876);
   get_token();
   an_exception_specification_ptr spec = static_cast<an_exception_specification_ptr>(
       alloc_file_scope_il_entry(sizeof(an_exception_specification)));
@@ -702,7 +917,8 @@ void scan_routine_suffix(a_type_ptr routine) {
   --stop_token_stack->stop_token_array[tok_comma];
   --stop_token_stack->stop_token_array[tok_rparen];
   expect_token(tok_rparen, 18);
-  extra->exception_specification = spec;
+  if (!ignored)
+    extra->exception_specification = spec;
 }
 
 // The parenthesised part of a function declarator, at the token after "(".
@@ -962,6 +1178,49 @@ a_boolean is_classless_qualified_routine(a_type_ptr plain) {
   return extra != nullptr && extra->this_qualifiers != 0 && extra->class_type == nullptr;
 }
 
+// In the cfront modes a typedef of a function type that is a member of a class stands for
+// that class's member functions: the class, or null.
+a_type_ptr member_function_typedef_class(a_type_ptr type) {
+  if ((!cfront_2_1 && !cfront_3_0) || type->kind != tk_typeref || type->source_corresp.name == nullptr)
+    return nullptr;
+  a_type_ptr plain = skip_typedefs(type);
+  if (plain->kind != tk_routine)
+    return nullptr;
+  if (plain->variant.routine.extra_info->class_type != nullptr)
+    return plain->variant.routine.extra_info->class_type;
+  const a_source_correspondence &sc = type->source_corresp;
+  if (!sc.is_class_member || sc.parent == nullptr)
+    return nullptr;
+  a_type_ptr parent = static_cast<a_type_ptr>(sc.parent);
+  return is_class_struct_union_type(parent) ? parent : nullptr;
+}
+
+// 473 for a member-function typedef used outside a pointer to member; whether it was one.
+a_boolean report_member_function_typeref(a_type_ptr type, const a_source_position *position) {
+  if (member_function_typedef_class(type) == nullptr)
+    return false;
+  error_at_pos_with_sym(473, position, type->source_corresp.symbol);
+  return true;
+}
+
+// The pointer to base with its Microsoft modifiers: the size bits select a pointer type of
+// their own; "__w64" or "__based" make one that no other declaration shares.
+a_type_ptr pointer_with_modifiers(a_type_ptr base, const a_pointer_modifier_record &modifiers) {
+  if (!modifiers.w64 && modifiers.based == nullptr)
+    return make_pointer_type(base, modifiers.size_bits);
+  a_region_number saved;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr pointer = alloc_type(tk_pointer);
+  pointer->variant.pointer.type = base;
+  set_pointer_flag_byte(pointer, modifiers.size_bits);
+  pointer->variant.pointer.based_variable = modifiers.based;
+  pointer->is_w64 = modifiers.w64;
+  set_type_size(pointer);
+  restore_region(saved);
+  f_add_orphaned_file_scope_il_entry(pointer, iek_type, nullptr);
+  return pointer;
+}
+
 // Applies one part to the type built so far.
 a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_parse_state *state,
                       a_boolean parameter) {
@@ -989,7 +1248,9 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
         base = f_make_qualified_type(base, part.pointee_memory);
       }
     }
-    a_type_ptr pointer = make_pointer_type(base, 0);
+    if (a_type_ptr member_class = member_function_typedef_class(base))
+      return make_ptr_to_member_type(base, member_class, 0);
+    a_type_ptr pointer = pointer_with_modifiers(base, part.modifiers);
     a_type_qualifier_set qualifiers = part.qualifiers;
     if (qualifiers & TQ_RESTRICT) {
       if (plain->kind == tk_routine) {
@@ -1009,7 +1270,11 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
       return error_type();
     }
     cpp_entities_declared = true;
-    a_type_ptr pointer = make_ptr_to_member_type(base, part.member_class, 0);
+    if (part.modifiers.based_seen)
+      error_at_pos(714, &part.modifiers.based_position);
+    if (part.modifiers.w64)
+      error_at_pos(1256, &part.modifiers.w64_position);
+    a_type_ptr pointer = make_ptr_to_member_type(base, part.member_class, part.modifiers.size_bits);
     if (part.qualifiers != 0)
       pointer = f_make_qualified_type(pointer, part.qualifiers & TQ_CV);
     return pointer;
@@ -1023,6 +1288,8 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
       error_at_pos(250, &part.position);
       return error_type();
     }
+    if (report_member_function_typeref(base, &part.position))
+      return error_type();
     if (!cfront_2_1 && !cfront_3_0 && is_classless_qualified_routine(plain)) {
       error_at_pos(990, &part.position);
       return error_type();
@@ -1036,6 +1303,8 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
     // An element of a class template's instance needs the instance's definition.
     if (is_class_struct_union_type(plain))
       (void)is_incomplete_type(plain);
+    if (report_member_function_typeref(base, &part.position))
+      return error_type();
     if (plain->kind == tk_routine) {
       error_at_pos(88, &part.position);
       return error_type();
@@ -1098,6 +1367,10 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
     if (is_fp16_type(result)) {
       error_at_pos(3091, &part.position);
       return error_type();
+    }
+    if (!is_reference_type(plain) && (get_type_qualifiers(result, false) & TQ_ADDRESS_SPACE)) {
+      error_at_pos(1355, &part.position);
+      result = base = error_type();
     }
     // ZM16: a memory attribute written on the return type makes the routine near or far.
     a_type_qualifier_set routine_memory = 0;
@@ -1255,6 +1528,24 @@ a_boolean identifier_names_type(int flags) {
     return false;
   a_symbol *symbol = id_lookup(&locator, 0);
   return symbol != nullptr && symbol->kind == sk_type;
+}
+
+a_type_ptr without_address_space(a_type_ptr type) {
+  a_type_qualifier_set kept =
+      get_type_qualifiers_with_near_far(type) & static_cast<a_type_qualifier_set>(~TQ_ADDRESS_SPACE);
+  a_type_ptr plain = type;
+  while (plain->kind == tk_typeref && (get_type_qualifiers_with_near_far(plain) & TQ_ADDRESS_SPACE))
+    plain = plain->variant.typeref.type;
+  return kept != 0 ? f_make_qualified_type(plain, kept) : plain;
+}
+
+a_boolean token_begins_declarator_modifiers() {
+  switch (curr_token) {
+  case kw_based: case kw_ptr16: case kw_far:
+    return true;
+  default:
+    return microsoft && calling_convention_token() != 0;
+  }
 }
 
 a_boolean token_can_start_type(a_boolean c_lookup_only) {

@@ -23,6 +23,7 @@
 #include "symbol_tbl.h"
 #include "target.h"
 #include "trans_unit.h"
+#include "target_specifiers.h"
 #include "types.h"
 
 #define DECLS_ASSERT(cond, text)                                                                   \
@@ -431,6 +432,18 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       language_mode == lm_cplusplus && !implicit &&
       !(func_info->caller_flags & DPR_CALLER_COMPILER_MADE) &&
       check_operator_function_params(routine_type, nullptr, locator, false);
+  // Allocation and deallocation functions are the global scope's, with external linkage.
+  if (language_mode == lm_cplusplus && !implicit &&
+      !(func_info->caller_flags & DPR_CALLER_COMPILER_MADE) &&
+      (locator->qual_flags & LQ_OPERATOR_NAME) && locator->special >= 1 && locator->special <= 4) {
+    a_boolean allocation = locator->special == 1 || locator->special == 3;
+    int scope_index = decl_scope_index >= 0 ? decl_scope_index : 0;
+    a_scope_kind kind = scope_entry(scope_index)->kind;
+    if (kind == ssk_namespace || kind == ssk_namespace_extension)
+      diag_at_pos(microsoft ? es_warning : es_error, allocation ? 732 : 733, &locator->position);
+    else if (scope_index == 0 && storage_class == sc_static)
+      diag_at_pos(strict ? strict_severity : es_warning, 984, &locator->position);
+  }
 
   // Linkage decision: an implicit declaration completes the symbol it was given;
   // otherwise the earlier declaration is the name's symbol in the declaring scope.
@@ -694,6 +707,10 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   }
 
   a_boolean new_routine = routine == nullptr;
+  if (routine != nullptr && routine->friend_with_default_args && !(decl_kind & SRK_FRIEND) && strict) {
+    diag_at_pos(strict_severity, 1430, &locator->position);
+    routine->friend_with_default_args = 0;
+  }
   if (routine != nullptr) {
     // A friend not injected into its namespace joins it when the namespace declares it.
     if (language_mode == lm_cplusplus && earlier != nullptr && !(decl_kind & SRK_FRIEND) &&
@@ -712,7 +729,9 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
         !earlier_type->variant.routine.extra_info->prototyped &&
         !earlier_type->variant.routine.extra_info->old_style_definition)
       routine->type = routine_type;
-    if (routine->compiler_declared && routine->source_corresp.decl_position.seq == 0) {
+    // The compiler's own declaration (operator new and delete) names no position to conflict with.
+    a_boolean implicit_prior = routine->compiler_declared && routine->source_corresp.decl_position.seq == 0;
+    if (implicit_prior) {
       routine->source_corresp.decl_position = locator->position;
       routine->type = routine_type;
     } else if (earlier != nullptr && !definition && !routine_counts_as_defined(routine) &&
@@ -726,7 +745,7 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       restore_region(saved_region);
     }
     if (earlier != nullptr && storage_class == sc_static && routine->storage_class != sc_static &&
-        !routine_counts_as_defined(routine))
+        !routine_counts_as_defined(routine) && !implicit_prior)
       warning_at_pos_with_sym(553, &locator->position, earlier);
     a_storage_class merged = merged_storage_class(routine->storage_class, storage_class);
     if (merged == sc_static)
@@ -736,6 +755,11 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   } else {
     int scope_index = namespace_scope_index >= 0 ? namespace_scope_index : 0;
     routine = make_routine_entry(routine_type, storage_class, scope_index);
+    if ((decl_kind & SRK_FRIEND) && routine_type->kind == tk_routine)
+      for (a_param_type_ptr p = routine_type->variant.routine.extra_info->param_type_list; p != nullptr;
+           p = p->next)
+        if (p->has_default_arg)
+          routine->friend_with_default_args = 1;
     // A routine declared inside extern "C" keeps its name in the object file.
     if (language_mode == lm_cplusplus && routine_type->kind == tk_routine &&
         (innermost_scope()->linkage & SLK_LINKAGE_MASK) == linkage_c) {
@@ -914,6 +938,14 @@ void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr clas
   note_declaration_reference(symbol);
   record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &locator->position);
   add_to_types_list(typeref, decl_scope_index);
+  // "__declspec(align(n))" on a typedef may raise its type's alignment, never lower it.
+  if (microsoft && state->modifiers != nullptr && state->modifiers->alignment != 0 &&
+      !is_error_type(type)) {
+    if (state->modifiers->alignment < get_type_alignment(type))
+      warning_at_pos(1286, &locator->position);
+    else
+      set_explicit_type_alignment(typeref, state->modifiers->alignment, &locator->position);
+  }
   if (decl_scope_index == 0 && locator->header != nullptr &&
       std::strcmp(locator->header->name, "size_t") == 0 && !is_error_type(type)) {
     a_type_ptr expected = integer_type(targ_size_t_int_kind);

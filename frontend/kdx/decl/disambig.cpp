@@ -372,7 +372,7 @@ void prescan_param_list(a_decl_prescan_state *state) {
 a_boolean declarator_prefix_modifier(a_token_kind t) {
   switch (t) {
   case kw_w64: case kw_const: case kw_volatile: case kw_restrict: case kw_restrict2:
-  case kw_unaligned: case kw_evenaccess: case kw_ptr16: case kw_far:
+  case kw_unaligned: case kw_evenaccess: case kw_ptr16: case kw_far: case kw_ptr32: case kw_ptr64:
     return true;
   case kw_cdecl: case kw_fastcall: case kw_stdcall: case kw_thiscall: case kw_regparam2:
   case kw_regparam3:

@@ -681,6 +681,41 @@ void apply_variable_ms_modifiers(a_variable_ptr variable, a_symbol *symbol, a_de
     diag_at_pos(es_discretionary_error, 654, position);
 }
 
+void keep_dll_attribute_of_qualified_redeclaration(a_routine_ptr routine, a_decl_modifiers *m,
+                                                   const a_source_position *position) {
+  if (!microsoft || m == nullptr)
+    return;
+  unsigned long kept = routine->decl_modifiers & dll_bits;
+  if ((m->modifier_bits & dll_bits) == kept)
+    return;
+  warning_at_pos(1653, position);
+  m->modifier_bits = (m->modifier_bits & ~dll_bits) | kept;
+}
+
+void refuse_dllimport_member_definition(a_variable_ptr variable, const a_source_position *position) {
+  if (variable->source_corresp.is_class_member && (variable->decl_modifiers & msm_dllimport))
+    error_at_pos(1391, position);
+}
+
+void check_member_modifiers(a_decl_modifiers *m, const a_source_position *position) {
+  if (m == nullptr)
+    return;
+  if (m->segment_name != nullptr) {
+    error_at_pos(914, position);
+    m->segment_name = nullptr;
+  }
+  const unsigned long refused =
+      msm_dllimport | msm_dllexport | msm_naked | msm_selectany | msm_nothrow | msm_novtable;
+  const unsigned long ignored = msm_noreturn | msm_noinline;
+  if (m->modifier_bits & refused)
+    error_at_pos(1366, position);
+  else if (m->modifier_bits & ignored)
+    warning_at_pos(860, position);
+  if (m->modifier_bits & msm_thread)
+    error_at_pos(1378, position);
+  m->modifier_bits &= ~(refused | ignored | static_cast<unsigned long>(msm_thread));
+}
+
 a_boolean routine_has_dll_attribute(a_routine_ptr routine) {
   return (routine->decl_modifiers & dll_bits) != 0;
 }

@@ -103,6 +103,15 @@ a_byte class_dll_attribute(a_type_ptr type);
 // The dll attribute in the head of a class definition, known to its members as they are
 // declared; a member with one of its own then gets 1393 and loses it.
 void note_class_head_dll_attribute(a_type_ptr type, unsigned long bits);
+// A field's Microsoft modifiers: an allocate segment 914, a routine's or a dll's 1366,
+// noreturn and noinline alone 860, thread 1378; all of them dropped.
+// A routine redeclared through a qualified name keeps its dllimport or dllexport (1653 when
+// the declaration gives others).
+void keep_dll_attribute_of_qualified_redeclaration(a_routine_ptr routine, a_decl_modifiers *m,
+                                                   const a_source_position *position);
+// The definition of a static data member that dllimport leaves to another module: 1391.
+void refuse_dllimport_member_definition(a_variable_ptr variable, const a_source_position *position);
+void check_member_modifiers(a_decl_modifiers *m, const a_source_position *position);
 void refuse_member_dll_attribute(a_type_ptr class_type, a_decl_modifiers *modifiers,
                                  const a_source_position *position);
 a_boolean class_is_novtable(a_type_ptr type);

@@ -107,6 +107,7 @@ void define_qualified_variable(a_decl_parse_state *state, a_symbol *symbol, a_lo
     variable->type = state->declared_type;
   record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &name->position);
   note_qualified_variable_definition(variable, &name->position);
+  refuse_dllimport_member_definition(variable, &name->position);
   state->symbol = symbol;
   int reopened = reactivate_class_scopes(locator_qualifying_class(name));
   if (curr_token == tok_assign) {
@@ -323,6 +324,8 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
       member = nullptr;
     } else if (member != nullptr) {
       check_exception_specification(state->declared_type, member, &name->position, true);
+      keep_dll_attribute_of_qualified_redeclaration(member->kind_data.routine, state->modifiers,
+                                                    &name->position);
     } else if (return_type_differs) {
       // 147 above.
     } else if (found == nullptr && cls != nullptr && inherited_member(name, cls)) {

@@ -12,15 +12,19 @@
 #include "decls.h"
 #include "error.h"
 #include "expr_parse.h"
+#include "filename.h"
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
+#include "keyword_tokens.h"
 #include "lookup.h"
 #include "misra_identifiers.h"
+#include "ms_modifiers.h"
 #include "misra_info.h"
 #include "pragma.h"
 #include "pragma_target.h"
 #include "scope_stk.h"
+#include "srcpos.h"
 #include "symbol_ref.h"
 #include "symbol_tbl.h"
 #include "target.h"
@@ -231,6 +235,11 @@ void declare_member(a_body_state *body, a_decl_parse_state *state) {
   a_boolean flexible = false;
   if (width == -2)
     type = check_member_type(body, type, &position, &flexible);
+  check_member_modifiers(state->modifiers, &position);
+  if (get_type_qualifiers(type, false) & TQ_ADDRESS_SPACE) {
+    error_at_pos(1324, &position);
+    type = without_address_space(type);
+  }
   // A member is never placed near or far itself: ZM16 drops the qualifier.
   a_type_ptr declared_type = type;
   if (get_type_qualifiers_with_near_far(type) & TQ_NEAR_FAR) {
@@ -382,6 +391,23 @@ void skip_to_body_resume_point() {
 
 } // namespace
 
+// A "}" that ends its file ("struct S { int x; }" as the last line of a header) is followed
+// by a token of another file: 1644.
+static void check_class_end_file(const a_source_position *closing) {
+  if (curr_token_pos.seq == closing->seq || curr_token_pos.seq == 0 || closing->seq == 0)
+    return;
+  const char *closing_name = nullptr, *closing_full = nullptr;
+  const char *next_name = nullptr, *next_full = nullptr;
+  unsigned long line = 0;
+  a_boolean at_end = false;
+  seq_to_file_names_and_line(closing->seq, &closing_name, &closing_full, &line, &at_end);
+  seq_to_file_names_and_line(curr_token_pos.seq, &next_name, &next_full, &line, &at_end);
+  if (closing_full == nullptr || next_full == nullptr || *closing_full == '\0' || *next_full == '\0')
+    return;
+  if (compare_file_names(closing_full, next_full, 0, 0) != 0)
+    warning_at_pos(1644, closing);
+}
+
 a_boolean scan_struct_body(a_type_ptr type) {
   a_struct_body_nesting_guard nesting;
   a_body_state body;
@@ -403,7 +429,7 @@ a_boolean scan_struct_body(a_type_ptr type) {
       get_token();
       continue;
     }
-    if (!token_can_start_type(true)) {
+    if (!token_can_start_type(true) && curr_token != kw_declspec) {
       error_at_curr_pos(169);
       skip_to_body_resume_point();
       continue;
@@ -485,7 +511,11 @@ a_boolean scan_struct_body(a_type_ptr type) {
   write_browse_end_of_class();
   pop_scope();
   restore_pack_state(&saved_pack);
+  a_source_position closing = curr_token_pos;
+  a_boolean closed = curr_token == tok_rbrace;
   expect_token(tok_rbrace, 67);
+  if (closed)
+    check_class_end_file(&closing);
   layout_struct_type(type);
   // Arrays of the struct declared while it was incomplete get their sizes.
   if (!type->incomplete)

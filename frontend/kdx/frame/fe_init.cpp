@@ -11,6 +11,7 @@
 #include "cmd_line.h"
 #include "error.h"
 #include "fe_init.h"
+#include "symbol_tbl.h"
 #include "fe_options.h"
 #include "filename.h"
 #include "host.h"
@@ -435,6 +436,7 @@ void fe_init_per_unit(int primary) {
       innermost_scope()->il_scope != il_header.file_scope)
     internal_error("fe_init_per_unit: file scope is not the scope of the current unit");
   curr_trans_unit->file_scope = il_header.file_scope;
+  enter_predefined_named_address_spaces();
   if (language_mode == lm_cplusplus) {
     get_std_namespace_symbol(); // creates namespace std
     if (ignore_std) {

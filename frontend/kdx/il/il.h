@@ -552,6 +552,9 @@ struct a_type {
       a_byte is_reference;
       unsigned ptr32 : 1;
       unsigned ptr64 : 1;
+      unsigned sptr : 1;
+      unsigned uptr : 1;
+      a_variable_ptr based_variable;    // "__based(v)": the pointer is unshared
     } pointer;
     struct {
       a_type_ptr return_type;
@@ -895,6 +898,7 @@ struct a_routine {
   unsigned inline_candidate : 1;
   unsigned needs_out_of_line_copy : 1;
   unsigned inline_definition_only : 1;
+  unsigned friend_with_default_args : 1; // first declared as a friend with default arguments
   unsigned contains_try : 1;
   unsigned no_return : 1;
   unsigned assigns_to_this : 1;

@@ -21,12 +21,15 @@
 // Flag bytes of pointer and typeref types.
 
 a_byte pointer_flag_byte(a_type_ptr t) {
-  return a_byte((t->variant.pointer.ptr32 ? PTRF_PTR32 : 0) | (t->variant.pointer.ptr64 ? PTRF_PTR64 : 0));
+  return a_byte((t->variant.pointer.ptr32 ? PTRF_PTR32 : 0) | (t->variant.pointer.ptr64 ? PTRF_PTR64 : 0) |
+                (t->variant.pointer.sptr ? PTRF_SPTR : 0) | (t->variant.pointer.uptr ? PTRF_UPTR : 0));
 }
 
 void set_pointer_flag_byte(a_type_ptr t, a_byte flags) {
   t->variant.pointer.ptr32 = (flags & PTRF_PTR32) != 0;
   t->variant.pointer.ptr64 = (flags & PTRF_PTR64) != 0;
+  t->variant.pointer.sptr = (flags & PTRF_SPTR) != 0;
+  t->variant.pointer.uptr = (flags & PTRF_UPTR) != 0;
 }
 
 a_byte typeref_flag_byte(a_type_ptr t) {

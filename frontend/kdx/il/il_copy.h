@@ -74,7 +74,10 @@ enum {
   TRF_DEFAULT_NEAR_FAR_REQUESTED = 0x08,
   TRF_REQUESTED_FAR = 0x10,
   PTRF_PTR32 = 0x01,
-  PTRF_PTR64 = 0x02
+  PTRF_PTR64 = 0x02,
+  PTRF_SPTR = 0x04,
+  PTRF_UPTR = 0x08,
+  PTRF_SIZE_BITS = PTRF_PTR32 | PTRF_PTR64 // the bits that make pointer types differ
 };
 
 #endif

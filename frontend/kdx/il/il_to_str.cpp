@@ -422,10 +422,23 @@ void form_type_first_part(a_type_ptr type, a_boolean in_declarator, a_boolean tr
     if (type->variant.pointer.is_reference && !ocb->c_generating_mode) {
       put("&", ocb);
     } else {
+      if (type->variant.pointer.based_variable != nullptr) {
+        put("__based(", ocb);
+        form_name(type->variant.pointer.based_variable, iek_variable, ocb);
+        put(") ", ocb);
+      }
       put("*", ocb);
-      if (type->variant.pointer.ptr32 || type->variant.pointer.ptr64) {
-        put(type->variant.pointer.ptr32 ? "__ptr32" : "__ptr64", ocb);
-        if (q != 0 || trailing_blank)
+      const char *modifiers[5];
+      int count = 0;
+      if (type->is_w64 && !(ocb->compilable_output && ocb->c_generating_mode))
+        modifiers[count++] = "__w64";
+      if (type->variant.pointer.ptr32) modifiers[count++] = "__ptr32";
+      if (type->variant.pointer.ptr64) modifiers[count++] = "__ptr64";
+      if (type->variant.pointer.sptr) modifiers[count++] = "__sptr";
+      if (type->variant.pointer.uptr) modifiers[count++] = "__uptr";
+      for (int i = 0; i < count; ++i) {
+        put(modifiers[i], ocb);
+        if (i + 1 < count || q != 0 || trailing_blank)
           put(" ", ocb);
       }
     }

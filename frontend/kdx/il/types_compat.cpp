@@ -12,6 +12,11 @@
 
 static a_boolean is_cplusplus(void) { return language_mode == lm_cplusplus; }
 
+// "__ptr32" and "__ptr64" make pointer types differ; "__sptr" and "__uptr" do not.
+static a_boolean pointer_sizes_match(a_type_ptr a, a_type_ptr b) {
+  return (pointer_flag_byte(a) & PTRF_SIZE_BITS) == (pointer_flag_byte(b) & PTRF_SIZE_BITS);
+}
+
 // class and struct count as one kind.
 static a_boolean kinds_match(a_type_kind a, a_type_kind b) {
   if (a == b) return true;
@@ -246,7 +251,7 @@ a_boolean f_types_are_compatible(a_type_ptr t1, a_type_ptr t2, int flags) {
   case tk_complex:
     return floating_kinds_match(t1, t2);
   case tk_pointer:
-    if (microsoft && pointer_flag_byte(t1) != pointer_flag_byte(t2)) return false;
+    if (microsoft && !pointer_sizes_match(t1, t2)) return false;
     if (t1->variant.pointer.is_reference != t2->variant.pointer.is_reference) return false;
     return f_types_are_compatible(t1->variant.pointer.type, t2->variant.pointer.type, component_flags);
   case tk_routine: {
@@ -348,7 +353,7 @@ a_boolean f_identical_types(a_type_ptr t1, a_type_ptr t2, int flags) {
   case tk_complex:
     return floating_kinds_match(t1, t2);
   case tk_pointer:
-    if (microsoft && pointer_flag_byte(t1) != pointer_flag_byte(t2)) return false;
+    if (microsoft && !pointer_sizes_match(t1, t2)) return false;
     if (!(flags & 0x1) && t1->variant.pointer.is_reference != t2->variant.pointer.is_reference)
       return false;
     return f_identical_types(t1->variant.pointer.type, t2->variant.pointer.type, flags);
@@ -538,7 +543,7 @@ a_type_ptr composite_type(a_type_ptr t1, a_type_ptr t2) {
   }
   switch (s1->kind) {
   case tk_pointer: {
-    if (pointer_flag_byte(s1) != pointer_flag_byte(s2) ||
+    if (!pointer_sizes_match(s1, s2) ||
         s1->variant.pointer.is_reference != s2->variant.pointer.is_reference)
       assertion_failed(__FILE__, __LINE__, "composite_type", "composite_type: pointer flags differ");
     a_type_ptr pointed = composite_type(s1->variant.pointer.type, s2->variant.pointer.type);

@@ -215,6 +215,11 @@ const a_keyword_row keyword_rows[] = {
     {kc_microsoft, 125, "__forceinline"},
     {kc_microsoft, 126, "__unaligned"},
     {kc_microsoft, 148, "__w64"},
+    {kc_microsoft, 135, "__based"},
+    {kc_microsoft, 144, "__ptr32"},
+    {kc_microsoft, 145, "__ptr64"},
+    {kc_microsoft, 146, "__sptr"},
+    {kc_microsoft, 147, "__uptr"},
     {kc_microsoft_cpp, 136, "__uuidof"},
     {kc_microsoft_cpp, 143, "__interface"},
 };

@@ -81,6 +81,10 @@ enum {
   kw_super = 141,
   kw_noop = 142,
   kw_interface = 143,
+  kw_ptr32 = 144,
+  kw_ptr64 = 145,
+  kw_sptr = 146,
+  kw_uptr = 147,
   kw_w64 = 148,
   kw_lprefix = 149,  // __LPREFIX
   kw_identifier_operator = 150, // __identifier

@@ -1851,10 +1851,21 @@ void check_vt_interrupt_hooks() {
   }
 }
 
+// VT: the routine of the unit that an entry pragma took.
+static a_routine_ptr vt_entry_routine = nullptr;
+
 void apply_family_function_pragma(a_function_pragma_record *record, a_routine_ptr routine,
                                   a_symbol *) {
   if (target_family != tf_vt)
     return;
+  for (const a_routine_pragma_slot &slot : record->slots)
+    if (slot.pragma_kind == pk_entry) {
+      if (vt_entry_routine != nullptr && vt_entry_routine != routine)
+        error_at_curr_pos(3050);
+      else
+        vt_entry_routine = routine;
+      break;
+    }
   const a_routine_pragma_slot &first = record->slots[0];
   if (first.pragma_kind == pk_interrupt && (first.option_words[0] & vt_hook) &&
       (first.option_words[0] & vt_vect))
@@ -1935,6 +1946,7 @@ void assign_family_section_to_routine(a_routine_ptr routine) {
 void register_family_pragma_kinds() {
   const int f = target_family;
   rtos_interrupt_seen = false;
+  vt_entry_routine = nullptr;
   vector_bank_state = a_vector_bank_state{};
   section_byte_order = default_byte_order();
   reset_section_kind_table();
