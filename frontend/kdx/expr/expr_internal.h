@@ -128,6 +128,24 @@ void make_conditional_result(an_operand *condition, an_operand *second, an_opera
                              a_type_ptr result_type, an_operand *result);
 a_boolean address_offset_in_range(an_expr_node_ptr node, a_boolean *at_end);
 
+// Microsoft __declspec(property) members (expr_property.cpp). A property operand holds the
+// object's address, the member and the indexes given so far.
+a_boolean is_property_member(a_field_ptr field);
+void make_property_operand(a_field_ptr field, an_expr_node_ptr object_pointer, a_type_ptr type,
+                           const a_source_position *start, an_operand *result);
+void append_property_subscript(an_operand *property, an_operand *index);
+// The get call (right null) or the put call with *right as the value, in place; 908 to
+// 911 for a missing function.
+void resolve_property_operand(an_operand *operand, an_operand *right);
+// A compound assignment or ++/-- of a property: the value is read into a temporary that
+// the operand becomes; the put call then takes the modified value.
+struct a_property_update {
+  an_operand put;
+  an_expr_node_ptr prelude;
+};
+a_boolean begin_property_update(an_operand *operand, a_property_update *update);
+void finish_property_update(a_property_update *update, an_operand *value, an_operand *result);
+
 // Scanners (one per operator family).
 void scan_identifier(an_operand *result, int flags);
 void scan_prefix_incr_decr(an_operand *result);

@@ -531,6 +531,11 @@ void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int
       break;
     if (curr_token != tok_lparen)
       resolve_undeclared_identifier(&operand);
+    // A property is read unless an index, an assignment or ++/-- follows.
+    if (operand.kind == opk_property && curr_token != tok_lbracket &&
+        curr_token != tok_plus_plus && curr_token != tok_minus_minus &&
+        !(curr_token >= tok_assign && curr_token <= tok_bar_assign))
+      resolve_property_operand(&operand, nullptr);
     an_operand left = operand;
     an_operand *out = &operand;
     out->flags_c = 0;
@@ -603,6 +608,8 @@ void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int
     }
   }
   resolve_undeclared_identifier(&operand);
+  if (operand.kind == opk_property && !(flags & SEF_KEEP_PROPERTY))
+    resolve_property_operand(&operand, nullptr);
   *result = operand;
   if (result->start_position.seq == 0)
     result->start_position = start;

@@ -189,6 +189,10 @@ static a_boolean make_this_member_operand(a_symbol_ptr symbol, a_type_ptr qualif
   a_type_ptr member_type = q != 0 && !field->is_mutable && !reference_member
                                ? f_make_qualified_type(field->type, q)
                                : field->type;
+  if (is_property_member(field)) {
+    make_property_operand(field, pointer, member_type, position, result);
+    return true;
+  }
   // A member of an anonymous union or struct member is reached through it.
   std::vector<a_field_ptr> path;
   if (!find_member_path(object_type, symbol->header, &path) || path.back() != field)
@@ -781,6 +785,25 @@ static void finish_incr_decr(an_operand *operand, a_boolean prefix, a_boolean in
     result->precedence_level = prec_prefix;
 }
 
+// ++ and -- of a property: the value read, plus or minus one, written back.
+static void property_incr_decr(an_operand *operand, a_boolean increment,
+                               const a_source_position *position, an_operand *result) {
+  a_property_update update;
+  if (!begin_property_update(operand, &update)) {
+    make_error_operand(result);
+    return;
+  }
+  an_operand changed;
+  changed.flags_c = 0;
+  if (language_mode == lm_cplusplus && is_class_struct_union_type(operand->type) &&
+      overloaded_unary_operator(increment ? tok_plus_plus : tok_minus_minus, operand, position,
+                                &changed)) {
+  } else {
+    finish_incr_decr(operand, true, increment, position, &changed);
+  }
+  finish_property_update(&update, &changed, result);
+}
+
 void scan_prefix_incr_decr(an_operand *result) {
   a_boolean increment = curr_token == tok_plus_plus;
   a_source_position position = curr_token_pos;
@@ -788,6 +811,11 @@ void scan_prefix_incr_decr(an_operand *result) {
   an_operand operand;
   operand.flags_c = 0;
   scan_expr_full(&operand, nullptr, prec_prefix, SEF_KEEP_PROPERTY);
+  if (operand.kind == opk_property) {
+    property_incr_decr(&operand, increment, &position, result);
+    result->start_position = position;
+    return;
+  }
   if (overloaded_unary_operator(increment ? tok_plus_plus : tok_minus_minus, &operand, &position,
                                 result))
     return;
@@ -798,6 +826,12 @@ void scan_postfix_incr_decr(an_operand *operand, an_operand *result) {
   a_boolean increment = curr_token == tok_plus_plus;
   a_source_position position = curr_token_pos;
   get_token();
+  if (operand->kind == opk_property) {
+    a_source_position start = operand->start_position;
+    property_incr_decr(operand, increment, &position, result);
+    result->start_position = start;
+    return;
+  }
   if (language_mode == lm_cplusplus && operand->kind != opk_error &&
       (is_class_struct_union_type(operand->type) || is_enum_type(operand->type))) {
     // The postfix form is the binary operator with an int 0 second operand.
@@ -1061,6 +1095,17 @@ void scan_subscript_operator(an_operand *left, an_operand *result) {
   index.flags_c = 0;
   scan_expr_full(&index, nullptr, 0, 0);
   expect_token(tok_rbracket, 17);
+  // An index of a property is an argument of its get or put call.
+  if (left->kind == opk_property) {
+    if (refused || index.kind == opk_error) {
+      change_to_error_operand(left);
+      change_to_error_operand(&index);
+    } else {
+      append_property_subscript(left, &index);
+    }
+    *result = *left;
+    return;
+  }
   if (refused) {
     make_error_operand(result);
     result->start_position = left->start_position;
@@ -1617,6 +1662,20 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   a_boolean reference_member = language_mode == lm_cplusplus && is_reference_type(field->type);
   a_type_ptr member_type =
       q != 0 && !reference_member ? f_make_qualified_type(field->type, q) : field->type;
+  if (path.size() == 1 && is_property_member(field)) {
+    // The get or put call takes the object's address.
+    take_address_of_lvalue(left);
+    if (left->kind == opk_error) {
+      fail();
+      return;
+    }
+    an_expr_node_ptr object = make_node_from_operand(left);
+    object->type = make_pointer_type(struct_type, 0);
+    a_reference_record *references = left->references;
+    make_property_operand(field, object, member_type, &start, result);
+    result->references = references;
+    return;
+  }
   if (left->value_category == vcat_lvalue) {
     if (left->kind == opk_constant && fold_to_constant() && !field->is_bit_field &&
         !reference_member) {
@@ -2120,7 +2179,7 @@ void scan_is_convertible_to(an_operand *result) {
 // Parenthesized expressions and casts.
 
 void finish_parenthesized_expression(an_operand *result, const a_source_position *start) {
-  scan_expr_full(result, nullptr, 0, 0);
+  scan_expr_full(result, nullptr, 0, SEF_KEEP_PROPERTY);
   expect_token(tok_rparen, 18);
   result->flags_a &= ~OPA_BARE_IDENTIFIER;
   result->flags_b |= OPB_PLAIN_DESIGNATOR | OPB_NOT_COMPOSITE;
