@@ -169,6 +169,9 @@ void scan_alignof_operator(an_operand *result);
 // __uuidof ( type-name ) or __uuidof ( expression ): the const GUID of the type's uuid.
 void scan_uuidof_operator(an_operand *result);
 void scan_offsetof_operator(an_operand *result);
+// __assume ( expression ): a void operation over the expression read as a condition,
+// which is not evaluated.
+void scan_assume_operator(an_operand *result);
 // The type-trait keywords (C++): "__is_pod ( type-name )" and the other one-type traits,
 // "__is_base_of ( type-name , type-name )" and "__is_convertible_to ( type-name ,
 // type-name )": a bool constant, a template-parameter constant while an operand depends on

@@ -338,7 +338,11 @@ static void scan_primary(an_operand *result, int level, int flags) {
   case kw_builtin_offsetof:
     scan_offsetof_operator(result);
     break;
+  case kw_assume:
+    scan_assume_operator(result);
+    break;
   case kw_noop:
+  case kw_lprefix:
   case kw_sectop:
   case kw_secend:
   case kw_secsize:

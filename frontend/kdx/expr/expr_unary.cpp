@@ -66,8 +66,23 @@ a_symbol_ptr enter_undefined_name(a_locator *name) {
   return enter_symbol_for_locator(sk_undefined, &locator, scope_stk_top, &quiet);
 }
 
+// The text a function-name token stands for: the enclosing routine's name; outside a
+// routine error 1036 and the empty string.
+static const char *function_name_text(const a_source_position *position) {
+  const char *text = "";
+  a_routine_ptr routine = nullptr;
+  for (int i = scope_stk_top; i >= 0 && routine == nullptr; --i)
+    if (scope_entry(i)->kind == ssk_routine || scope_entry(i)->assoc_routine != nullptr)
+      routine = scope_entry(i)->assoc_routine;
+  if (routine == nullptr)
+    error_at_pos_with_str(1036, position, token_names[curr_token]);
+  else if (routine->source_corresp.name != nullptr)
+    text = routine->source_corresp.name;
+  return text;
+}
+
 // __func__ and the other function-name tokens: a string literal of the enclosing
-// routine's name; outside a routine error 1036 and the empty string.
+// routine's name.
 static void scan_function_name(an_operand *result) {
   a_source_position position = curr_token_pos;
   // The image processor has no string literals, so no routine name either.
@@ -79,15 +94,7 @@ static void scan_function_name(an_operand *result) {
     get_token();
     return;
   }
-  const char *text = "";
-  a_routine_ptr routine = nullptr;
-  for (int i = scope_stk_top; i >= 0 && routine == nullptr; --i)
-    if (scope_entry(i)->kind == ssk_routine || scope_entry(i)->assoc_routine != nullptr)
-      routine = scope_entry(i)->assoc_routine;
-  if (routine == nullptr)
-    error_at_pos_with_str(1036, &position, token_names[curr_token]);
-  else if (routine->source_corresp.name != nullptr)
-    text = routine->source_corresp.name;
+  const char *text = function_name_text(&position);
   a_constant string;
   make_string_constant(&string, 0, text, std::strlen(text) + 1);
   make_string_literal_operand(&string, result);
@@ -101,8 +108,112 @@ static void scan_function_name(an_operand *result) {
   get_token();
 }
 
+// The characters of a string constant, its terminator left out.
+static std::vector<unsigned long> string_constant_characters(const a_constant *string) {
+  a_targ_size_t size = char_kind_size[string->string_char_kind];
+  if (size == 0)
+    size = 1;
+  std::vector<unsigned long> characters;
+  const unsigned char *bytes = reinterpret_cast<const unsigned char *>(string->variant.string.value);
+  a_targ_size_t count = string->variant.string.length / size;
+  for (a_targ_size_t i = 0; i + 1 < count; ++i) {
+    unsigned long c = 0;
+    for (a_targ_size_t k = 0; k < size; ++k) {
+      a_targ_size_t significance = targ_little_endian ? k : size - 1 - k;
+      if (significance < 4)
+        c |= static_cast<unsigned long>(bytes[i * size + k]) << (8 * significance);
+    }
+    characters.push_back(c);
+  }
+  return characters;
+}
+
+// A wide string constant of the characters, each of wchar_t's size in the target's byte
+// order, with its terminator.
+static void make_wide_string_constant(const std::vector<unsigned long> &characters,
+                                      a_constant *string) {
+  a_targ_size_t size = char_kind_size[1];
+  std::string data;
+  for (unsigned long c : characters)
+    for (a_targ_size_t k = 0; k < size; ++k) {
+      a_targ_size_t significance = targ_little_endian ? k : size - 1 - k;
+      data += static_cast<char>(significance < 4 ? (c >> (8 * significance)) & 0xFF : 0);
+    }
+  data.append(size, '\0');
+  make_string_constant(string, 1, data.data(), static_cast<a_targ_size_t>(data.size()));
+}
+
+// __LPREFIX ( string-literal ), also of a function-name token: the literal made wide, joined
+// with the literals that follow.
+static void scan_lprefix_form(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  an_expr_context_kind kind = expr_context_kind();
+  get_token();
+  a_boolean failed = false;
+  if (kind == eck_preprocessing) {
+    error_at_pos(58, &position);
+    failed = true;
+  }
+  if (!expect_token(tok_lparen, 125)) {
+    make_error_operand(result);
+    result->start_position = position;
+    return;
+  }
+  std::vector<unsigned long> characters;
+  if (curr_token == kw_func || curr_token == kw_function || curr_token == kw_pretty_function ||
+      curr_token == kw_funcdname) {
+    for (const char *p = function_name_text(&curr_token_pos); *p != '\0'; ++p)
+      characters.push_back(static_cast<unsigned char>(*p));
+    get_token();
+  } else if (curr_token == tok_string_literal && curr_token_constant.kind == ck_string) {
+    if (curr_token_constant.string_char_kind >= 2) {
+      error_at_curr_pos(1536);
+      failed = true;
+    } else {
+      characters = string_constant_characters(&curr_token_constant);
+    }
+    get_token();
+  } else {
+    error_at_curr_pos(1038);
+    // The rest of the operand, up to its ")".
+    for (int depth = 0; curr_token != tok_end_of_source && curr_token != tok_semicolon &&
+                        (depth > 0 || curr_token != tok_rparen);
+         get_token())
+      depth += curr_token == tok_lparen ? 1 : curr_token == tok_rparen ? -1 : 0;
+    failed = true;
+  }
+  expect_token(tok_rparen, 18);
+  // Adjacent literals join the wide one.
+  while (!failed && curr_token == tok_string_literal && curr_token_constant.kind == ck_string) {
+    if (curr_token_constant.string_char_kind >= 2) {
+      error_at_curr_pos(1536);
+      failed = true;
+    } else {
+      std::vector<unsigned long> more = string_constant_characters(&curr_token_constant);
+      characters.insert(characters.end(), more.begin(), more.end());
+    }
+    get_token();
+  }
+  if (!failed && kind == eck_integral_constant) {
+    error_at_pos(60, &position);
+    failed = true;
+  }
+  if (failed) {
+    make_error_operand(result);
+  } else {
+    a_constant string;
+    make_wide_string_constant(characters, &string);
+    make_string_literal_operand(&string, result);
+  }
+  result->start_position = position;
+  mark_operand_used(OPU_USED, result);
+}
+
 void scan_builtin_form(an_operand *result) {
   switch (curr_token) {
+  case kw_lprefix:
+    scan_lprefix_form(result);
+    break;
   case kw_func:
   case kw_function:
   case kw_pretty_function:
@@ -2014,6 +2125,8 @@ void scan_offsetof_operator(an_operand *result) {
     if (!is_error_type(type))
       error_at_pos(1423, &position);
     ok = false;
+  } else if (language_mode == lm_cplusplus && is_class_struct_union_type(type) && !is_pod(type)) {
+    warning_at_pos(1427, &position);
   }
   if (!expect_token(tok_comma, 253))
     ok = false;
@@ -2039,6 +2152,16 @@ void scan_offsetof_operator(an_operand *result) {
         break;
       }
       a_field_ptr field = find_field(current, curr_token_locator.header);
+      if (field == nullptr && language_mode == lm_cplusplus) {
+        // A member that is no field: a static member, a function, a type, an enumerator.
+        a_locator member = curr_token_locator;
+        member.symbol = nullptr;
+        if (class_member_id_lookup(&member, f_skip_typerefs(current), 0) != nullptr) {
+          error_at_curr_pos(1424);
+          ok = false;
+          break;
+        }
+      }
       if (field == nullptr) {
         std::string text(curr_token_locator.header->name, curr_token_locator.header->length);
         error_at_curr_pos_with_str(1577, text.c_str());
@@ -2050,11 +2173,16 @@ void scan_offsetof_operator(an_operand *result) {
         ok = false;
         break;
       }
-      offset += field->offset;
-      if (field->is_anonymous_member || field->source_corresp.name == nullptr) {
-        // The name lives in an anonymous member: continue inside it.
-        current = field->type;
-        continue;
+      // A name of an anonymous member's member is reached through that member.
+      std::vector<a_field_ptr> path;
+      find_member_path(current, curr_token_locator.header, &path);
+      for (a_field_ptr step : path)
+        offset += step->offset;
+      field = path.back();
+      if (field->is_bit_field) {
+        error_at_curr_pos(1425);
+        ok = false;
+        break;
       }
       current = field->type;
       get_token();
@@ -2084,6 +2212,13 @@ void scan_offsetof_operator(an_operand *result) {
     }
   }
   pop_expr_stack();
+  // After an error the rest of the designator is passed over.
+  for (int depth = 0; !ok && curr_token != tok_end_of_source && curr_token != tok_semicolon &&
+                      (depth > 0 || curr_token != tok_rparen);
+       get_token())
+    depth += curr_token == tok_lparen || curr_token == tok_lbracket   ? 1
+             : curr_token == tok_rparen || curr_token == tok_rbracket ? -1
+                                                                      : 0;
   expect_token(tok_rparen, 18);
   if (!ok) {
     make_error_operand(result);
@@ -2095,6 +2230,36 @@ void scan_offsetof_operator(an_operand *result) {
   }
   result->flags_b |= OPB_NOT_COMPOSITE;
   result->start_position = position;
+}
+
+void scan_assume_operator(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  get_token();
+  if (!expect_token(tok_lparen, 125)) {
+    make_error_operand(result);
+    result->start_position = position;
+    return;
+  }
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_unevaluated, &entry, false, false);
+  entry.keep_scopes = 1;
+  an_operand condition;
+  condition.flags_c = 0;
+  scan_expr_full(&condition, nullptr, 0, 0);
+  do_condition_default_conversions(&condition);
+  if (condition.kind != opk_error)
+    check_boolean_controlling_expr(&condition);
+  pop_expr_stack();
+  expect_token(tok_rparen, 18);
+  if (condition.kind == opk_error) {
+    make_error_operand(result);
+  } else {
+    an_expr_node_ptr node = make_node_from_operand(&condition);
+    node->next = nullptr;
+    make_expression_operand(make_operation_node(eok_assume, void_type(), node), void_type(), result);
+  }
+  result->start_position = position;
+  mark_operand_used(OPU_USED, result);
 }
 
 // ---------------------------------------------------------------------------

@@ -570,6 +570,14 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
     case eok_address_of_temp:
       lower_address_of_value_temporary(expr);
       break;
+    case eok_assume:
+      // An assumption is never evaluated: one with side effects becomes a zero.
+      if (expr_has_side_effects(expr->variant.operation.operands, nullptr)) {
+        warning_at_pos(1671, &curr_lowering_position);
+        an_expr_node_ptr zero = make_integer_constant_node(0, ik_int);
+        overwrite_expr_node(expr, make_cast_node(zero, expr->type));
+      }
+      break;
     default:
       break;
     }
