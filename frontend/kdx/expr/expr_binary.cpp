@@ -265,6 +265,7 @@ void scan_additive_operator(an_operand *left, an_operand *result) {
   } else if (check_arithmetic_operand(right)) {
     check_unsigned_long_extension(left, right, &frame.position);
     check_char_operands(left, right, &frame.position);
+    check_fixed_point_integer_operand(left, right, frame.token == tok_minus);
     a_type_ptr type = usual_arithmetic_conversion_operand_type(left, right);
     arithmetic_operation(&frame, left, type, type, result);
   } else {
@@ -912,6 +913,8 @@ static void assign_operands(an_operand *left, a_token_kind token, const a_source
         ok = check_pointer_operand(left, arithmetic_or_pointer_message());
       } else {
         ok = check_arithmetic_operand(left) && check_arithmetic_operand(&right);
+        if (ok)
+          check_fixed_point_integer_operand(left, &right, false);
       }
       break;
     default:

@@ -87,6 +87,10 @@ an_expr_node_ptr make_truth_value_test(an_expr_node_ptr node);
 // conversion function takes its address.
 void do_condition_default_conversions(an_operand *operand);
 a_boolean check_boolean_controlling_expr(an_operand *operand);
+// Fixed point: a fract operand added to or subtracted from an integer may overflow (1294);
+// zero minus an unsigned fract value is its negation (1361).
+void check_fixed_point_integer_operand(an_operand *left, an_operand *right,
+                                       a_boolean subtraction);
 a_boolean pointer_operand_composite_type(an_operand *left, an_operand *right,
                                          const a_source_position *position, a_boolean f1,
                                          a_boolean f2, a_boolean f3, a_boolean f4,

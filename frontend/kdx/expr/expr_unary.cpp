@@ -13,6 +13,7 @@
 #include "disambig.h"
 #include "error.h"
 #include "expr_internal.h"
+#include "fixed_pt.h"
 #include "keyword_tokens.h"
 #include "misra_library_calls.h"
 #include "operand_conv.h"
@@ -882,6 +883,9 @@ static void finish_incr_decr(an_operand *operand, a_boolean prefix, a_boolean in
     misra2012_incr_decr_count++;
   a_type_ptr type = rvalue_type(operand->type);
   an_expr_operator_kind op = incr_decr_operator(type, prefix, increment);
+  // A fract type cannot hold the 1 added or taken away.
+  if (is_fixed_point_type(type) && (fixed_point_kind_of_type(type) & fpk_fract))
+    warning_at_pos(1302, position);
   an_expr_node_ptr object_address = prefix ? reusable_lvalue_address(operand) : nullptr;
   an_expr_node_ptr node = lvalue_node(operand);
   node->next = nullptr;
@@ -1145,7 +1149,11 @@ void scan_arith_prefix_operator(an_operand *result, int flags) {
       an_expr_operator_kind op = eok_unary_plus;
       if (token == tok_minus) {
         switch (f_skip_typerefs(type)->kind) {
-        case tk_fixed_point: op = eok_fixed_negate; break;
+        case tk_fixed_point:
+          op = eok_fixed_negate;
+          if (fixed_point_kind_of_type(type) & fpk_unsigned)
+            warning_at_pos(1361, &position);
+          break;
         case tk_float:
         case tk_imaginary: op = eok_fnegate; break;
         case tk_complex: op = eok_cnegate; break;
