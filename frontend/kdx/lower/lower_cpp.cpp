@@ -87,8 +87,14 @@ a_boolean is_class_type(a_type_ptr t) {
 
 void lower_cpp_variable(a_variable_ptr v) {
   lower_cpp_type(v->type);
-  if (v->init_kind == initk_constant)
+  if (v->init_kind == initk_constant) {
+    // Its messages are the declaration's.
+    a_source_position saved = curr_lowering_position;
+    if (v->source_corresp.decl_position.seq != 0)
+      curr_lowering_position = v->source_corresp.decl_position;
     lower_ptr_to_member_constant(v->initializer.constant);
+    curr_lowering_position = saved;
+  }
 }
 
 } // namespace
