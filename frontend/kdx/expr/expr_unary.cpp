@@ -14,6 +14,7 @@
 #include "error.h"
 #include "expr_internal.h"
 #include "fixed_pt.h"
+#include "il_scopes.h"
 #include "keyword_tokens.h"
 #include "misra_library_calls.h"
 #include "operand_conv.h"
@@ -994,6 +995,55 @@ static a_boolean names_constructor_or_destructor(const an_operand *operand) {
   return routine != nullptr && (routine->special_kind == 1 || routine->special_kind == 2);
 }
 
+// SVR4 "&...": the address of a variadic routine's variable arguments, as va_start finds it
+// for a list of its own: (va_start(list, last), (void *)list).
+static void scan_address_of_ellipsis(const a_source_position *position, a_boolean refused,
+                                     an_operand *result) {
+  a_routine_ptr routine = nullptr;
+  an_il_scope_ptr body = nullptr;
+  for (int i = scope_stk_top; i >= 0 && routine == nullptr; --i)
+    if (scope_entry(i)->assoc_routine != nullptr) {
+      routine = scope_entry(i)->assoc_routine;
+      body = scope_entry(i)->il_scope;
+    }
+  a_routine_type_supplement_ptr info =
+      routine != nullptr ? f_skip_typerefs(routine->type)->variant.routine.extra_info : nullptr;
+  if (info == nullptr || !info->has_ellipsis) {
+    if (!refused)
+      error_at_pos(670, position);
+    make_error_operand(result);
+    result->start_position = *position;
+    return;
+  }
+  if (strict)
+    diag_at_pos(static_cast<a_diag_severity>(strict_severity), 669, position);
+  if (refused || (strict && strict_severity >= es_error)) {
+    make_error_operand(result);
+    result->start_position = *position;
+    return;
+  }
+  a_variable_ptr last = nullptr;
+  for (a_variable_ptr p = body != nullptr ? body->parameters : nullptr; p != nullptr; p = p->next)
+    last = p;
+  a_type_ptr va_list = get_va_list_type(false);
+  a_variable_ptr list = make_temporary_variable(va_list, false);
+  an_expr_node_ptr target = dereference_address_expr(make_variable_address_node(list));
+  target->type = va_list;
+  if (last != nullptr) {
+    mark_variable_address_taken(last);
+    target->next = make_variable_address_node(last);
+  } else {
+    target->next = make_integer_constant_node(0, ik_int);
+  }
+  an_expr_node_ptr start = make_operation_node(eok_va_start, void_type(), target);
+  a_type_ptr void_pointer = make_pointer_type(void_type(), 0);
+  an_expr_node_ptr address = make_cast_node(make_variable_node(list), void_pointer);
+  make_expression_operand(make_comma_node(start, address), void_pointer, result);
+  result->start_position = *position;
+  result->flags_b |= OPB_NOT_COMPOSITE;
+  mark_operand_used(OPU_USED, result);
+}
+
 void scan_address_operator(an_operand *result, int flags) {
   (void)flags;
   a_source_position position = curr_token_pos;
@@ -1007,6 +1057,11 @@ void scan_address_operator(an_operand *result, int flags) {
     refused = true;
   }
   get_token();
+  if (svr4 && curr_token == tok_ellipsis) {
+    get_token();
+    scan_address_of_ellipsis(&position, refused, result);
+    return;
+  }
   an_operand operand;
   operand.flags_c = 0;
   scan_expr_full(&operand, nullptr, prec_prefix, SEF_ADDRESS_OPERAND | SEF_ADDRESS_OPERAND_2);
@@ -2592,6 +2647,10 @@ static void scan_compound_literal(a_type_ptr type, const a_source_position *lpar
     failed = true;
   } else if (is_variable_length_array_type(type)) {
     error_at_pos(975, lparen);
+    failed = true;
+  } else if (named_address_spaces && !is_error_type(type) &&
+             (get_type_qualifiers(type, true) & TQ_ADDRESS_SPACE)) {
+    error_at_pos(1322, lparen);
     failed = true;
   } else if (target_family == tf_gkp && is_vector_type(type)) {
     error_at_pos_with_type(977, lparen, type);
