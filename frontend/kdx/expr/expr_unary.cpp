@@ -1508,6 +1508,54 @@ void scan_bit_selection(an_operand *left, an_operand *result) {
   mark_operand_used(OPU_USED, result);
 }
 
+// K&R and SVR4 C: a member name the object's struct lacks names the field of that name in
+// any struct, when all such fields agree in offset and bit offset. Null after 1576 or 1577.
+static a_field_ptr find_unique_field_by_name(a_symbol_header *name,
+                                             const a_source_position *position) {
+  a_symbol *first = nullptr;
+  for (a_symbol *list : {name->symbols, name->inactive_symbols})
+    for (a_symbol *s = list; s != nullptr; s = s->next) {
+      if (s->kind != sk_field || s->kind_data.field == nullptr)
+        continue;
+      if (first == nullptr) {
+        first = s;
+        continue;
+      }
+      a_field_ptr a = first->kind_data.field, b = s->kind_data.field;
+      if (a->offset != b->offset || a->bit_offset != b->bit_offset) {
+        error_at_pos_with_syms(1576, position, first, s);
+        return nullptr;
+      }
+    }
+  if (first == nullptr) {
+    std::string text(name->name, name->length);
+    error_at_pos_with_str(1577, position, text.c_str());
+    return nullptr;
+  }
+  return first->kind_data.field;
+}
+
+// The object seen as the struct that holds `field`: 234 through a pointer, 233 for an
+// object, whose address is taken. False when that address cannot be taken.
+static a_boolean view_object_as_field_struct(an_operand *left, a_boolean arrow, a_field_ptr field,
+                                             const a_source_position *position) {
+  a_type_ptr holder = field->owner_type != nullptr ? field->owner_type
+                                                    : static_cast<a_type_ptr>(field->source_corresp.parent);
+  if (holder == nullptr)
+    return false;
+  if (arrow) {
+    warning_at_pos(234, position);
+    do_operand_default_conversions(left);
+  } else {
+    warning_at_pos(233, position);
+    take_address_of_lvalue(left);
+  }
+  if (left->kind == opk_error)
+    return false;
+  cast_operand(make_pointer_type(holder, 0), left, true);
+  return left->kind != opk_error;
+}
+
 void scan_field_selection_operator(an_operand *left, an_operand *result, int flags) {
   a_boolean arrow = curr_token == tok_arrow;
   if (!arrow && target_family == tf_gkp && left->kind != opk_error && is_vector_type(left->type)) {
@@ -1684,14 +1732,35 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
         }
     }
   }
+  // K&R C takes an integer or any pointer before "->", SVR4 C any pointer or, before ".", an
+  // lvalue: the member name finds the struct.
+  a_boolean any_struct = language_mode == lm_kr_c || (svr4 && language_mode != lm_cplusplus);
   if (arrow) {
     do_operand_default_conversions(left);
+    if (any_struct && left->kind != opk_error && !is_error_type(left->type) &&
+        ((language_mode == lm_kr_c && is_integral_type(left->type)) ||
+         (is_pointer_type(left->type) && !is_class_struct_union_type(type_pointed_to(left->type))))) {
+      a_field_ptr field = find_unique_field_by_name(name, &name_position);
+      if (field == nullptr || !view_object_as_field_struct(left, true, field, &name_position)) {
+        fail();
+        return;
+      }
+    }
     if (!check_pointer_operand(left, 132)) {
       fail();
       return;
     }
     struct_type = type_pointed_to(left->type);
   } else {
+    if (any_struct && svr4 && left->kind != opk_error && !is_error_type(left->type) &&
+        left->value_category == vcat_lvalue && !is_class_struct_union_type(left->type)) {
+      a_field_ptr field = find_unique_field_by_name(name, &name_position);
+      if (field == nullptr || !view_object_as_field_struct(left, false, field, &name_position)) {
+        fail();
+        return;
+      }
+      dereference_operand(left);
+    }
     struct_type = left->type;
   }
   // "p->B::~T()": T looked up as a type where it is not the class's own name.
@@ -1814,7 +1883,26 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   }
   // A member of an anonymous struct or union member is reached through it.
   std::vector<a_field_ptr> path;
-  if (!find_member_path(struct_type, name, &path)) {
+  if (!find_member_path(struct_type, name, &path) && any_struct &&
+      (arrow || left->value_category == vcat_lvalue)) {
+    a_field_ptr field = find_unique_field_by_name(name, &name_position);
+    if (field == nullptr) {
+      fail();
+      return;
+    }
+    if (arrow) {
+      // The object's address again, now as a pointer to the field's struct.
+      take_address_of_lvalue(left);
+    }
+    if (!view_object_as_field_struct(left, arrow, field, &name_position)) {
+      fail();
+      return;
+    }
+    dereference_operand(left);
+    struct_type = left->type;
+    path.assign(1, field);
+  }
+  if (path.empty() && !find_member_path(struct_type, name, &path)) {
     a_type_ptr base = f_skip_typerefs(struct_type);
     a_symbol_ptr tag = base->source_corresp.symbol;
     if (tag == nullptr) {
