@@ -220,12 +220,16 @@ void lower_ptr_to_member_constant(a_constant_ptr c) {
     a_type_ptr own_class = f_skip_typerefs(static_cast<a_type_ptr>(routine->source_corresp.parent));
     // "&C::operator=" of the copy assignment the compiler declared: its body is made here.
     define_implicit_copy_operation_if_needed(routine);
+    // The errors of a this-adjustment and of a table index beyond a short field.
+    const int delta_error = 3022, index_error = 3023;
     d = ptr_to_member_integer(
-        short_member_field_value(ptr_to_member_cast_offset(own_class, class_type), ik_long, 3022), ik_long);
+        short_member_field_value(ptr_to_member_cast_offset(own_class, class_type), ik_long, delta_error),
+        ik_long);
     if (routine->is_virtual) {
       prelower_class_type(own_class);
       i = ptr_to_member_integer(
-          short_member_field_value((long long)routine->virtual_function_index, ik_short, 3023), ik_short);
+          short_member_field_value((long long)routine->virtual_function_index, ik_short, index_error),
+          ik_short);
       make_integer_constant(f, (long long)own_class->variant.class_struct_union.extra_info->virtual_function_info_offset,
                             ik_int);
       f->type = f_type;
