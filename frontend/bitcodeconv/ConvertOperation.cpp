@@ -437,6 +437,9 @@ Value *ConvertOperation::convertOperation(AnalysisData &record) {
   case eok_va_copy:
   case eok_builtin_va_start:
     return convertVariableArgument(record, op);
+  case eok_assume:
+    // An assumption computes nothing: its operand has no side effects.
+    return nthValue(record, 0);
   default:
     code::fail("*** unsupported operation kind ***");
   }

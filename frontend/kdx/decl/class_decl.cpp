@@ -916,7 +916,15 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
                          a_boolean named, long width, long declared_width) {
   a_type_ptr type = state->declared_type != nullptr ? state->declared_type : error_type();
   a_source_position position = named ? name->position : state->start_position;
-  if (!is_error_type(type) && width < 0) {
+  a_decl_modifiers *modifiers = state->modifiers;
+  a_boolean property = microsoft && modifiers != nullptr &&
+                       (modifiers->property_get != nullptr || modifiers->property_put != nullptr);
+  if (property && width >= 0) {
+    diag_at_pos(es_discretionary_error, 907, &position);
+    property = false;
+  }
+  // A property has no storage: an incomplete type ("int x[]", indexed) is allowed.
+  if (!is_error_type(type) && width < 0 && !property) {
     a_type_ptr plain = skip_typedefs(type);
     instantiate_class_for_type(plain);
     if (plain->kind == tk_void || (is_incomplete_type(plain) && !is_reference_type(plain))) {
@@ -936,6 +944,10 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
   a_field_ptr field = make_member_field(type, &position);
   field->source_corresp.decl_position = state->start_position;
   field->source_corresp.access = body->access;
+  if (property) {
+    field->ms_words[0] = const_cast<char *>(modifiers->property_get);
+    field->ms_words[1] = const_cast<char *>(modifiers->property_put);
+  }
   field->is_mutable = (state->specifier_flags & dsf_mutable) != 0;
   if (field->is_mutable && !is_error_type(type) && is_reference_type(skip_typedefs(type)))
     diag_at_pos(strict ? strict_severity : es_warning, 1572, &state->start_position);
@@ -2002,7 +2014,7 @@ a_boolean virtual_base_of_another_base(a_type_ptr class_type, a_base_class_ptr b
 void check_implicit_member_suppression(a_type_ptr class_type, an_implicit_member_needs *n) {
   const a_source_position *where = &class_type->source_corresp.decl_position;
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
-    if (is_error_type(f->type) || f->source_corresp.symbol == nullptr || f->ms_words[0] != nullptr)
+    if (is_error_type(f->type) || f->source_corresp.symbol == nullptr || is_property_field(f))
       continue;
     a_type_ptr t = skip_typedefs(f->type);
     if (is_reference_type(t)) {
@@ -2331,7 +2343,7 @@ void warn_uninitialized_const_members(a_symbol *class_symbol) {
   a_boolean open = false;
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
     if (is_error_type(f->type) || f->source_corresp.symbol == nullptr ||
-        (microsoft && f->ms_words[0] != nullptr))
+        (microsoft && is_property_field(f)))
       continue;
     a_type_ptr plain = skip_typedefs(f->type);
     a_boolean reference = is_reference_type(plain);

@@ -82,6 +82,14 @@ void release_deferred_members();
 // Lays out a class with its bases, its virtual function information pointer and its
 // virtual bases (C++); C structs keep layout_struct_type.
 void layout_class_type(a_type_ptr type);
+
+// Microsoft: a __declspec(property) member keeps its get and put names in its two words
+// and has no storage.
+inline const char *property_get_name(a_field_ptr f) { return static_cast<const char *>(f->ms_words[0]); }
+inline const char *property_put_name(a_field_ptr f) { return static_cast<const char *>(f->ms_words[1]); }
+inline a_boolean is_property_field(a_field_ptr f) {
+  return f->ms_words[0] != nullptr || f->ms_words[1] != nullptr;
+}
 // The declaration of one member at the current token, ending with ";", in a class that is
 // already complete (an instance of a member function template), with the class's scopes
 // reopened; the member gets the access given (0 public, 1 protected, 2 private).

@@ -79,6 +79,13 @@ void layout_fields_right(a_type_ptr type, a_targ_size_t *size_io, a_byte *alignm
       f->laid_out = 1;
       continue;
     }
+    // A property member has no storage.
+    if (microsoft && (f->ms_words[0] != nullptr || f->ms_words[1] != nullptr)) {
+      f->offset = 0;
+      f->bit_offset = 0;
+      f->laid_out = 1;
+      continue;
+    }
     a_type_ptr plain = f_skip_typerefs(field_type);
     a_byte field_alignment = get_type_alignment(field_type);
     if (field_alignment == 0)
@@ -327,6 +334,12 @@ void layout_fields_reversed(a_type_ptr type, a_targ_size_t *size_io, a_byte *ali
     }
     if (is_error_type(f->type)) {
       f->offset = s.offset;
+      f->laid_out = 1;
+      continue;
+    }
+    if (microsoft && (f->ms_words[0] != nullptr || f->ms_words[1] != nullptr)) {
+      f->offset = 0;
+      f->bit_offset = 0;
       f->laid_out = 1;
       continue;
     }

@@ -787,7 +787,7 @@ void destroy_bases_and_members(a_routine_ptr routine) {
     for (auto s = subobjects.rbegin(); s != subobjects.rend(); ++s) {
       if (s->kind != kind)
         continue;
-      if (microsoft && kind == 2 && static_cast<a_field_ptr>(s->entity)->ms_words[0] != nullptr)
+      if (microsoft && kind == 2 && is_property_field(static_cast<a_field_ptr>(s->entity)))
         continue;
       a_routine_ptr destructor = destructor_for_type(s->type);
       if (destructor == nullptr || is_error_type(s->type))

@@ -265,6 +265,7 @@ void scan_additive_operator(an_operand *left, an_operand *result) {
   } else if (check_arithmetic_operand(right)) {
     check_unsigned_long_extension(left, right, &frame.position);
     check_char_operands(left, right, &frame.position);
+    check_fixed_point_integer_operand(left, right, frame.token == tok_minus);
     a_type_ptr type = usual_arithmetic_conversion_operand_type(left, right);
     arithmetic_operation(&frame, left, type, type, result);
   } else {
@@ -837,24 +838,12 @@ static a_boolean check_assignment_to_this(an_operand *left) {
   return true;
 }
 
-static void assignment(an_operand *left, an_operand *result, a_boolean compound) {
-  a_token_kind token = curr_token;
-  a_source_position position = curr_token_pos;
-  a_boolean refused = false;
-  if (in_constant_context()) {
-    error_at_pos(expr_context_kind() == eck_preprocessing ? 58 : 57, &position);
-    refused = true;
-  }
-  get_token();
-  an_operand right;
-  right.flags_c = 0;
-  scan_expr_full(&right, nullptr, prec_assignment, 0);
+// The assignment of the right operand to the left one, both scanned.
+static void assign_operands(an_operand *left, a_token_kind token, const a_source_position *at,
+                            an_operand *right_operand, an_operand *result, a_boolean compound) {
+  a_source_position position = *at;
+  an_operand right = *right_operand;
   a_source_position start = left->start_position;
-  if (refused) {
-    make_error_operand(result);
-    result->start_position = start;
-    return;
-  }
   if (language_mode == lm_cplusplus &&
       check_for_operator_overloading(operator_kind_of_token(token), left, &right, &position,
                                      result)) {
@@ -924,6 +913,8 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
         ok = check_pointer_operand(left, arithmetic_or_pointer_message());
       } else {
         ok = check_arithmetic_operand(left) && check_arithmetic_operand(&right);
+        if (ok)
+          check_fixed_point_integer_operand(left, &right, false);
       }
       break;
     default:
@@ -1035,6 +1026,51 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
   result->flags_b |= OPB_HAS_EFFECT;
   finish_binary(left, result, prec_assignment);
   result->start_position = start;
+}
+
+static void assignment(an_operand *left, an_operand *result, a_boolean compound) {
+  a_token_kind token = curr_token;
+  a_source_position position = curr_token_pos;
+  a_boolean refused = false;
+  if (in_constant_context()) {
+    error_at_pos(expr_context_kind() == eck_preprocessing ? 58 : 57, &position);
+    refused = true;
+  }
+  get_token();
+  an_operand right;
+  right.flags_c = 0;
+  scan_expr_full(&right, nullptr, prec_assignment, 0);
+  a_source_position start = left->start_position;
+  if (refused) {
+    if (left->kind == opk_property)
+      change_to_error_operand(left);
+    make_error_operand(result);
+    result->start_position = start;
+    return;
+  }
+  if (left->kind == opk_property) {
+    if (!compound) {
+      *result = *left;
+      resolve_property_operand(result, &right);
+      result->flags_b |= OPB_HAS_EFFECT;
+      result->start_position = start;
+      return;
+    }
+    // "p.x op= v": put(t op= v) after t = get().
+    a_property_update update;
+    if (!begin_property_update(left, &update)) {
+      make_error_operand(result);
+      result->start_position = start;
+      return;
+    }
+    an_operand changed;
+    changed.flags_c = 0;
+    assign_operands(left, token, &position, &right, &changed, true);
+    finish_property_update(&update, &changed, result);
+    result->start_position = start;
+    return;
+  }
+  assign_operands(left, token, &position, &right, result, compound);
 }
 
 void scan_simple_assignment_operator(an_operand *left, an_operand *result) {

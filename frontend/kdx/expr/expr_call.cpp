@@ -518,6 +518,12 @@ static a_symbol_list_entry *functions_found_through_arguments(const an_operand *
   return found;
 }
 
+static void finish_call(an_operand *left, an_operand_holder *arguments, a_boolean arguments_scanned,
+                        a_symbol_list_entry *associated, unsigned long templates_declared_until,
+                        unsigned long call_site, a_boolean refused,
+                        const a_source_position *call_position, a_source_position start,
+                        a_boolean from_source, an_operand *result);
+
 void scan_call_operator(an_operand *left, an_operand *result) {
   a_source_position position = curr_token_pos;
   unsigned long call_site = curr_tsn; // the "(": an instance reads it with the same number
@@ -608,6 +614,25 @@ void scan_call_operator(an_operand *left, an_operand *result) {
     result->start_position = start;
     return;
   }
+  finish_call(left, arguments, arguments_scanned, associated, templates_declared_until, call_site,
+              refused, &position, start, true, result);
+}
+
+void make_call_with_arguments(an_operand *function, an_operand_holder *arguments,
+                              const a_source_position *position, an_operand *result) {
+  finish_call(function, arguments, true, nullptr, 0, 0, false, position, function->start_position,
+              false, result);
+}
+
+// The rest of a call once the callee is known: overload resolution against the arguments,
+// the argument checks and the call node. From the source (`from_source`) the arguments not
+// yet scanned are scanned and ")" is expected.
+static void finish_call(an_operand *left, an_operand_holder *arguments, a_boolean arguments_scanned,
+                        a_symbol_list_entry *associated, unsigned long templates_declared_until,
+                        unsigned long call_site, a_boolean refused,
+                        const a_source_position *call_position, a_source_position start,
+                        a_boolean from_source, an_operand *result) {
+  a_source_position position = *call_position;
   // C++: a callee that names functions is resolved against the arguments first.
   an_expr_node_ptr object_argument = nullptr;
   an_operand *static_object = nullptr;
@@ -624,7 +649,8 @@ void scan_call_operator(an_operand *left, an_operand *result) {
                                         templates_declared_until)) {
       if (!argument_failed || left->kind != opk_error)
         change_to_error_operand(left);
-    } else if (!argument_failed && object_argument == nullptr && static_object == nullptr) {
+    } else if (from_source && !argument_failed && object_argument == nullptr &&
+               static_object == nullptr) {
       std::vector<a_type_ptr> argument_types;
       for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
         argument_types.push_back(h->operand.type);
@@ -675,7 +701,7 @@ void scan_call_operator(an_operand *left, an_operand *result) {
     report_misra2004_rule_at_pos(8, 1, &position);
   if (target_family == tf_vt)
     check_tfu_option_for_call(routine, &position);
-  if (!arguments_scanned)
+  if (!arguments_scanned && from_source)
     arguments = scan_argument_list();
   a_boolean failed = left->kind == opk_error || refused;
   for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
@@ -704,7 +730,8 @@ void scan_call_operator(an_operand *left, an_operand *result) {
   } else {
     free_operand_holder_chain(arguments);
   }
-  expect_token(tok_rparen, 18);
+  if (from_source)
+    expect_token(tok_rparen, 18);
   if (failed) {
     make_error_operand(result);
     result->start_position = start;

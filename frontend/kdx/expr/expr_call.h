@@ -66,5 +66,9 @@ void finish_call_operand(an_expr_node_ptr function, a_type_ptr routine_type,
                          an_expr_node_ptr *call_node);
 void make_call_operand(an_operand *function, an_expr_node_ptr arguments, int call_attributes,
                        const a_source_position *position, an_operand *result);
+// A call of `function` (a bound member function among them) with arguments already made;
+// the chain is consumed.
+void make_call_with_arguments(an_operand *function, an_operand_holder *arguments,
+                              const a_source_position *position, an_operand *result);
 
 #endif

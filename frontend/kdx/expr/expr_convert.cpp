@@ -420,7 +420,7 @@ void conv_function_designator_to_ptr_to_function(an_operand *operand) {
 
 void do_operand_conversions(an_operand *operand, int suppress) {
   if (operand->kind == opk_property)
-    cplusplus_only("do_operand_conversions");
+    resolve_property_operand(operand, nullptr);
   if (is_array_type(operand->type) && !is_vector_type(operand->type)) {
     if (!(suppress & DOC_NO_ARRAY_TO_POINTER))
       conv_array_to_pointer(operand);

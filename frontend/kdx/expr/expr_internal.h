@@ -87,6 +87,10 @@ an_expr_node_ptr make_truth_value_test(an_expr_node_ptr node);
 // conversion function takes its address.
 void do_condition_default_conversions(an_operand *operand);
 a_boolean check_boolean_controlling_expr(an_operand *operand);
+// Fixed point: a fract operand added to or subtracted from an integer may overflow (1294);
+// zero minus an unsigned fract value is its negation (1361).
+void check_fixed_point_integer_operand(an_operand *left, an_operand *right,
+                                       a_boolean subtraction);
 a_boolean pointer_operand_composite_type(an_operand *left, an_operand *right,
                                          const a_source_position *position, a_boolean f1,
                                          a_boolean f2, a_boolean f3, a_boolean f4,
@@ -128,6 +132,24 @@ void make_conditional_result(an_operand *condition, an_operand *second, an_opera
                              a_type_ptr result_type, an_operand *result);
 a_boolean address_offset_in_range(an_expr_node_ptr node, a_boolean *at_end);
 
+// Microsoft __declspec(property) members (expr_property.cpp). A property operand holds the
+// object's address, the member and the indexes given so far.
+a_boolean is_property_member(a_field_ptr field);
+void make_property_operand(a_field_ptr field, an_expr_node_ptr object_pointer, a_type_ptr type,
+                           const a_source_position *start, an_operand *result);
+void append_property_subscript(an_operand *property, an_operand *index);
+// The get call (right null) or the put call with *right as the value, in place; 908 to
+// 911 for a missing function.
+void resolve_property_operand(an_operand *operand, an_operand *right);
+// A compound assignment or ++/-- of a property: the value is read into a temporary that
+// the operand becomes; the put call then takes the modified value.
+struct a_property_update {
+  an_operand put;
+  an_expr_node_ptr prelude;
+};
+a_boolean begin_property_update(an_operand *operand, a_property_update *update);
+void finish_property_update(a_property_update *update, an_operand *value, an_operand *result);
+
 // Scanners (one per operator family).
 void scan_identifier(an_operand *result, int flags);
 void scan_prefix_incr_decr(an_operand *result);
@@ -151,6 +173,9 @@ void scan_alignof_operator(an_operand *result);
 // __uuidof ( type-name ) or __uuidof ( expression ): the const GUID of the type's uuid.
 void scan_uuidof_operator(an_operand *result);
 void scan_offsetof_operator(an_operand *result);
+// __assume ( expression ): a void operation over the expression read as a condition,
+// which is not evaluated.
+void scan_assume_operator(an_operand *result);
 // The type-trait keywords (C++): "__is_pod ( type-name )" and the other one-type traits,
 // "__is_base_of ( type-name , type-name )" and "__is_convertible_to ( type-name ,
 // type-name )": a bool constant, a template-parameter constant while an operand depends on

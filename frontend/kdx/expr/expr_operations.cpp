@@ -6,6 +6,7 @@
 #include "constants.h"
 #include "error.h"
 #include "expr_internal.h"
+#include "fixed_pt.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
 #include "folding.h"
@@ -130,6 +131,24 @@ void convert_operands_to_common_type(a_type_ptr type, an_operand *left, an_opera
     check_common_type_pointer_conversion(type, operand);
     cast_operand(type, operand, true, true);
   }
+}
+
+void check_fixed_point_integer_operand(an_operand *left, an_operand *right,
+                                       a_boolean subtraction) {
+  if (!fixed_point || left->kind == opk_error || right->kind == opk_error)
+    return;
+  an_operand *fixed = is_fixed_point_type(left->type) ? left : is_fixed_point_type(right->type) ? right : nullptr;
+  an_operand *integer = fixed == left ? right : left;
+  if (fixed == nullptr || !is_integral_type(integer->type) ||
+      !(fixed_point_kind_of_type(fixed->type) & fpk_fract))
+    return;
+  if (subtraction && fixed == right && operand_is_zero_constant(left) &&
+      (fixed_point_kind_of_type(right->type) & fpk_unsigned)) {
+    warning_at_pos(1361, &right->start_position);
+    return;
+  }
+  if (!operand_is_zero_constant(left) && !operand_is_zero_constant(right))
+    warning_at_pos(1294, &integer->start_position);
 }
 
 // ---------------------------------------------------------------------------

@@ -338,7 +338,11 @@ static void scan_primary(an_operand *result, int level, int flags) {
   case kw_builtin_offsetof:
     scan_offsetof_operator(result);
     break;
+  case kw_assume:
+    scan_assume_operator(result);
+    break;
   case kw_noop:
+  case kw_lprefix:
   case kw_sectop:
   case kw_secend:
   case kw_secsize:
@@ -531,6 +535,11 @@ void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int
       break;
     if (curr_token != tok_lparen)
       resolve_undeclared_identifier(&operand);
+    // A property is read unless an index, an assignment or ++/-- follows.
+    if (operand.kind == opk_property && curr_token != tok_lbracket &&
+        curr_token != tok_plus_plus && curr_token != tok_minus_minus &&
+        !(curr_token >= tok_assign && curr_token <= tok_bar_assign))
+      resolve_property_operand(&operand, nullptr);
     an_operand left = operand;
     an_operand *out = &operand;
     out->flags_c = 0;
@@ -603,6 +612,8 @@ void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int
     }
   }
   resolve_undeclared_identifier(&operand);
+  if (operand.kind == opk_property && !(flags & SEF_KEEP_PROPERTY))
+    resolve_property_operand(&operand, nullptr);
   *result = operand;
   if (result->start_position.seq == 0)
     result->start_position = start;

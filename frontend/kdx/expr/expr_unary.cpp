@@ -13,6 +13,8 @@
 #include "disambig.h"
 #include "error.h"
 #include "expr_internal.h"
+#include "fixed_pt.h"
+#include "il_scopes.h"
 #include "keyword_tokens.h"
 #include "misra_library_calls.h"
 #include "operand_conv.h"
@@ -66,8 +68,23 @@ a_symbol_ptr enter_undefined_name(a_locator *name) {
   return enter_symbol_for_locator(sk_undefined, &locator, scope_stk_top, &quiet);
 }
 
+// The text a function-name token stands for: the enclosing routine's name; outside a
+// routine error 1036 and the empty string.
+static const char *function_name_text(const a_source_position *position) {
+  const char *text = "";
+  a_routine_ptr routine = nullptr;
+  for (int i = scope_stk_top; i >= 0 && routine == nullptr; --i)
+    if (scope_entry(i)->kind == ssk_routine || scope_entry(i)->assoc_routine != nullptr)
+      routine = scope_entry(i)->assoc_routine;
+  if (routine == nullptr)
+    error_at_pos_with_str(1036, position, token_names[curr_token]);
+  else if (routine->source_corresp.name != nullptr)
+    text = routine->source_corresp.name;
+  return text;
+}
+
 // __func__ and the other function-name tokens: a string literal of the enclosing
-// routine's name; outside a routine error 1036 and the empty string.
+// routine's name.
 static void scan_function_name(an_operand *result) {
   a_source_position position = curr_token_pos;
   // The image processor has no string literals, so no routine name either.
@@ -79,15 +96,7 @@ static void scan_function_name(an_operand *result) {
     get_token();
     return;
   }
-  const char *text = "";
-  a_routine_ptr routine = nullptr;
-  for (int i = scope_stk_top; i >= 0 && routine == nullptr; --i)
-    if (scope_entry(i)->kind == ssk_routine || scope_entry(i)->assoc_routine != nullptr)
-      routine = scope_entry(i)->assoc_routine;
-  if (routine == nullptr)
-    error_at_pos_with_str(1036, &position, token_names[curr_token]);
-  else if (routine->source_corresp.name != nullptr)
-    text = routine->source_corresp.name;
+  const char *text = function_name_text(&position);
   a_constant string;
   make_string_constant(&string, 0, text, std::strlen(text) + 1);
   make_string_literal_operand(&string, result);
@@ -101,8 +110,112 @@ static void scan_function_name(an_operand *result) {
   get_token();
 }
 
+// The characters of a string constant, its terminator left out.
+static std::vector<unsigned long> string_constant_characters(const a_constant *string) {
+  a_targ_size_t size = char_kind_size[string->string_char_kind];
+  if (size == 0)
+    size = 1;
+  std::vector<unsigned long> characters;
+  const unsigned char *bytes = reinterpret_cast<const unsigned char *>(string->variant.string.value);
+  a_targ_size_t count = string->variant.string.length / size;
+  for (a_targ_size_t i = 0; i + 1 < count; ++i) {
+    unsigned long c = 0;
+    for (a_targ_size_t k = 0; k < size; ++k) {
+      a_targ_size_t significance = targ_little_endian ? k : size - 1 - k;
+      if (significance < 4)
+        c |= static_cast<unsigned long>(bytes[i * size + k]) << (8 * significance);
+    }
+    characters.push_back(c);
+  }
+  return characters;
+}
+
+// A wide string constant of the characters, each of wchar_t's size in the target's byte
+// order, with its terminator.
+static void make_wide_string_constant(const std::vector<unsigned long> &characters,
+                                      a_constant *string) {
+  a_targ_size_t size = char_kind_size[1];
+  std::string data;
+  for (unsigned long c : characters)
+    for (a_targ_size_t k = 0; k < size; ++k) {
+      a_targ_size_t significance = targ_little_endian ? k : size - 1 - k;
+      data += static_cast<char>(significance < 4 ? (c >> (8 * significance)) & 0xFF : 0);
+    }
+  data.append(size, '\0');
+  make_string_constant(string, 1, data.data(), static_cast<a_targ_size_t>(data.size()));
+}
+
+// __LPREFIX ( string-literal ), also of a function-name token: the literal made wide, joined
+// with the literals that follow.
+static void scan_lprefix_form(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  an_expr_context_kind kind = expr_context_kind();
+  get_token();
+  a_boolean failed = false;
+  if (kind == eck_preprocessing) {
+    error_at_pos(58, &position);
+    failed = true;
+  }
+  if (!expect_token(tok_lparen, 125)) {
+    make_error_operand(result);
+    result->start_position = position;
+    return;
+  }
+  std::vector<unsigned long> characters;
+  if (curr_token == kw_func || curr_token == kw_function || curr_token == kw_pretty_function ||
+      curr_token == kw_funcdname) {
+    for (const char *p = function_name_text(&curr_token_pos); *p != '\0'; ++p)
+      characters.push_back(static_cast<unsigned char>(*p));
+    get_token();
+  } else if (curr_token == tok_string_literal && curr_token_constant.kind == ck_string) {
+    if (curr_token_constant.string_char_kind >= 2) {
+      error_at_curr_pos(1536);
+      failed = true;
+    } else {
+      characters = string_constant_characters(&curr_token_constant);
+    }
+    get_token();
+  } else {
+    error_at_curr_pos(1038);
+    // The rest of the operand, up to its ")".
+    for (int depth = 0; curr_token != tok_end_of_source && curr_token != tok_semicolon &&
+                        (depth > 0 || curr_token != tok_rparen);
+         get_token())
+      depth += curr_token == tok_lparen ? 1 : curr_token == tok_rparen ? -1 : 0;
+    failed = true;
+  }
+  expect_token(tok_rparen, 18);
+  // Adjacent literals join the wide one.
+  while (!failed && curr_token == tok_string_literal && curr_token_constant.kind == ck_string) {
+    if (curr_token_constant.string_char_kind >= 2) {
+      error_at_curr_pos(1536);
+      failed = true;
+    } else {
+      std::vector<unsigned long> more = string_constant_characters(&curr_token_constant);
+      characters.insert(characters.end(), more.begin(), more.end());
+    }
+    get_token();
+  }
+  if (!failed && kind == eck_integral_constant) {
+    error_at_pos(60, &position);
+    failed = true;
+  }
+  if (failed) {
+    make_error_operand(result);
+  } else {
+    a_constant string;
+    make_wide_string_constant(characters, &string);
+    make_string_literal_operand(&string, result);
+  }
+  result->start_position = position;
+  mark_operand_used(OPU_USED, result);
+}
+
 void scan_builtin_form(an_operand *result) {
   switch (curr_token) {
+  case kw_lprefix:
+    scan_lprefix_form(result);
+    break;
   case kw_func:
   case kw_function:
   case kw_pretty_function:
@@ -189,6 +302,10 @@ static a_boolean make_this_member_operand(a_symbol_ptr symbol, a_type_ptr qualif
   a_type_ptr member_type = q != 0 && !field->is_mutable && !reference_member
                                ? f_make_qualified_type(field->type, q)
                                : field->type;
+  if (is_property_member(field)) {
+    make_property_operand(field, pointer, member_type, position, result);
+    return true;
+  }
   // A member of an anonymous union or struct member is reached through it.
   std::vector<a_field_ptr> path;
   if (!find_member_path(object_type, symbol->header, &path) || path.back() != field)
@@ -767,6 +884,9 @@ static void finish_incr_decr(an_operand *operand, a_boolean prefix, a_boolean in
     misra2012_incr_decr_count++;
   a_type_ptr type = rvalue_type(operand->type);
   an_expr_operator_kind op = incr_decr_operator(type, prefix, increment);
+  // A fract type cannot hold the 1 added or taken away.
+  if (is_fixed_point_type(type) && (fixed_point_kind_of_type(type) & fpk_fract))
+    warning_at_pos(1302, position);
   an_expr_node_ptr object_address = prefix ? reusable_lvalue_address(operand) : nullptr;
   an_expr_node_ptr node = lvalue_node(operand);
   node->next = nullptr;
@@ -781,6 +901,25 @@ static void finish_incr_decr(an_operand *operand, a_boolean prefix, a_boolean in
     result->precedence_level = prec_prefix;
 }
 
+// ++ and -- of a property: the value read, plus or minus one, written back.
+static void property_incr_decr(an_operand *operand, a_boolean increment,
+                               const a_source_position *position, an_operand *result) {
+  a_property_update update;
+  if (!begin_property_update(operand, &update)) {
+    make_error_operand(result);
+    return;
+  }
+  an_operand changed;
+  changed.flags_c = 0;
+  if (language_mode == lm_cplusplus && is_class_struct_union_type(operand->type) &&
+      overloaded_unary_operator(increment ? tok_plus_plus : tok_minus_minus, operand, position,
+                                &changed)) {
+  } else {
+    finish_incr_decr(operand, true, increment, position, &changed);
+  }
+  finish_property_update(&update, &changed, result);
+}
+
 void scan_prefix_incr_decr(an_operand *result) {
   a_boolean increment = curr_token == tok_plus_plus;
   a_source_position position = curr_token_pos;
@@ -788,6 +927,11 @@ void scan_prefix_incr_decr(an_operand *result) {
   an_operand operand;
   operand.flags_c = 0;
   scan_expr_full(&operand, nullptr, prec_prefix, SEF_KEEP_PROPERTY);
+  if (operand.kind == opk_property) {
+    property_incr_decr(&operand, increment, &position, result);
+    result->start_position = position;
+    return;
+  }
   if (overloaded_unary_operator(increment ? tok_plus_plus : tok_minus_minus, &operand, &position,
                                 result))
     return;
@@ -798,6 +942,12 @@ void scan_postfix_incr_decr(an_operand *operand, an_operand *result) {
   a_boolean increment = curr_token == tok_plus_plus;
   a_source_position position = curr_token_pos;
   get_token();
+  if (operand->kind == opk_property) {
+    a_source_position start = operand->start_position;
+    property_incr_decr(operand, increment, &position, result);
+    result->start_position = start;
+    return;
+  }
   if (language_mode == lm_cplusplus && operand->kind != opk_error &&
       (is_class_struct_union_type(operand->type) || is_enum_type(operand->type))) {
     // The postfix form is the binary operator with an int 0 second operand.
@@ -845,6 +995,55 @@ static a_boolean names_constructor_or_destructor(const an_operand *operand) {
   return routine != nullptr && (routine->special_kind == 1 || routine->special_kind == 2);
 }
 
+// SVR4 "&...": the address of a variadic routine's variable arguments, as va_start finds it
+// for a list of its own: (va_start(list, last), (void *)list).
+static void scan_address_of_ellipsis(const a_source_position *position, a_boolean refused,
+                                     an_operand *result) {
+  a_routine_ptr routine = nullptr;
+  an_il_scope_ptr body = nullptr;
+  for (int i = scope_stk_top; i >= 0 && routine == nullptr; --i)
+    if (scope_entry(i)->assoc_routine != nullptr) {
+      routine = scope_entry(i)->assoc_routine;
+      body = scope_entry(i)->il_scope;
+    }
+  a_routine_type_supplement_ptr info =
+      routine != nullptr ? f_skip_typerefs(routine->type)->variant.routine.extra_info : nullptr;
+  if (info == nullptr || !info->has_ellipsis) {
+    if (!refused)
+      error_at_pos(670, position);
+    make_error_operand(result);
+    result->start_position = *position;
+    return;
+  }
+  if (strict)
+    diag_at_pos(static_cast<a_diag_severity>(strict_severity), 669, position);
+  if (refused || (strict && strict_severity >= es_error)) {
+    make_error_operand(result);
+    result->start_position = *position;
+    return;
+  }
+  a_variable_ptr last = nullptr;
+  for (a_variable_ptr p = body != nullptr ? body->parameters : nullptr; p != nullptr; p = p->next)
+    last = p;
+  a_type_ptr va_list = get_va_list_type(false);
+  a_variable_ptr list = make_temporary_variable(va_list, false);
+  an_expr_node_ptr target = dereference_address_expr(make_variable_address_node(list));
+  target->type = va_list;
+  if (last != nullptr) {
+    mark_variable_address_taken(last);
+    target->next = make_variable_address_node(last);
+  } else {
+    target->next = make_integer_constant_node(0, ik_int);
+  }
+  an_expr_node_ptr start = make_operation_node(eok_va_start, void_type(), target);
+  a_type_ptr void_pointer = make_pointer_type(void_type(), 0);
+  an_expr_node_ptr address = make_cast_node(make_variable_node(list), void_pointer);
+  make_expression_operand(make_comma_node(start, address), void_pointer, result);
+  result->start_position = *position;
+  result->flags_b |= OPB_NOT_COMPOSITE;
+  mark_operand_used(OPU_USED, result);
+}
+
 void scan_address_operator(an_operand *result, int flags) {
   (void)flags;
   a_source_position position = curr_token_pos;
@@ -858,6 +1057,11 @@ void scan_address_operator(an_operand *result, int flags) {
     refused = true;
   }
   get_token();
+  if (svr4 && curr_token == tok_ellipsis) {
+    get_token();
+    scan_address_of_ellipsis(&position, refused, result);
+    return;
+  }
   an_operand operand;
   operand.flags_c = 0;
   scan_expr_full(&operand, nullptr, prec_prefix, SEF_ADDRESS_OPERAND | SEF_ADDRESS_OPERAND_2);
@@ -1000,7 +1204,11 @@ void scan_arith_prefix_operator(an_operand *result, int flags) {
       an_expr_operator_kind op = eok_unary_plus;
       if (token == tok_minus) {
         switch (f_skip_typerefs(type)->kind) {
-        case tk_fixed_point: op = eok_fixed_negate; break;
+        case tk_fixed_point:
+          op = eok_fixed_negate;
+          if (fixed_point_kind_of_type(type) & fpk_unsigned)
+            warning_at_pos(1361, &position);
+          break;
         case tk_float:
         case tk_imaginary: op = eok_fnegate; break;
         case tk_complex: op = eok_cnegate; break;
@@ -1061,6 +1269,17 @@ void scan_subscript_operator(an_operand *left, an_operand *result) {
   index.flags_c = 0;
   scan_expr_full(&index, nullptr, 0, 0);
   expect_token(tok_rbracket, 17);
+  // An index of a property is an argument of its get or put call.
+  if (left->kind == opk_property) {
+    if (refused || index.kind == opk_error) {
+      change_to_error_operand(left);
+      change_to_error_operand(&index);
+    } else {
+      append_property_subscript(left, &index);
+    }
+    *result = *left;
+    return;
+  }
   if (refused) {
     make_error_operand(result);
     result->start_position = left->start_position;
@@ -1289,6 +1508,54 @@ void scan_bit_selection(an_operand *left, an_operand *result) {
   mark_operand_used(OPU_USED, result);
 }
 
+// K&R and SVR4 C: a member name the object's struct lacks names the field of that name in
+// any struct, when all such fields agree in offset and bit offset. Null after 1576 or 1577.
+static a_field_ptr find_unique_field_by_name(a_symbol_header *name,
+                                             const a_source_position *position) {
+  a_symbol *first = nullptr;
+  for (a_symbol *list : {name->symbols, name->inactive_symbols})
+    for (a_symbol *s = list; s != nullptr; s = s->next) {
+      if (s->kind != sk_field || s->kind_data.field == nullptr)
+        continue;
+      if (first == nullptr) {
+        first = s;
+        continue;
+      }
+      a_field_ptr a = first->kind_data.field, b = s->kind_data.field;
+      if (a->offset != b->offset || a->bit_offset != b->bit_offset) {
+        error_at_pos_with_syms(1576, position, first, s);
+        return nullptr;
+      }
+    }
+  if (first == nullptr) {
+    std::string text(name->name, name->length);
+    error_at_pos_with_str(1577, position, text.c_str());
+    return nullptr;
+  }
+  return first->kind_data.field;
+}
+
+// The object seen as the struct that holds `field`: 234 through a pointer, 233 for an
+// object, whose address is taken. False when that address cannot be taken.
+static a_boolean view_object_as_field_struct(an_operand *left, a_boolean arrow, a_field_ptr field,
+                                             const a_source_position *position) {
+  a_type_ptr holder = field->owner_type != nullptr ? field->owner_type
+                                                    : static_cast<a_type_ptr>(field->source_corresp.parent);
+  if (holder == nullptr)
+    return false;
+  if (arrow) {
+    warning_at_pos(234, position);
+    do_operand_default_conversions(left);
+  } else {
+    warning_at_pos(233, position);
+    take_address_of_lvalue(left);
+  }
+  if (left->kind == opk_error)
+    return false;
+  cast_operand(make_pointer_type(holder, 0), left, true);
+  return left->kind != opk_error;
+}
+
 void scan_field_selection_operator(an_operand *left, an_operand *result, int flags) {
   a_boolean arrow = curr_token == tok_arrow;
   if (!arrow && target_family == tf_gkp && left->kind != opk_error && is_vector_type(left->type)) {
@@ -1465,14 +1732,35 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
         }
     }
   }
+  // K&R C takes an integer or any pointer before "->", SVR4 C any pointer or, before ".", an
+  // lvalue: the member name finds the struct.
+  a_boolean any_struct = language_mode == lm_kr_c || (svr4 && language_mode != lm_cplusplus);
   if (arrow) {
     do_operand_default_conversions(left);
+    if (any_struct && left->kind != opk_error && !is_error_type(left->type) &&
+        ((language_mode == lm_kr_c && is_integral_type(left->type)) ||
+         (is_pointer_type(left->type) && !is_class_struct_union_type(type_pointed_to(left->type))))) {
+      a_field_ptr field = find_unique_field_by_name(name, &name_position);
+      if (field == nullptr || !view_object_as_field_struct(left, true, field, &name_position)) {
+        fail();
+        return;
+      }
+    }
     if (!check_pointer_operand(left, 132)) {
       fail();
       return;
     }
     struct_type = type_pointed_to(left->type);
   } else {
+    if (any_struct && svr4 && left->kind != opk_error && !is_error_type(left->type) &&
+        left->value_category == vcat_lvalue && !is_class_struct_union_type(left->type)) {
+      a_field_ptr field = find_unique_field_by_name(name, &name_position);
+      if (field == nullptr || !view_object_as_field_struct(left, false, field, &name_position)) {
+        fail();
+        return;
+      }
+      dereference_operand(left);
+    }
     struct_type = left->type;
   }
   // "p->B::~T()": T looked up as a type where it is not the class's own name.
@@ -1595,7 +1883,26 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   }
   // A member of an anonymous struct or union member is reached through it.
   std::vector<a_field_ptr> path;
-  if (!find_member_path(struct_type, name, &path)) {
+  if (!find_member_path(struct_type, name, &path) && any_struct &&
+      (arrow || left->value_category == vcat_lvalue)) {
+    a_field_ptr field = find_unique_field_by_name(name, &name_position);
+    if (field == nullptr) {
+      fail();
+      return;
+    }
+    if (arrow) {
+      // The object's address again, now as a pointer to the field's struct.
+      take_address_of_lvalue(left);
+    }
+    if (!view_object_as_field_struct(left, arrow, field, &name_position)) {
+      fail();
+      return;
+    }
+    dereference_operand(left);
+    struct_type = left->type;
+    path.assign(1, field);
+  }
+  if (path.empty() && !find_member_path(struct_type, name, &path)) {
     a_type_ptr base = f_skip_typerefs(struct_type);
     a_symbol_ptr tag = base->source_corresp.symbol;
     if (tag == nullptr) {
@@ -1617,6 +1924,20 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   a_boolean reference_member = language_mode == lm_cplusplus && is_reference_type(field->type);
   a_type_ptr member_type =
       q != 0 && !reference_member ? f_make_qualified_type(field->type, q) : field->type;
+  if (path.size() == 1 && is_property_member(field)) {
+    // The get or put call takes the object's address.
+    take_address_of_lvalue(left);
+    if (left->kind == opk_error) {
+      fail();
+      return;
+    }
+    an_expr_node_ptr object = make_node_from_operand(left);
+    object->type = make_pointer_type(struct_type, 0);
+    a_reference_record *references = left->references;
+    make_property_operand(field, object, member_type, &start, result);
+    result->references = references;
+    return;
+  }
   if (left->value_category == vcat_lvalue) {
     if (left->kind == opk_constant && fold_to_constant() && !field->is_bit_field &&
         !reference_member) {
@@ -1955,6 +2276,8 @@ void scan_offsetof_operator(an_operand *result) {
     if (!is_error_type(type))
       error_at_pos(1423, &position);
     ok = false;
+  } else if (language_mode == lm_cplusplus && is_class_struct_union_type(type) && !is_pod(type)) {
+    warning_at_pos(1427, &position);
   }
   if (!expect_token(tok_comma, 253))
     ok = false;
@@ -1980,6 +2303,16 @@ void scan_offsetof_operator(an_operand *result) {
         break;
       }
       a_field_ptr field = find_field(current, curr_token_locator.header);
+      if (field == nullptr && language_mode == lm_cplusplus) {
+        // A member that is no field: a static member, a function, a type, an enumerator.
+        a_locator member = curr_token_locator;
+        member.symbol = nullptr;
+        if (class_member_id_lookup(&member, f_skip_typerefs(current), 0) != nullptr) {
+          error_at_curr_pos(1424);
+          ok = false;
+          break;
+        }
+      }
       if (field == nullptr) {
         std::string text(curr_token_locator.header->name, curr_token_locator.header->length);
         error_at_curr_pos_with_str(1577, text.c_str());
@@ -1991,11 +2324,16 @@ void scan_offsetof_operator(an_operand *result) {
         ok = false;
         break;
       }
-      offset += field->offset;
-      if (field->is_anonymous_member || field->source_corresp.name == nullptr) {
-        // The name lives in an anonymous member: continue inside it.
-        current = field->type;
-        continue;
+      // A name of an anonymous member's member is reached through that member.
+      std::vector<a_field_ptr> path;
+      find_member_path(current, curr_token_locator.header, &path);
+      for (a_field_ptr step : path)
+        offset += step->offset;
+      field = path.back();
+      if (field->is_bit_field) {
+        error_at_curr_pos(1425);
+        ok = false;
+        break;
       }
       current = field->type;
       get_token();
@@ -2025,6 +2363,13 @@ void scan_offsetof_operator(an_operand *result) {
     }
   }
   pop_expr_stack();
+  // After an error the rest of the designator is passed over.
+  for (int depth = 0; !ok && curr_token != tok_end_of_source && curr_token != tok_semicolon &&
+                      (depth > 0 || curr_token != tok_rparen);
+       get_token())
+    depth += curr_token == tok_lparen || curr_token == tok_lbracket   ? 1
+             : curr_token == tok_rparen || curr_token == tok_rbracket ? -1
+                                                                      : 0;
   expect_token(tok_rparen, 18);
   if (!ok) {
     make_error_operand(result);
@@ -2036,6 +2381,36 @@ void scan_offsetof_operator(an_operand *result) {
   }
   result->flags_b |= OPB_NOT_COMPOSITE;
   result->start_position = position;
+}
+
+void scan_assume_operator(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  get_token();
+  if (!expect_token(tok_lparen, 125)) {
+    make_error_operand(result);
+    result->start_position = position;
+    return;
+  }
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_unevaluated, &entry, false, false);
+  entry.keep_scopes = 1;
+  an_operand condition;
+  condition.flags_c = 0;
+  scan_expr_full(&condition, nullptr, 0, 0);
+  do_condition_default_conversions(&condition);
+  if (condition.kind != opk_error)
+    check_boolean_controlling_expr(&condition);
+  pop_expr_stack();
+  expect_token(tok_rparen, 18);
+  if (condition.kind == opk_error) {
+    make_error_operand(result);
+  } else {
+    an_expr_node_ptr node = make_node_from_operand(&condition);
+    node->next = nullptr;
+    make_expression_operand(make_operation_node(eok_assume, void_type(), node), void_type(), result);
+  }
+  result->start_position = position;
+  mark_operand_used(OPU_USED, result);
 }
 
 // ---------------------------------------------------------------------------
@@ -2120,7 +2495,7 @@ void scan_is_convertible_to(an_operand *result) {
 // Parenthesized expressions and casts.
 
 void finish_parenthesized_expression(an_operand *result, const a_source_position *start) {
-  scan_expr_full(result, nullptr, 0, 0);
+  scan_expr_full(result, nullptr, 0, SEF_KEEP_PROPERTY);
   expect_token(tok_rparen, 18);
   result->flags_a &= ~OPA_BARE_IDENTIFIER;
   result->flags_b |= OPB_PLAIN_DESIGNATOR | OPB_NOT_COMPOSITE;
@@ -2360,6 +2735,10 @@ static void scan_compound_literal(a_type_ptr type, const a_source_position *lpar
     failed = true;
   } else if (is_variable_length_array_type(type)) {
     error_at_pos(975, lparen);
+    failed = true;
+  } else if (named_address_spaces && !is_error_type(type) &&
+             (get_type_qualifiers(type, true) & TQ_ADDRESS_SPACE)) {
+    error_at_pos(1322, lparen);
     failed = true;
   } else if (target_family == tf_gkp && is_vector_type(type)) {
     error_at_pos_with_type(977, lparen, type);

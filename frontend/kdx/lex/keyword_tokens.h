@@ -76,6 +76,7 @@ enum {
   kw_int64 = 134,
   kw_based = 135,
   kw_uuidof = 136,
+  kw_assume = 137,
   kw_if_exists = 139,
   kw_if_not_exists = 140,
   kw_super = 141,

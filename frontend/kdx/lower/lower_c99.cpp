@@ -136,6 +136,13 @@ void lower_c99_operation(an_expr_node_ptr expr, a_boolean value_used) {
   a_boolean bit_selection = (expr->variant.operation.flags & EOF_FLAG1) != 0;
   an_expr_node_ptr first = expr->variant.operation.operands;
   switch (op) {
+  case eok_assume:
+    // An assumption is never evaluated: one with side effects becomes a zero.
+    if (expr_has_side_effects(first, nullptr)) {
+      warning_at_pos(1671, &curr_lowering_position);
+      overwrite_expr_node(expr, make_cast_node(make_integer_value_node(0, ik_int), expr->type));
+    }
+    break;
   case eok_cast:
   case eok_cast_to_bool:
     if (bit_selection) {

@@ -87,8 +87,14 @@ a_boolean is_class_type(a_type_ptr t) {
 
 void lower_cpp_variable(a_variable_ptr v) {
   lower_cpp_type(v->type);
-  if (v->init_kind == initk_constant)
+  if (v->init_kind == initk_constant) {
+    // Its messages are the declaration's.
+    a_source_position saved = curr_lowering_position;
+    if (v->source_corresp.decl_position.seq != 0)
+      curr_lowering_position = v->source_corresp.decl_position;
     lower_ptr_to_member_constant(v->initializer.constant);
+    curr_lowering_position = saved;
+  }
 }
 
 } // namespace
@@ -569,6 +575,14 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
       break;
     case eok_address_of_temp:
       lower_address_of_value_temporary(expr);
+      break;
+    case eok_assume:
+      // An assumption is never evaluated: one with side effects becomes a zero.
+      if (expr_has_side_effects(expr->variant.operation.operands, nullptr)) {
+        warning_at_pos(1671, &curr_lowering_position);
+        an_expr_node_ptr zero = make_integer_constant_node(0, ik_int);
+        overwrite_expr_node(expr, make_cast_node(zero, expr->type));
+      }
       break;
     default:
       break;

@@ -524,6 +524,13 @@ void prelower_class_type(a_type_ptr class_type) {
 void lower_class_type(a_type_ptr class_type) {
   if (!class_type->incomplete)
     prelower_class_type(class_type);
+  // Property members have no storage: their uses became get and put calls.
+  for (a_field_ptr *link = &class_type->variant.class_struct_union.field_list; *link != nullptr;) {
+    if ((*link)->ms_words[0] != nullptr || (*link)->ms_words[1] != nullptr)
+      *link = (*link)->next;
+    else
+      link = &(*link)->next;
+  }
   a_class_type_supplement_ptr extra = class_supplement(class_type);
   if (extra != nullptr) {
     for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)

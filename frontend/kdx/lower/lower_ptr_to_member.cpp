@@ -91,6 +91,15 @@ a_constant_ptr ptr_to_member_integer(long long value, an_integer_kind kind) {
   return c;
 }
 
+// A field of a member-function pointer of the target's short kind holds -32768 to 32767:
+// a value beyond is `message` and 0.
+long long short_member_field_value(long long value, an_integer_kind kind, int message) {
+  if (integer_type(kind)->size != integer_type(ik_short)->size || (value >= -32768 && value <= 32767))
+    return value;
+  error_at_pos(message, &curr_lowering_position);
+  return 0;
+}
+
 an_expr_node_ptr mptr_field_of(a_variable_ptr holder, int which) {
   return make_field_lvalue(make_variable_address_node(holder), mptr_field(which));
 }
@@ -188,6 +197,12 @@ void lower_ptr_to_member_constant(a_constant_ptr c) {
       value = (long long)field->offset;
       owner = class_holding_anonymous_member(owner, class_type, &value);
       value += ptr_to_member_cast_offset(owner, class_type) + 1;
+      // The offset + 1 must fit the integer kind that represents the pointer.
+      unsigned bits = 8 * static_cast<unsigned>(integer_type(ik_int)->size);
+      if (bits < 64 && value > (1LL << (bits - 1)) - 1) {
+        error_at_pos_with_type(1254, &curr_lowering_position, class_type);
+        value = 0;
+      }
     }
     make_integer_constant(c, value, ik_int);
     c->type = type;
@@ -205,10 +220,16 @@ void lower_ptr_to_member_constant(a_constant_ptr c) {
     a_type_ptr own_class = f_skip_typerefs(static_cast<a_type_ptr>(routine->source_corresp.parent));
     // "&C::operator=" of the copy assignment the compiler declared: its body is made here.
     define_implicit_copy_operation_if_needed(routine);
-    d = ptr_to_member_integer(ptr_to_member_cast_offset(own_class, class_type), ik_long);
+    // The errors of a this-adjustment and of a table index beyond a short field.
+    const int delta_error = 3022, index_error = 3023;
+    d = ptr_to_member_integer(
+        short_member_field_value(ptr_to_member_cast_offset(own_class, class_type), ik_long, delta_error),
+        ik_long);
     if (routine->is_virtual) {
       prelower_class_type(own_class);
-      i = ptr_to_member_integer((long long)routine->virtual_function_index, ik_short);
+      i = ptr_to_member_integer(
+          short_member_field_value((long long)routine->virtual_function_index, ik_short, index_error),
+          ik_short);
       make_integer_constant(f, (long long)own_class->variant.class_struct_union.extra_info->virtual_function_info_offset,
                             ik_int);
       f->type = f_type;

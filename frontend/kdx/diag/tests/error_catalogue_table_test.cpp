@@ -68,7 +68,7 @@ TEST(MessageCatalogueTable, SizeAndWhereTextsLie) {
   int core = 0;
   for (int n = 0; n <= 1671; ++n)
     core += english_message_texts[n] != nullptr;
-  EXPECT_EQ(core, 1235);
+  EXPECT_EQ(core, 1237);
   // 1672 and 1673 are the project's own: the nesting limits of expressions and of macro
   // invocations inside arguments.
   EXPECT_NE(english_message_texts[1672], nullptr);
@@ -126,6 +126,8 @@ TEST(MessageCatalogueTable, RowsCarryTheDocumentedTexts) {
       // Texts of our own, for numbers that had none.
       {49, "duplicate macro parameter name"},
       {1649, "white space is required after the macro name"},
+      {908, "no \"get\" function is specified in the __declspec(property)"},
+      {910, "no \"put\" function is specified in the __declspec(property)"},
   };
   for (const auto &r : rows) {
     ASSERT_NE(english_message_texts[r.number], nullptr) << r.number;

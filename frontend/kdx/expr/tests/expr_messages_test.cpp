@@ -33,12 +33,30 @@ const a_named_message_case message_cases[] = {
     {"FunctionNameOutsideGkp", "--cpu=qk500 -m --c99",
      {"", "const char *f(void) { return __func__; }\n", "", 0}},
     // A fixed-point operand converted to the floating type of an operation; fixed with
-    // fixed or integer is no floating conversion.
+    // fixed or integer is no floating conversion (a fract value and an integer may overflow).
     {"FixedPointToFloating", "--cpu=qk500 -m --fixed_point",
      {"", "__fixed f; __accum a; double d; int i;\n"
           "void g(void) { d = f + d; d = d * a; f = f + i; a = a + f; }\n",
       "t.c(2):W0521310:Fixed-point value implicitly converted to floating-point type\n"
-      "t.c(2):W0521310:Fixed-point value implicitly converted to floating-point type\n",
+      "t.c(2):W0521310:Fixed-point value implicitly converted to floating-point type\n"
+      "t.c(2):W0521294:Integer operand may cause fixed-point overflow\n",
+      1}},
+    // A fract value cannot hold the 1 of ++ and --, nor an integer added or subtracted; a
+    // zero is no overflow, an accum value holds them.
+    {"FixedPointOverflow", "--cpu=qk500 -m --fixed_point",
+     {"", "__fixed a; __accum k; int i;\n"
+          "void f(void) {\n"
+          "  a++; --a; k++; k = k + i; a = a * i;\n"
+          "  a = a + i;\n"
+          "  a = i - a;\n"
+          "  a += i;\n"
+          "  a = a + 0; a -= 0;\n"
+          "}\n",
+      "t.c(3):W0521302:Operation may cause fixed-point overflow\n"
+      "t.c(3):W0521302:Operation may cause fixed-point overflow\n"
+      "t.c(4):W0521294:Integer operand may cause fixed-point overflow\n"
+      "t.c(5):W0521294:Integer operand may cause fixed-point overflow\n"
+      "t.c(6):W0521294:Integer operand may cause fixed-point overflow\n",
       1}},
     // N22D enumerations are signed: an enumeration value converted to a signed type wider
     // than char or to a floating type; not an enumerator, not to char.

@@ -16,7 +16,7 @@ const a_keyword_row *find_keyword(const char *text, a_keyword_condition conditio
 }
 
 TEST(KeywordTable, SizeAndSampleRows) {
-  EXPECT_EQ(keyword_row_count, 219);
+  EXPECT_EQ(keyword_row_count, 222);
   const struct {
     const char *text;
     a_keyword_condition condition;
