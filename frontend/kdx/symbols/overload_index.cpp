@@ -5,6 +5,7 @@
 
 #include "corresp.h"
 #include "fe_options.h"
+#include "precompiled_header.h"
 #include "symbol_tbl.h"
 #include "types.h"
 
@@ -18,6 +19,8 @@ unsigned long set_changes = 0;
 // The key of one parameter type: two types with different keys are never compatible.
 // False where the key does not decide (pointers, arrays, dependent and other types).
 bool param_key(a_type_ptr type, std::uint64_t *key) {
+  if (type == nullptr)
+    return false;
   a_type_ptr t = f_skip_typerefs(type);
   if (t->source_corresp.trans_unit_corresp != nullptr)
     return false;
@@ -110,6 +113,10 @@ struct a_set_tail {
   unsigned long changes;
 };
 std::unordered_map<a_symbol *, a_set_tail> set_tails;
+
+// Caches a unit builds for itself (forgotten when a precompiled header is restored).
+const a_pch_rebuilt_variables overload_key_state = {
+    PCH_REBUILT(keyed_sets), PCH_REBUILT(set_tails), PCH_REBUILT(set_changes)};
 
 void all_members(a_symbol *set, std::vector<a_symbol *> *out) {
   for (a_symbol *f = set->kind_data.overload_first; f != nullptr; f = f->next)
