@@ -84,6 +84,7 @@ void init_error_module() {
   count_only_diagnostics = 0;
   remark_count = warning_count = error_count = catastrophe_count = 0;
   std::memset(override_severity, 0, sizeof override_severity);
+  severity_raised = false;
   std::memset(default_override, 0, sizeof default_override);
   std::memset(once_flag, 0, sizeof once_flag);
   std::memset(issued_flag, 0, sizeof issued_flag);
