@@ -2507,7 +2507,8 @@ static void check_new_delete_pairing(a_class_body_state *body) {
 static void check_pending_overrides(a_class_body_state *body) {
   a_type_ptr class_type = body->class_type;
   a_class_type_supplement_ptr extra = class_extra(class_type);
-  if (extra->member_scope == nullptr || body->tag == nullptr)
+  // Without bases there is nothing to hide (the namespace's routines are not walked).
+  if (extra->member_scope == nullptr || body->tag == nullptr || extra->base_classes == nullptr)
     return;
   // Member routines are listed in the scope of the class's namespace.
   an_il_scope_ptr enclosing =

@@ -16,6 +16,7 @@
 #include "lookup.h"
 #include "misra_identifiers.h"
 #include "overload.h"
+#include "overload_index.h"
 #include "pragma_target.h"
 #include "scope_stk.h"
 #include "symbol_ref.h"
@@ -164,9 +165,7 @@ a_symbol *make_overload_set_in_scope(a_symbol *first, int depth) {
 }
 
 void add_to_overload_set(a_symbol *set, a_symbol *function) {
-  a_symbol **tail = &set->kind_data.overload_first;
-  while (*tail != nullptr)
-    tail = &(*tail)->next;
+  a_symbol **tail = overload_set_tail(set);
   *tail = function;
   function->next = nullptr;
   function->flags3 |= SF3_OVERLOAD_MEMBER;
@@ -487,16 +486,24 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       (earlier->kind == sk_routine || earlier->kind == sk_overloaded_function ||
        (earlier->kind == sk_namespace_projection && routine_declared_by(earlier) != nullptr))) {
     a_symbol *same = nullptr;
+    // The members whose parameters may be those of this declaration.
+    std::vector<a_symbol *> candidates;
     if (earlier->kind != sk_overloaded_function) {
       a_routine_ptr r = routine_declared_by(earlier);
       if (r != nullptr && same_parameter_types(r->type, routine_type))
         same = earlier;
     } else {
-      for (a_symbol *f = earlier->kind_data.overload_first; f != nullptr && same == nullptr;
-           f = f->next) {
+      if (decl_scope_is_namespace_level())
+        overload_candidates(earlier, routine_type, &candidates);
+      else
+        for (a_symbol *f = earlier->kind_data.overload_first; f != nullptr; f = f->next)
+          candidates.push_back(f);
+      for (a_symbol *f : candidates) {
         a_routine_ptr r = routine_declared_by(f);
-        if (r != nullptr && same_parameter_types(r->type, routine_type))
+        if (r != nullptr && same_parameter_types(r->type, routine_type)) {
           same = f;
+          break;
+        }
       }
     }
     int message = 0;
@@ -506,7 +513,9 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
                earlier->kind_data.routine != nullptr &&
                earlier->kind_data.routine == il_header.main_routine) {
       // main is not overloaded: a second main of other parameters redeclares the first.
-    } else if (overload_distinguishable(earlier, routine_type, false, &message)) {
+    } else if (overload_distinguishable(earlier, routine_type, false, &message,
+                                        earlier->kind == sk_overloaded_function ? &candidates
+                                                                                : nullptr)) {
       overload_set = earlier;
       earlier = nullptr;
     }

@@ -45,6 +45,8 @@ namespace {
 
 // Per-message state, indexed by message number.
 int override_severity[message_catalogue_size + 1];
+// Some message was made an error by an option or a pragma.
+a_boolean severity_raised = false;
 int default_override[message_catalogue_size + 1];
 unsigned char once_flag[message_catalogue_size + 1];
 unsigned char issued_flag[message_catalogue_size + 1];
@@ -82,6 +84,7 @@ void init_error_module() {
   count_only_diagnostics = 0;
   remark_count = warning_count = error_count = catastrophe_count = 0;
   std::memset(override_severity, 0, sizeof override_severity);
+  severity_raised = false;
   std::memset(default_override, 0, sizeof default_override);
   std::memset(once_flag, 0, sizeof once_flag);
   std::memset(issued_flag, 0, sizeof issued_flag);
@@ -140,9 +143,13 @@ int set_message_severity(an_error_code number, int code, int also_default) {
     override_severity[number] = code;
     if (also_default)
       default_override[number] = code;
+    if (code >= es_discretionary_error)
+      severity_raised = true;
   }
   return 0;
 }
+
+a_boolean message_severity_raised() { return severity_raised; }
 
 an_error_code error_code_for_tag(const char *tag) {
   int low = 0, high = diag_tag_count - 1;

@@ -81,6 +81,8 @@ void register_error_pch_variables();
 const char *error_text(an_error_code number);         // current language
 const char *english_error_text(an_error_code number); // null when the row has no text
 int set_message_severity(an_error_code number, int code, int also_default);
+// Whether an option or a pragma made some message an error.
+a_boolean message_severity_raised();
 int set_message_severity_by_tag(const char *tag, int code, int also_default);
 an_error_code error_code_for_tag(const char *tag); // -1 when unknown
 void use_japanese_messages();

@@ -37,6 +37,7 @@
 #include "lexical.h"
 #include "macro.h"
 #include "mem.h"
+#include "overload_index.h"
 #include "pch_heap.h"
 #include "pch_memory.h"
 #include "pch_state_check.h"
@@ -821,6 +822,7 @@ void enter_restored_file_names(a_source_file_ptr f) {
 // guards, the file names and the sequence lookup array; then the primary file continues
 // after the stop point.
 void restore_pch_state(const std::string &name, a_pch_saved_state *state, a_loaded_replay *rec) {
+  forget_overload_keys();
   size_t regions = static_cast<size_t>(state->globals[0]) + 1;
   if (state->region_heads.size() != regions || state->region_scopes.size() != regions)
     catastrophic_error_at_pos(986, &stop_position);

@@ -4,6 +4,8 @@
 #ifndef KDX_TYPES_H
 #define KDX_TYPES_H
 
+#include <vector>
+
 #include "il.h"
 
 // ---------------------------------------------------------------------------
@@ -257,9 +259,10 @@ a_base_class_ptr find_base_class_in_list(a_base_class_ptr list, a_type_ptr class
 a_boolean derivation_path_has_flagged_base(a_base_class_ptr base);
 a_boolean handler_type_matches(a_type_ptr thrown, a_type_ptr handler);
 // Whether a new routine type can overload the routines of an existing symbol; when not,
-// *message is 751 (static and nonstatic) or 311 (return type alone).
+// *message is 751 (static and nonstatic) or 311 (return type alone). With candidates, only
+// those members of the set are compared (in their order).
 a_boolean overload_distinguishable(a_symbol *existing, a_type_ptr new_routine_type, a_boolean in_template,
-                                   int *message);
+                                   int *message, const std::vector<a_symbol *> *candidates = nullptr);
 a_boolean exception_specification_is_wider(a_type_ptr routine1, a_type_ptr routine2);
 a_boolean routine_exception_specs_compatible(a_type_ptr type1, a_type_ptr type2);
 

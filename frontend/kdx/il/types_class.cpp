@@ -223,10 +223,18 @@ static a_boolean overload_clashes(a_routine_ptr existing, a_type_ptr new_type, i
 }
 
 a_boolean overload_distinguishable(a_symbol *existing, a_type_ptr new_routine_type, a_boolean in_template,
-                                   int *message) {
+                                   int *message, const std::vector<a_symbol *> *candidates) {
   *message = 0;
   // Inside a template dependent parameter types are told apart at instantiation.
   if (in_template && is_dependent_type(new_routine_type)) return true;
+  if (candidates != nullptr) {
+    for (a_symbol *s : *candidates) {
+      if (s->kind != sk_routine && s->kind != sk_member_function) continue;
+      a_routine_ptr r = s->kind_data.routine;
+      if (r != nullptr && overload_clashes(r, new_routine_type, message)) return false;
+    }
+    return true;
+  }
   a_symbol *first = existing->kind == sk_overloaded_function ? existing->kind_data.overload_first : existing;
   for (a_symbol *s = first; s != nullptr; s = existing->kind == sk_overloaded_function ? s->next : nullptr) {
     if (s->kind != sk_routine && s->kind != sk_member_function) continue;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "error.h"
@@ -1273,22 +1274,49 @@ void add_functions_to_list(a_symbol *found, a_symbol_list_entry **list) {
   if (found == nullptr)
     return;
   a_symbol *first = found->kind == sk_overloaded_function ? found->kind_data.overload_first : found;
+  // The routines and symbols the list holds, known at once for a set of many functions.
+  std::unordered_set<const void *> held_routines, held_symbols;
+  a_boolean many = false;
+  if (found->kind == sk_overloaded_function) {
+    size_t count = 0;
+    for (a_symbol *f = first; f != nullptr && count < 16; f = f->next)
+      ++count;
+    many = count >= 16;
+  }
+  if (many)
+    for (a_symbol_list_entry *e = *list; e != nullptr; e = e->next) {
+      held_symbols.insert(e->symbol);
+      held_routines.insert(e->symbol->kind_data.routine);
+    }
+  auto holds_routine = [&](a_routine_ptr r) {
+    return many ? held_routines.count(r) != 0 : symbol_list_holds_routine(*list, r);
+  };
+  auto holds_symbol = [&](a_symbol *s) {
+    return many ? held_symbols.count(s) != 0 : symbol_list_holds_symbol(*list, s);
+  };
   for (a_symbol *f = first; f != nullptr; f = f->next) {
     a_symbol *g = resolved(f);
     if (g != nullptr && g->kind == sk_routine && g->kind_data.routine != nullptr &&
-        !symbol_list_holds_routine(*list, g->kind_data.routine)) {
+        !holds_routine(g->kind_data.routine)) {
       a_symbol_list_entry *e = alloc_symbol_list_entry();
       e->symbol = g;
       e->flags = 0;
       e->next = *list;
       *list = e;
-    } else if (g != nullptr && g->kind == sk_function_template &&
-               !symbol_list_holds_symbol(*list, g)) {
+      if (many) {
+        held_symbols.insert(g);
+        held_routines.insert(g->kind_data.routine);
+      }
+    } else if (g != nullptr && g->kind == sk_function_template && !holds_symbol(g)) {
       a_symbol_list_entry *e = alloc_symbol_list_entry();
       e->symbol = g;
       e->flags = 0;
       e->next = *list;
       *list = e;
+      if (many) {
+        held_symbols.insert(g);
+        held_routines.insert(g->kind_data.routine);
+      }
     }
     if (found->kind != sk_overloaded_function)
       break;

@@ -20,6 +20,7 @@
 #include "lexical.h"
 #include "literals.h"
 #include "mem.h"
+#include "overload_index.h"
 #include "scope_stk.h"
 #include "stubs.h"
 #include "symbol_records.h"
@@ -1507,6 +1508,7 @@ void remove_function_from_overload_set(a_symbol *function, a_symbol *overload_se
     if (*pp == function) {
       *pp = function->next;
       function->next = nullptr;
+      note_overload_set_changed();
       return;
     }
   }

@@ -6,6 +6,7 @@
 
 #include "error.h"
 #include "fe_init.h"
+#include "overload_index.h"
 #include "fe_options.h"
 #include "precompiled_header.h"
 #include "filename.h"
@@ -247,6 +248,7 @@ void process_trans_unit(const char *file_name, int primary, void *descriptor) {
   if (curr_trans_unit != nullptr)
     save_trans_unit_variables(curr_trans_unit);
   curr_unit_is_primary = primary;
+  forget_overload_keys();
   current_diag_position = null_source_position;
   curr_unit_from_descriptor = descriptor != nullptr;
   curr_unit_file_name = file_name;

@@ -183,6 +183,11 @@ a_boolean spec_at_least_as_specialized(a_class_template_info *s1, a_class_templa
 }
 } // namespace
 
+std::vector<size_t> partial_spec_candidates(a_class_template_info *primary,
+                                            const std::vector<a_template_arg_value> &args) {
+  return candidate_specs(primary, args);
+}
+
 // The partial specialization that an instance's arguments select, with its arguments, or
 // null for the primary template. More than one most specialized match: 838 with a line
 // 839 for each, and the last declared of them is used.

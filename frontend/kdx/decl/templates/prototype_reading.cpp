@@ -774,6 +774,109 @@ a_boolean names_function_template(a_symbol *symbol) {
   return symbol != nullptr && symbol->kind == sk_function_template;
 }
 
+namespace {
+
+// Whether a class template's body is only data members of one-word arithmetic types
+// ("{ int a, b; unsigned c; }"), of names that nothing else declares and that name neither
+// a parameter nor the template.
+a_boolean plain_member_body(const a_class_template_info &templ, const a_symbol_header *own) {
+  const a_cached_token *t = templ.body.first;
+  if (t == nullptr || t->code != tok_lbrace)
+    return false;
+  // The names so far (a short body only).
+  const a_symbol_header *names[32];
+  size_t count = 0;
+  auto fresh = [&](const a_symbol_header *name) {
+    for (size_t i = 0; i < count; ++i)
+      if (names[i] == name)
+        return false;
+    if (count == 32)
+      return false;
+    names[count++] = name;
+    return true;
+  };
+  for (const auto &p : templ.params) {
+    if (p->kind != tpk_type || (p->name != nullptr && !fresh(p->name)))
+      return false;
+  }
+  if (own != nullptr && !fresh(own))
+    return false;
+  for (t = t->next; t != nullptr && t->code != tok_rbrace; t = t->next) {
+    switch (t->code) {
+    case kw_char:
+    case kw_short:
+    case kw_int:
+    case kw_long:
+    case kw_signed:
+    case kw_unsigned:
+    case kw_float:
+    case kw_double:
+    case kw_bool:
+      break;
+    default:
+      return false;
+    }
+    for (;;) {
+      t = t->next;
+      if (t == nullptr || t->code != tok_identifier || t->extra_kind != ctk_locator ||
+          (t->extra.locator.qual_flags & LQ_QUALIFIED))
+        return false;
+      const a_symbol_header *name = t->extra.locator.header;
+      if (name == nullptr || name->symbols != nullptr || name->inactive_symbols != nullptr ||
+          name->unscoped_symbols != nullptr || !fresh(name))
+        return false;
+      t = t->next;
+      if (t == nullptr || (t->code != tok_comma && t->code != tok_semicolon))
+        return false;
+      if (t->code == tok_semicolon)
+        break;
+    }
+  }
+  return t != nullptr && t->next != nullptr && t->next->code == tok_end_of_source;
+}
+
+// A defined partial specialization whose argument list names its parameters and classes
+// that are no instances, with a plain body.
+a_boolean plain_partial_spec(const a_class_template_info &spec, const a_symbol_header *own) {
+  if (!spec.defined || spec.definition_errors)
+    return false;
+  for (const a_template_arg_value &arg : spec.pattern) {
+    if (arg.kind != tpk_type || arg.type == nullptr)
+      return false;
+    a_type_ptr type = f_skip_typerefs(arg.type);
+    if (type->kind != tk_template_param &&
+        ((type->kind != tk_class && type->kind != tk_struct && type->kind != tk_union) ||
+         class_instance_of(type) != nullptr))
+      return false;
+  }
+  return plain_member_body(spec, own);
+}
+
+// Whether the prototype instance of a class template at namespace scope is made from a plain
+// body whichever definition it is made from (the primary's and every partial
+// specialization's are plain), with no option or pragma that makes a message an error:
+// such a reading reports nothing, so it is not made.
+a_boolean plain_class_template(a_class_template_info *templ) {
+  if (misra2004_checking || misra2012_checking || message_severity_raised())
+    return false;
+  a_class_template_info *primary = templ->primary != nullptr ? templ->primary : templ;
+  if (primary->symbol == nullptr || primary->enclosing_instance != nullptr ||
+      (primary->symbol->flags1 & SF1_IS_CLASS_MEMBER) || !primary->defined ||
+      primary->definition_errors)
+    return false;
+  const a_symbol_header *own = primary->symbol->header;
+  if (!plain_member_body(*primary, own))
+    return false;
+  // The definitions the instance of the stand-ins may be made from (a primary's stand-ins
+  // name no class: the specializations that name none), each checked now.
+  const std::vector<a_template_arg_value> none;
+  for (size_t k : partial_spec_candidates(primary, templ->primary != nullptr ? templ->pattern : none))
+    if (!plain_partial_spec(*primary->partial_specs[k], own))
+      return false;
+  return true;
+}
+} // namespace
+
 // Reports the errors of a class template's definition that no instance may need, where
 // it is defined: a template so reported is replayed quietly for its instances, and the
 // bodies of its members are not read again.
@@ -781,6 +884,11 @@ void check_class_template_prototype(a_class_template_info *templ) {
   if (templ->definition_errors ||
       !tokens_readable_as_prototype(*templ, templ->body.first, own_name_of(templ)))
     return;
+  if (plain_class_template(templ)) {
+    // What a reading would have written so far goes out as it would before one.
+    std::fflush(nullptr);
+    return;
+  }
   if (prototype_reported_errors(read_class_template_prototype, templ, templ, templ->body, {templ})) {
     templ->definition_errors = true;
     templ->member_bodies_unchecked = !parse_templates;

@@ -440,6 +440,18 @@ TEST(PrecompiledHeader, RestoredStateCompilesAsTheHeadersDo) {
        "inline long twice(long v) { return v * 2; }\nnamespace geo { const int unit = 3; }\n",
        "#include \"h1.h\"\n#include \"h2.h\"\n"
        "int area_of(int n) { Shape s(n + geo::unit); return s.area() + twice(n); }\n"},
+      {"twenty overloads of one name, declared again and called after the stop point", true,
+       "struct S0 {}; struct S1 {}; struct S2 {}; struct S3 {}; struct S4 {};\n"
+       "struct S5 {}; struct S6 {}; struct S7 {}; struct S8 {}; struct S9 {};\n"
+       "int f(S0) { return 0; } int f(S1) { return 1; } int f(S2) { return 2; }\n"
+       "int f(S3) { return 3; } int f(S4) { return 4; } int f(S5) { return 5; }\n"
+       "int f(S6) { return 6; } int f(S7) { return 7; } int f(S8) { return 8; }\n"
+       "int f(S9) { return 9; } int f(char); int f(int); int f(long); int f(short);\n",
+       "int f(float); int f(double); int f(bool); int f(unsigned); int f(signed char);\n"
+       "int f(unsigned char);\n",
+       "#include \"h1.h\"\n#include \"h2.h\"\nint f(const S4);\nint f(S3);\n"
+       "int f(unsigned long);\nint f(int) { return 10; }\n"
+       "int use() { return f(S4()) + f(S9()) + f(3) + f(3ul); }\n"},
       // __COUNTER__ is a Microsoft-mode macro: the unit counts on from the headers' value.
       {"the counter taken in the headers and after them", false,
        "static int c0 = __COUNTER__;\n#define NEXT __COUNTER__\n",
