@@ -701,6 +701,7 @@ void translation_unit() {
     if (language_mode == lm_cplusplus) {
       if (pending_pragma_list != nullptr)
         process_curr_token_pragmas();
+      flush_ms_deferred_member_bodies();
       define_pending_function_instances();
     }
     if (c99)

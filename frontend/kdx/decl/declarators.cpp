@@ -14,6 +14,7 @@
 #include "access_check.h"
 #include "disambig.h"
 #include "ms_attributes.h"
+#include "ms_modifiers.h"
 #include "error.h"
 #include "expr_parse.h"
 #include "folding.h"
@@ -659,8 +660,10 @@ static void check_exception_spec_type(a_type_ptr type, an_exception_spec_type_pt
     }
 }
 
-// C++: what may follow a member function's parameter list: const and volatile, then a
-// throw() list.
+static void scan_exception_specification(a_type_ptr routine);
+
+// C++: what may follow a member function's parameter list: const and volatile, a throw()
+// list, and in Microsoft mode from version 1400 the member function modifiers.
 void scan_routine_suffix(a_type_ptr routine) {
   a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
   while (curr_token == kw_const || curr_token == kw_volatile) {
@@ -670,8 +673,15 @@ void scan_routine_suffix(a_type_ptr routine) {
     extra->this_qualifiers |= q;
     get_token();
   }
-  if (curr_token != kw_throw)
-    return;
+  if (curr_token == kw_throw)
+    scan_exception_specification(routine);
+  if (microsoft && microsoft_version >= 1400 && curr_token == tok_identifier &&
+      scope_stk_top >= 0 && innermost_scope()->kind == ssk_class)
+    scan_function_modifiers(routine);
+}
+
+static void scan_exception_specification(a_type_ptr routine) {
+  a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
   get_token();
   an_exception_specification_ptr spec = static_cast<an_exception_specification_ptr>(
       alloc_file_scope_il_entry(sizeof(an_exception_specification)));

@@ -1330,7 +1330,10 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         nesting_here.note(t->code);
       }
       if (name != nullptr && !qualified) {
-        error_at_pos_with_str(457, &name->position, name->extra.locator.header->name);
+        if (scope_stk_top >= 0 && innermost_scope()->kind == ssk_class)
+          error_at_pos(787, &info->definition.first->position); // a data member
+        else
+          error_at_pos_with_str(457, &name->position, name->extra.locator.header->name);
         return;
       }
     }
