@@ -489,9 +489,11 @@ a_boolean check_override(a_routine_ptr routine, a_symbol *symbol, a_class_body_s
       }
       routine->covariant_return = 1;
     }
-    // The exception specifications of compiler-declared members are not worked out.
+    // A compiler-declared member's exceptions are those of the members it calls.
     if (!routine->compiler_declared)
       check_exception_specification(routine->type, base_function, &symbol->decl_position, false);
+    else if (destructor)
+      check_implicit_destructor_exceptions(body->class_type, base_routine, &symbol->decl_position);
     overrides = true;
     if (b->is_primary && routine->virtual_function_index == 0) {
       routine->virtual_function_index = base_routine->virtual_function_index;
@@ -2726,7 +2728,7 @@ void scan_deferred_default_argument(a_deferred_default_argument *d) {
   rescan_token_cache(&d->tokens);
   scan_default_argument_value(d->param, d->param_type);
   if (curr_token != tok_end_of_source) {
-    error_at_curr_pos(18);
+    error_at_curr_pos(807);
     while (curr_token != tok_end_of_source)
       get_token();
   }

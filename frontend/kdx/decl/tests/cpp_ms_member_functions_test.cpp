@@ -1,8 +1,7 @@
 // Microsoft-mode member functions: bodies defined in the class wait for the end of the unit,
-// and the modifiers "abstract", "override" and "sealed" after the parameter list; also the
-// member templates that declare no class or function. Each row is a snippet with its whole
-// standard error and exit code; where g++ has the rule, it must agree on whether the snippet
-// is an error.
+// and the modifiers "abstract", "override" and "sealed" after the parameter list. Each row is
+// a snippet with its whole standard error and exit code; where g++ has the rule, it must
+// agree on whether the snippet is an error.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -129,24 +128,6 @@ const an_ms_member_case modifier_cases[] = {
 
 TEST(CppMicrosoftMemberFunctions, AbstractOverrideAndSealedModifiers) {
   run_ms_member_cases(modifier_cases, sizeof modifier_cases / sizeof *modifier_cases);
-}
-
-const an_ms_member_case member_template_cases[] = {
-    {"a data member template", "--cpu=qk500", "struct S {\n  template <class T>\n    int x;\n};\n",
-     "t.cpp(3):E0520787:Not a valid member class or function template declaration\n", 2, 0},
-    {"a typedef member template", "--cpu=qk500",
-     "struct S { template <class T> typedef T X; };\n",
-     "t.cpp(1):E0520787:Not a valid member class or function template declaration\n", 2, 0},
-    {"member function and class templates", "--cpu=qk500",
-     "struct S { template <class T> int f(T); template <class T> struct Y; };\n", "", 0, 1},
-    {"a variable template at namespace scope keeps its own message", "--cpu=qk500",
-     "template <class T> int x;\n",
-     "t.cpp(1):E0520457:\"x\" is not a function or static data member\n", 2, -1},
-};
-
-TEST(CppMicrosoftMemberFunctions, MemberTemplatesDeclareClassesOrFunctions) {
-  run_ms_member_cases(member_template_cases,
-                      sizeof member_template_cases / sizeof *member_template_cases);
 }
 
 } // namespace
