@@ -1419,8 +1419,24 @@ static void check_pointer_to_array_of_unknown_bound(a_type_ptr type,
     error_at_pos(through_pointer ? 615 : 616, position);
 }
 
+a_boolean is_member_function_typeref(a_type_ptr type) {
+  if (type == nullptr || type->kind != tk_typeref)
+    return false;
+  a_type_ptr plain = f_skip_typerefs(type);
+  return plain->kind == tk_routine && plain->variant.routine.extra_info != nullptr &&
+         plain->variant.routine.extra_info->class_type != nullptr;
+}
+
+a_boolean refused_member_function_typeref(a_type_ptr *type, const a_source_position *position) {
+  if ((!cfront_2_1 && !cfront_3_0) || !is_member_function_typeref(*type))
+    return false;
+  error_at_pos_with_sym(473, position, (*type)->source_corresp.symbol);
+  *type = error_type();
+  return true;
+}
+
 void check_parameter_type(a_type_ptr *type, const a_source_position *position) {
-  if (is_error_type(*type))
+  if (is_error_type(*type) || refused_member_function_typeref(type, position))
     return;
   a_type_ptr plain = skip_typedefs(*type);
   if (target_family == tf_gkp && plain->kind == tk_routine) {

@@ -1,6 +1,6 @@
 // C++ member declarations: member templates that declare no class or function, default
-// arguments read after their class, and the exceptions of an implicit destructor that
-// overrides a virtual one. Each row is a snippet with its whole standard error and exit
+// arguments read after their class, the exceptions of an implicit destructor that overrides
+// a virtual one, and the cfront modes' member function typedefs. Each row is a snippet with its whole standard error and exit
 // code; where g++ has the rule, it must agree on whether the snippet is an error.
 #include <gtest/gtest.h>
 
@@ -92,6 +92,26 @@ const a_member_check_case implicit_exception_cases[] = {
 TEST(CppMemberChecks, AnImplicitDestructorThrowsWhatItsPartsThrow) {
   run_member_check_cases(implicit_exception_cases,
                          sizeof implicit_exception_cases / sizeof *implicit_exception_cases);
+}
+
+const a_member_check_case member_function_typedef_cases[] = {
+    {"a member function typedef as a parameter and in sizeof (cfront)",
+     "--cpu=qk500 --cfront_3.0",
+     "struct A { int g(); };\ntypedef int A::G();\nvoid f(G);\nint n = sizeof(G);\n",
+     "t.cpp(3):E0520473:Type \"G\" may be used only in pointer-to-member declaration\n"
+     "t.cpp(4):E0520473:Type \"G\" may be used only in pointer-to-member declaration\n",
+     2, -1},
+    {"a member function typedef in a pointer to member (cfront)", "--cpu=qk500 --cfront_3.0",
+     "struct A { int g(); };\ntypedef int A::G();\nG A::*pm = &A::g;\n"
+     "int h(A *a) { return (a->*pm)(); }\n",
+     "", 0, -1},
+    {"a plain function typedef as a parameter (cfront)", "--cpu=qk500 --cfront_3.0",
+     "typedef int F();\nvoid f(F);\n", "", 0, 1},
+};
+
+TEST(CppMemberChecks, CfrontMemberFunctionTypedefsNameOnlyPointersToMembers) {
+  run_member_check_cases(member_function_typedef_cases,
+                         sizeof member_function_typedef_cases / sizeof *member_function_typedef_cases);
 }
 
 } // namespace
