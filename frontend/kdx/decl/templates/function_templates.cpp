@@ -192,8 +192,9 @@ void rename_template_params(a_token_cache *tokens, const a_class_template_info &
 namespace {
 
 // The class that the qualifier in front of a name token names ("C::" or "N::C::"), those
-// tokens taken out of the cache; null when the name has none or it names no class.
-a_type_ptr take_class_qualifier(a_token_cache *cache, a_cached_token *name) {
+// tokens taken out of the cache (left in it without take); null when the name has none or it
+// names no class.
+a_type_ptr take_class_qualifier(a_token_cache *cache, a_cached_token *name, a_boolean take = true) {
   std::vector<a_cached_token *> tokens;
   for (a_cached_token *t = cache->first; t != nullptr && t != name; t = t->next)
     tokens.push_back(t);
@@ -223,6 +224,8 @@ a_type_ptr take_class_qualifier(a_token_cache *cache, a_cached_token *name) {
   if (cls == nullptr ||
       (class_instance_of(cls) != nullptr && !class_instance_of(cls)->explicit_specialization))
     return nullptr;
+  if (!take)
+    return cls;
   if (start == 0)
     cache->first = name;
   else
@@ -397,7 +400,31 @@ std::vector<a_boolean> defaults_written(const a_function_template_info &info) {
 // a class that is no template, which takes the place of its declaration in the class
 // (read with the declaration's default arguments and the definition's parameter names).
 // False for any other declaration.
+// "template <class T> void A::f(T);" for a member template of A, outside Microsoft mode:
+// 392, and the declaration declares nothing (true).
+a_boolean member_template_redeclared_outside_class(a_function_template_info *info) {
+  if (info->has_body || microsoft || scope_entry(scope_stk_top)->kind == ssk_class)
+    return false;
+  a_type_ptr cls = take_class_qualifier(&info->definition, info->name_token, false);
+  if (cls == nullptr)
+    return false;
+  a_locator locator = info->name_token->extra.locator;
+  locator.symbol = nullptr;
+  a_symbol *found = class_member_id_lookup(&locator, cls, 0);
+  a_symbol *templ = found != nullptr && found->kind == sk_function_template ? found : nullptr;
+  if (found != nullptr && found->kind == sk_overloaded_function)
+    for (a_symbol *f = found->kind_data.overload_first; f != nullptr && templ == nullptr; f = f->next)
+      if (f->kind == sk_function_template)
+        templ = f;
+  if (templ == nullptr)
+    return false;
+  error_at_pos_with_sym(392, &info->name_token->position, templ);
+  return true;
+}
+
 a_boolean member_template_defined_outside_class(a_function_template_info *info) {
+  if (member_template_redeclared_outside_class(info))
+    return true;
   if (!info->has_body)
     return false;
   a_source_position position = info->name_token->position;

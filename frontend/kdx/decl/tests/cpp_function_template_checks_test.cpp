@@ -1,6 +1,7 @@
 // The checks of a function template's declaration: names no template may have, a
-// namespace's template redeclared outside it, default arguments added by a redeclaration,
-// and (with "guiding_decls") functions used before the template that would generate them.
+// namespace's or class's template redeclared outside it, default arguments added by a
+// redeclaration, and (with "guiding_decls") functions used before the template that would
+// generate them.
 // Each row is a snippet with its whole standard error and exit code; where g++ has the rule,
 // it must agree on whether the snippet is an error.
 #include <gtest/gtest.h>
@@ -73,6 +74,14 @@ const a_template_check_case scope_cases[] = {
      "namespace M { template <class T> void N::f(T) {} }\n",
      "t.cpp(2):E0520551:Function template \"N::f\" cannot be defined in the current scope\n", 2,
      0},
+    {"a member template redeclared outside its class", "--cpu=qk500",
+     "struct A { template <class T> void f(T); };\ntemplate <class T> void A::f(T);\n"
+     "template <class T> void A::f(T) {}\nint main() { A a; a.f(1); return 0; }\n",
+     "t.cpp(2):E0520392:Member function \"A::f\" may not be redeclared outside its class\n", 2,
+     0},
+    {"in Microsoft mode a member template may be redeclared outside its class", "--microsoft",
+     "struct A { template <class T> void f(T); };\ntemplate <class T> void A::f(T);\n", "", 0,
+     -1},
     {"definitions in the global namespace and an enclosing one", "--cpu=qk500",
      "namespace N { template <class T> void f(T); }\ntemplate <class T> void N::f(T) {}\n"
      "namespace O { namespace P { template <class T> void g(T); }\n"
