@@ -400,8 +400,23 @@ std::vector<a_boolean> defaults_written(const a_function_template_info &info) {
 // a class that is no template, which takes the place of its declaration in the class
 // (read with the declaration's default arguments and the definition's parameter names).
 // False for any other declaration.
+// A class-qualified function template whose class has no member template of the name: 135
+// when the class has no member of the name, 493 for a set of functions, else 147.
+void report_no_member_template(a_symbol *found, a_type_ptr cls, const a_source_position *position,
+                               a_symbol_header *name) {
+  if (found != nullptr && found->kind == sk_overloaded_function)
+    error_at_pos_with_sym(493, position, found);
+  else if (found != nullptr)
+    error_at_pos_with_sym(147, position, found);
+  else if (a_symbol *class_symbol = cls->source_corresp.symbol)
+    error_at_pos_with_str_and_sym(135, position, name->name, class_symbol);
+  else
+    error_at_pos_with_str(20, position, name->name);
+}
+
 // "template <class T> void A::f(T);" for a member template of A, outside Microsoft mode:
-// 392, and the declaration declares nothing (true).
+// 392; for a class without such a template, the message of its definition. The declaration
+// then declares nothing (true).
 a_boolean member_template_redeclared_outside_class(a_function_template_info *info) {
   if (info->has_body || microsoft || scope_entry(scope_stk_top)->kind == ssk_class)
     return false;
@@ -417,8 +432,9 @@ a_boolean member_template_redeclared_outside_class(a_function_template_info *inf
       if (f->kind == sk_function_template)
         templ = f;
   if (templ == nullptr)
-    return false;
-  error_at_pos_with_sym(392, &info->name_token->position, templ);
+    report_no_member_template(found, cls, &info->name_token->position, locator.header);
+  else
+    error_at_pos_with_sym(392, &info->name_token->position, templ);
   return true;
 }
 
@@ -476,10 +492,7 @@ a_boolean member_template_defined_outside_class(a_function_template_info *info) 
     return true;
   }
   if (o == nullptr) {
-    if (a_symbol *class_symbol = cls->source_corresp.symbol)
-      error_at_pos_with_str_and_sym(135, &position, locator.header->name, class_symbol);
-    else
-      error_at_pos_with_str(20, &position, locator.header->name);
+    report_no_member_template(found, cls, &position, locator.header);
     return true;
   }
   // The declaration's own tokens stay for declaring instances and deduction; its

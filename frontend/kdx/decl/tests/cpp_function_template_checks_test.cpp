@@ -79,6 +79,17 @@ const a_template_check_case scope_cases[] = {
      "template <class T> void A::f(T) {}\nint main() { A a; a.f(1); return 0; }\n",
      "t.cpp(2):E0520392:Member function \"A::f\" may not be redeclared outside its class\n", 2,
      0},
+    {"a class's template defined outside it where the class has no such template",
+     "--cpu=qk500",
+     "struct A { void f(int); void g(int); void g(char); typedef int I; };\n"
+     "template <class T> void A::f(T) {}\ntemplate <class T> void A::g(T) {}\n"
+     "template <class T> void A::I(T);\ntemplate <class T> void A::h(T);\n",
+     "t.cpp(2):E0520147:Declaration is incompatible with function \"A::f(int)\" (declared at "
+     "line 1)\n"
+     "t.cpp(3):E0520493:No instance of overloaded function \"A::g\" matches the specified type\n"
+     "t.cpp(4):E0520147:Declaration is incompatible with type \"A::I\" (declared at line 1)\n"
+     "t.cpp(5):E0520135:Class \"A\" has no member \"h\"\n",
+     2, 0},
     {"in Microsoft mode a member template may be redeclared outside its class", "--microsoft",
      "struct A { template <class T> void f(T); };\ntemplate <class T> void A::f(T);\n", "", 0,
      -1},
