@@ -466,6 +466,8 @@ a_boolean check_override(a_routine_ptr routine, a_symbol *symbol, a_class_body_s
         error_at_pos(314, &symbol->decl_position);
       return false;
     }
+    if (routine_ms_modifiers(base_routine) & ms_sealed)
+      error_at_pos_with_sym(1456, &symbol->decl_position, base_function);
     a_type_ptr own_return = skip_typedefs(routine->type)->variant.routine.return_type;
     a_type_ptr base_return = skip_typedefs(base_routine->type)->variant.routine.return_type;
     if (!destructor && !f_types_are_compatible(own_return, base_return, 0)) {
@@ -487,9 +489,11 @@ a_boolean check_override(a_routine_ptr routine, a_symbol *symbol, a_class_body_s
       }
       routine->covariant_return = 1;
     }
-    // The exception specifications of compiler-declared members are not worked out.
+    // A compiler-declared member's exceptions are those of the members it calls.
     if (!routine->compiler_declared)
       check_exception_specification(routine->type, base_function, &symbol->decl_position, false);
+    else if (destructor)
+      check_implicit_destructor_exceptions(body->class_type, base_routine, &symbol->decl_position);
     overrides = true;
     if (b->is_primary && routine->virtual_function_index == 0) {
       routine->virtual_function_index = base_routine->virtual_function_index;
@@ -627,6 +631,28 @@ void move_deferred_default_arguments(a_type_ptr from, a_type_ptr to) {
         d->param = new_param;
 }
 
+// Microsoft mode: what "override", "abstract" and "sealed" after a member function's
+// parameter list require; "abstract" makes a virtual function pure.
+void check_member_function_modifiers(a_routine_ptr routine, a_byte modifiers,
+                                     a_boolean overrides, a_class_body_state *body,
+                                     const a_source_position *position) {
+  if (modifiers == 0)
+    return;
+  set_routine_ms_modifiers(routine, modifiers);
+  if ((modifiers & ms_override) && !overrides)
+    error_at_pos(1455, position);
+  if (!routine->is_virtual) {
+    if (modifiers & (ms_abstract | ms_sealed))
+      error_at_pos(1454, position);
+    return;
+  }
+  if ((modifiers & ms_abstract) && !(modifiers & ms_sealed)) {
+    routine->is_pure_virtual = 1;
+    class_extra(body->class_type)->has_pure_virtual = 1;
+    body->class_type->variant.class_struct_union.is_abstract = 1;
+  }
+}
+
 a_symbol *declare_member_function(a_member_function_request *request, a_class_body_state *body) {
   a_type_ptr class_type = body->class_type;
   a_class_type_supplement_ptr extra = class_extra(class_type);
@@ -665,6 +691,8 @@ a_symbol *declare_member_function(a_member_function_request *request, a_class_bo
   if (request->storage_class == sc_static) {
     if (routine_extra(type)->this_qualifiers != 0)
       error_at_pos(988, &position);
+    if (microsoft && routine_extra(type)->calling_convention == 4)
+      error_at_pos(1447, &position);
   } else {
     type = routine_type_with_class(type, class_type);
     move_deferred_default_arguments(request->type, type);
@@ -813,6 +841,8 @@ a_symbol *declare_member_function(a_member_function_request *request, a_class_bo
     extra->property_flags[0] &=
         static_cast<a_byte>(~(CIP_TRIVIAL_COPY_ASSIGNMENT | CIP_TRIVIAL_COPY_CONSTRUCTOR));
   }
+  check_member_function_modifiers(routine, function_type_ms_modifiers(request->type), overrides,
+                                  body, &position);
   return symbol;
 }
 
@@ -823,6 +853,8 @@ void scan_pure_specifier(a_symbol *symbol, a_class_body_state *body) {
   a_routine_ptr routine = symbol != nullptr ? symbol->kind_data.routine : nullptr;
   if (routine != nullptr && !routine->is_virtual)
     error_at_pos(319, &position);
+  else if (routine != nullptr && (routine_ms_modifiers(routine) & ms_sealed))
+    error_at_pos(1453, &position);
   // The constant is spelled "0"; a token replayed from a cache (a template's body, checked
   // when it was read) keeps no spelling.
   a_boolean spelled_zero = curr_token_len == 1 || curr_token_start == nullptr;
@@ -2709,7 +2741,7 @@ void scan_deferred_default_argument(a_deferred_default_argument *d) {
   rescan_token_cache(&d->tokens);
   scan_default_argument_value(d->param, d->param_type);
   if (curr_token != tok_end_of_source) {
-    error_at_curr_pos(18);
+    error_at_curr_pos(807);
     while (curr_token != tok_end_of_source)
       get_token();
   }
@@ -2743,6 +2775,39 @@ void process_deferred_default_arguments() {
   }
 }
 
+// Microsoft mode: the member bodies of classes read before the unit's end wait for it, so
+// that a body sees every declaration of the unit. Local classes are read at once: the
+// scopes of their function are gone at the end.
+a_deferred_member *ms_deferred_first = nullptr;
+a_deferred_member *ms_deferred_last = nullptr;
+a_boolean ms_member_body_deferral = false;
+const a_pch_rebuilt_variables ms_deferred_records = {PCH_REBUILT(ms_deferred_first),
+                                                     PCH_REBUILT(ms_deferred_last),
+                                                     PCH_REBUILT(ms_member_body_deferral)};
+
+a_boolean ms_member_body_may_wait(const a_deferred_member *d) {
+  if (!microsoft || d->class_type == nullptr)
+    return false;
+  a_type_ptr cls = f_skip_typerefs(d->class_type);
+  return !cls->variant.class_struct_union.is_template_instance && !class_extra(cls)->is_local &&
+         routine_scope_index == -1 && template_decl_scope_index == -1 &&
+         instantiation_scope_index == -1;
+}
+
+void defer_or_scan_ms_member_body(a_deferred_member *d) {
+  if (ms_member_body_deferral) {
+    d->next = nullptr;
+    if (ms_deferred_last == nullptr)
+      ms_deferred_first = d;
+    else
+      ms_deferred_last->next = d;
+    ms_deferred_last = d;
+    return;
+  }
+  parse_deferred_member(d);
+  delete_deferred_member(d);
+}
+
 // Default arguments first, so that the bodies see them all.
 void process_deferred_members() {
   process_deferred_default_arguments();
@@ -2751,6 +2816,10 @@ void process_deferred_members() {
     deferred_first = d->next;
     if (deferred_first == nullptr)
       deferred_last = nullptr;
+    if (ms_member_body_may_wait(d)) {
+      defer_or_scan_ms_member_body(d);
+      continue;
+    }
     parse_deferred_member(d);
     delete_deferred_member(d);
   }
@@ -2765,6 +2834,18 @@ struct a_class_nesting_guard {
 };
 
 } // namespace
+
+void flush_ms_deferred_member_bodies() {
+  ms_member_body_deferral = false;
+  while (ms_deferred_first != nullptr) {
+    a_deferred_member *d = ms_deferred_first;
+    ms_deferred_first = d->next;
+    if (ms_deferred_first == nullptr)
+      ms_deferred_last = nullptr;
+    parse_deferred_member(d);
+    delete_deferred_member(d);
+  }
+}
 
 a_boolean check_implicit_copy_assignment(a_routine_ptr routine) {
   if (routine == nullptr || !routine->compiler_generated || routine->special_kind != 4 ||
@@ -2979,6 +3060,13 @@ void class_decl_unit_init() {
     delete_deferred_member(d);
   }
   deferred_last = nullptr;
+  while (ms_deferred_first != nullptr) {
+    a_deferred_member *d = ms_deferred_first;
+    ms_deferred_first = d->next;
+    delete_deferred_member(d);
+  }
+  ms_deferred_last = nullptr;
+  ms_member_body_deferral = microsoft;
   while (default_args_first != nullptr) {
     a_deferred_default_argument *d = default_args_first;
     default_args_first = d->next;

@@ -65,6 +65,9 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag);
 // parse_deferred_member_bodies when a member is needed, with the parameters bound again).
 a_boolean scan_instance_class_body(a_type_ptr type, a_symbol *tag, a_deferred_member **later);
 void parse_deferred_member_bodies(a_deferred_member *first);
+// Microsoft mode: the member bodies that waited for the end of the unit, read now; the bodies
+// of classes completed later are read at their class's end.
+void flush_ms_deferred_member_bodies();
 // A default argument of a member declared in a class body, kept as tokens. While a class
 // instance's body is read, the hook may take each one (true): the parameter is then marked
 // pending and `scan_deferred_default_argument` reads it when a call uses it.

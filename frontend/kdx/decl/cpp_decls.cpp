@@ -931,6 +931,10 @@ a_boolean qualifier_encloses_current_scope(const a_locator *name) {
       return true;
     ns = static_cast<a_namespace_ptr>(outer->source_corresp.parent);
   }
+  return current_namespace_encloses(ns);
+}
+
+a_boolean current_namespace_encloses(a_namespace_ptr ns) {
   a_namespace_ptr current = current_namespace();
   if (current == nullptr)
     return true;

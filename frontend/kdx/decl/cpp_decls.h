@@ -55,6 +55,8 @@ void report_no_qualified_member(const a_locator *name);
 // Whether members of a qualified name's class or namespace may be declared here: the
 // current namespace is, or encloses, the namespace (the one enclosing the class).
 a_boolean qualifier_encloses_current_scope(const a_locator *name);
+// Whether the current namespace is, or encloses, the namespace (null: the global one).
+a_boolean current_namespace_encloses(a_namespace_ptr ns);
 // Lookup of a possibly qualified name.
 a_symbol *cpp_id_lookup(a_locator *locator, unsigned long flags);
 // Lookup of a (possibly qualified) name that may name a type: a class's own name inside

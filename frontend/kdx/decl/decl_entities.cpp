@@ -562,6 +562,9 @@ void typedef_declaration_step(a_decl_parse_state *state, a_locator *name) {
       return;
     }
     diag_at_pos(es_remark, 472, &name->position);
+    // The typedef names a member function type of its qualifier's class.
+    if (a_type_ptr cls = locator_qualifying_class(name))
+      state->declared_type = routine_type_with_class(state->declared_type, cls);
   }
   decl_typedef(name, state, nullptr);
   if (state->symbol != nullptr)

@@ -287,5 +287,8 @@ an_asm_entry_ptr asm_declaration(a_boolean allowed, a_boolean inline_assembly);
 // Parameter types: arrays and functions become pointers; the parameter checks.
 void adjust_parameter_type(a_type_ptr *type);
 void check_parameter_type(a_type_ptr *type, const a_source_position *position);
+// The cfront modes: a member function typedef ("typedef int A::F();") names a type only in a
+// pointer to member: elsewhere 473 with the typedef, and the type becomes the error type.
+a_boolean refused_member_function_typeref(a_type_ptr *type, const a_source_position *position);
 
 #endif

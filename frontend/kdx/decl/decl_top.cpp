@@ -701,6 +701,7 @@ void translation_unit() {
     if (language_mode == lm_cplusplus) {
       if (pending_pragma_list != nullptr)
         process_curr_token_pragmas();
+      flush_ms_deferred_member_bodies();
       define_pending_function_instances();
     }
     if (c99)
@@ -778,6 +779,7 @@ a_type_ptr scan_type_name(a_type_ptr *type_out, a_boolean *has_qualifiers,
   }
   if (type->kind == tk_unknown)
     type = error_type();
+  refused_member_function_typeref(&type, &state.start_position);
   if (state.flags_a & dpa_meaningless_qualifiers) {
     state.flags_a &= static_cast<a_byte>(~dpa_meaningless_qualifiers);
     warning_at_pos(21, &state.qualifier_position);

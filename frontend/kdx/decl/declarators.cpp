@@ -15,6 +15,7 @@
 #include "access_check.h"
 #include "disambig.h"
 #include "ms_attributes.h"
+#include "ms_modifiers.h"
 #include "error.h"
 #include "expr_parse.h"
 #include "folding.h"
@@ -826,11 +827,10 @@ static void check_exception_spec_type(a_type_ptr type, an_exception_spec_type_pt
     }
 }
 
-void scan_function_modifiers();
-void scan_exception_specification(a_routine_type_supplement_ptr extra);
+static void scan_exception_specification(a_type_ptr routine);
 
-// C++: what may follow a member function's parameter list: const and volatile, then a
-// throw() list.
+// C++: what may follow a member function's parameter list: const and volatile, a throw()
+// list, and in Microsoft mode from version 1400 the member function modifiers.
 void scan_routine_suffix(a_type_ptr routine) {
   a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
   for (;;) {
@@ -848,39 +848,14 @@ void scan_routine_suffix(a_type_ptr routine) {
     get_token();
   }
   if (curr_token == kw_throw)
-    scan_exception_specification(extra);
-  if (microsoft && microsoft_version >= 1400)
-    scan_function_modifiers();
+    scan_exception_specification(routine);
+  if (microsoft && microsoft_version >= 1400 && curr_token == tok_identifier &&
+      scope_stk_top >= 0 && innermost_scope()->kind == ssk_class)
+    scan_function_modifiers(routine);
 }
 
-// Microsoft mode: "abstract", "override" and "sealed" after a member function's parameters,
-// recognised by their text.
-void scan_function_modifiers() {
-  if (innermost_scope()->kind != ssk_class)
-    return;
-  enum { fm_abstract = 1, fm_override = 2, fm_sealed = 4 };
-  int seen = 0;
-  for (;;) {
-    if (curr_token != tok_identifier || curr_token_locator.header == nullptr)
-      return;
-    const char *text = curr_token_locator.header->name;
-    int modifier = std::strcmp(text, "abstract") == 0   ? fm_abstract
-                   : std::strcmp(text, "override") == 0 ? fm_override
-                   : std::strcmp(text, "sealed") == 0   ? fm_sealed
-                                                        : 0;
-    if (modifier == 0)
-      return;
-    if (seen & modifier)
-      error_at_curr_pos(1534);
-    else if ((modifier | seen) & fm_abstract && (modifier | seen) & fm_sealed)
-      error_at_curr_pos(1452);
-    seen |= modifier;
-    get_token();
-  }
-}
-
-// The throw() list of a routine type, at "throw".
-void scan_exception_specification(a_routine_type_supplement_ptr extra) {
+static void scan_exception_specification(a_type_ptr routine) {
+  a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
   // Old Microsoft versions read the list and keep nothing of it.
   a_boolean ignored = microsoft_bugs && microsoft_version <= 1200;
   if (ignored)
@@ -1700,8 +1675,24 @@ static void check_pointer_to_array_of_unknown_bound(a_type_ptr type,
     error_at_pos(through_pointer ? 615 : 616, position);
 }
 
+a_boolean is_member_function_typeref(a_type_ptr type) {
+  if (type == nullptr || type->kind != tk_typeref)
+    return false;
+  a_type_ptr plain = f_skip_typerefs(type);
+  return plain->kind == tk_routine && plain->variant.routine.extra_info != nullptr &&
+         plain->variant.routine.extra_info->class_type != nullptr;
+}
+
+a_boolean refused_member_function_typeref(a_type_ptr *type, const a_source_position *position) {
+  if ((!cfront_2_1 && !cfront_3_0) || !is_member_function_typeref(*type))
+    return false;
+  error_at_pos_with_sym(473, position, (*type)->source_corresp.symbol);
+  *type = error_type();
+  return true;
+}
+
 void check_parameter_type(a_type_ptr *type, const a_source_position *position) {
-  if (is_error_type(*type))
+  if (is_error_type(*type) || refused_member_function_typeref(type, position))
     return;
   a_type_ptr plain = skip_typedefs(*type);
   if (target_family == tf_gkp && plain->kind == tk_routine) {

@@ -1104,6 +1104,44 @@ void check_exception_specification(a_type_ptr new_type, a_symbol *earlier,
   report_differing_exception_lists(severity, position, earlier, added, dropped);
 }
 
+void check_implicit_destructor_exceptions(a_type_ptr class_type, a_routine_ptr overridden,
+                                          const a_source_position *position) {
+  if (language_mode != lm_cplusplus || !exceptions || overridden == nullptr ||
+      overridden->type == nullptr)
+    return;
+  an_exception_specification_ptr allowed = restricting_specification(f_skip_typerefs(overridden->type));
+  if (allowed == nullptr)
+    return;
+  // The implicit destructor may throw what the destructors of the bases and members it
+  // calls may throw.
+  a_boolean incompatible = false;
+  auto check_part = [&](a_type_ptr part) {
+    part = f_skip_typerefs(part);
+    while (part->kind == tk_array)
+      part = f_skip_typerefs(part->variant.array.element_type);
+    if (!is_class_struct_union_type(part) || part->variant.class_struct_union.extra_info == nullptr)
+      return;
+    a_routine_ptr destructor = part->variant.class_struct_union.extra_info->destructor;
+    if (destructor == nullptr || destructor->type == nullptr || destructor->compiler_declared)
+      return;
+    an_exception_specification_ptr spec = restricting_specification(f_skip_typerefs(destructor->type));
+    if (spec == nullptr ||
+        !types_refused(spec, [&](a_type_ptr t) { return allowed_by(t, allowed); }).empty())
+      incompatible = true;
+  };
+  a_type_ptr plain = f_skip_typerefs(class_type);
+  a_class_type_supplement_ptr extra = plain->variant.class_struct_union.extra_info;
+  if (extra != nullptr)
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+      if (b->is_direct || b->is_virtual)
+        check_part(b->type);
+  for (a_field_ptr f = plain->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (f->type != nullptr)
+      check_part(f->type);
+  if (incompatible)
+    diag_at_pos(static_cast<a_diag_severity>(strict_severity), 768, position);
+}
+
 void report_differing_exception_lists(a_diag_severity severity, const a_source_position *position,
                                       a_symbol *earlier, const std::string &added,
                                       const std::string &dropped) {

@@ -54,6 +54,10 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
 // 806). Nothing for compiler-made earlier routines or types with errors.
 void check_exception_specification(a_type_ptr new_type, a_symbol *earlier,
                                    const a_source_position *position, a_boolean redeclaration);
+// A compiler-declared destructor overriding a virtual destructor whose throw() list allows
+// less than the destructors of the class's bases and members: 768.
+void check_implicit_destructor_exceptions(a_type_ptr class_type, a_routine_ptr overridden,
+                                          const a_source_position *position);
 // 536 against the earlier declaration, with the notes 537 (the types only the new
 // declaration allows, quoted and joined) and 538 (those only the earlier one allows); nothing
 // when both lists are empty.

@@ -37,6 +37,10 @@ struct a_ms_class_info {
 
 std::unordered_map<a_type_ptr, a_ms_class_info> class_infos;
 std::unordered_map<const a_source_correspondence *, const char *> deprecation_texts;
+// The abstract, override and sealed modifiers after a member function's parameter list:
+// first on the function type the declarator made, then on the member's routine.
+std::unordered_map<a_type_ptr, a_byte> function_type_modifiers;
+std::unordered_map<a_routine_ptr, a_byte> routine_modifiers;
 
 const char *const inheritance_model_names[] = {"", "__single_inheritance",
                                                "__multiple_inheritance",
@@ -158,6 +162,45 @@ void ms_attrib_init() {
   reset_uuid_variables();
   class_infos.clear();
   deprecation_texts.clear();
+  function_type_modifiers.clear();
+  routine_modifiers.clear();
+}
+
+void scan_function_modifiers(a_type_ptr routine_type) {
+  a_byte seen = 0;
+  for (;;) {
+    const char *text = current_identifier_text();
+    a_byte modifier = text == nullptr                      ? 0
+                      : std::strcmp(text, "abstract") == 0 ? a_byte(ms_abstract)
+                      : std::strcmp(text, "sealed") == 0   ? a_byte(ms_sealed)
+                      : std::strcmp(text, "override") == 0 ? a_byte(ms_override)
+                                                           : 0;
+    if (modifier == 0)
+      break;
+    if (seen & modifier)
+      error_at_curr_pos(1534);
+    else if ((modifier | seen) & ms_abstract && (modifier | seen) & ms_sealed)
+      error_at_curr_pos(1452);
+    seen |= modifier;
+    get_token();
+  }
+  if (seen != 0)
+    function_type_modifiers[routine_type] = seen;
+}
+
+a_byte function_type_ms_modifiers(a_type_ptr routine_type) {
+  auto found = function_type_modifiers.find(routine_type);
+  return found == function_type_modifiers.end() ? 0 : found->second;
+}
+
+void set_routine_ms_modifiers(a_routine_ptr routine, a_byte modifiers) {
+  if (modifiers != 0)
+    routine_modifiers[routine] = modifiers;
+}
+
+a_byte routine_ms_modifiers(a_routine_ptr routine) {
+  auto found = routine_modifiers.find(routine);
+  return found == routine_modifiers.end() ? 0 : found->second;
 }
 
 const char *deprecation_text_of(a_source_correspondence *entity) {

@@ -82,6 +82,8 @@ struct a_class_head_modifiers {
 };
 // Class modifiers written after the tag name.
 enum : a_byte { ms_abstract = 0x1, ms_sealed = 0x2 };
+// Member function modifiers: ms_abstract, ms_sealed and this one.
+enum : a_byte { ms_override = 0x4 };
 
 // Memory attributes, __declspec lists and inheritance models before a tag name.
 void scan_class_head_modifiers(a_boolean class_head, a_boolean member,
@@ -116,6 +118,15 @@ void refuse_member_dll_attribute(a_type_ptr class_type, a_decl_modifiers *modifi
                                  const a_source_position *position);
 a_boolean class_is_novtable(a_type_ptr type);
 a_byte class_ms_modifiers(a_type_ptr type);
+
+// "abstract", "override" and "sealed" after a member function's parameter list (C++
+// Microsoft mode from version 1400), in any order: 1452 for abstract with sealed, 1534 for
+// one repeated. Kept for the function type.
+void scan_function_modifiers(a_type_ptr routine_type);
+a_byte function_type_ms_modifiers(a_type_ptr routine_type);
+// What a member function keeps of them (the ms_ bits).
+void set_routine_ms_modifiers(a_routine_ptr routine, a_byte modifiers);
+a_byte routine_ms_modifiers(a_routine_ptr routine);
 
 // __interface classes (C++ Microsoft mode).
 void mark_interface_class(a_type_ptr type);

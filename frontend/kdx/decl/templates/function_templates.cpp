@@ -192,8 +192,9 @@ void rename_template_params(a_token_cache *tokens, const a_class_template_info &
 namespace {
 
 // The class that the qualifier in front of a name token names ("C::" or "N::C::"), those
-// tokens taken out of the cache; null when the name has none or it names no class.
-a_type_ptr take_class_qualifier(a_token_cache *cache, a_cached_token *name) {
+// tokens taken out of the cache (left in it without take); null when the name has none or it
+// names no class.
+a_type_ptr take_class_qualifier(a_token_cache *cache, a_cached_token *name, a_boolean take = true) {
   std::vector<a_cached_token *> tokens;
   for (a_cached_token *t = cache->first; t != nullptr && t != name; t = t->next)
     tokens.push_back(t);
@@ -223,11 +224,91 @@ a_type_ptr take_class_qualifier(a_token_cache *cache, a_cached_token *name) {
   if (cls == nullptr ||
       (class_instance_of(cls) != nullptr && !class_instance_of(cls)->explicit_specialization))
     return nullptr;
+  if (!take)
+    return cls;
   if (start == 0)
     cache->first = name;
   else
     tokens[start - 1]->next = name;
   return cls;
+}
+
+// Names no function template may have: "main" (466), and operator new or delete with the one
+// parameter of the usual forms, "operator new(size_t)" (556) and "operator delete(void *)"
+// (507), new[] and delete[] alike. True when reported: the declaration declares nothing.
+a_boolean function_template_name_refused(const a_function_template_info &info) {
+  const a_locator &name = info.name_token->extra.locator;
+  if (name.header == nullptr || locator_is_qualified(&name))
+    return false;
+  if (std::strcmp(name.header->name, "main") == 0 && !(name.qual_flags & LQ_OPERATOR_NAME) &&
+      scope_entry(scope_stk_top)->kind != ssk_class) {
+    error_at_pos(466, &info.name_token->position);
+    return true;
+  }
+  if ((name.qual_flags & LQ_OPERATOR_NAME) && operator_is_allocation_function(name.special) &&
+      info.param_types.size() == 1) {
+    error_at_pos(name.special == 1 || name.special == 3 ? 556 : 507, &info.name_token->position);
+    return true;
+  }
+  return false;
+}
+
+// "template <class T> void N::f(T)" where the current namespace does not enclose N: 551 for a
+// definition, 755 for a declaration (true: it declares nothing).
+a_boolean qualified_template_outside_its_namespace(a_function_template_info *info,
+                                                   const a_locator *locator) {
+  a_symbol *named = template_named_through_namespace(info, locator);
+  if (named == nullptr || named->parent == nullptr ||
+      current_namespace_encloses(static_cast<a_namespace_ptr>(named->parent)))
+    return false;
+  error_at_pos_with_sym(info->has_body ? 551 : 755, &info->name_token->position, named);
+  return true;
+}
+
+// A redeclaration of a function template gives a parameter a default argument that the
+// earlier declaration lacked: 803 once the template has instances, else 802 (nonstandard).
+void check_redeclared_template_defaults(const a_function_template_info &earlier,
+                                        const a_function_template_info &info) {
+  for (size_t i = 0; i < info.param_has_default.size(); ++i) {
+    if (!info.param_has_default[i] ||
+        (i < earlier.param_has_default.size() && earlier.param_has_default[i]))
+      continue;
+    if (!earlier.instances.empty())
+      error_at_pos(803, &info.default_positions[i]);
+    else
+      diag_at_pos(strict ? static_cast<a_diag_severity>(strict_severity) : es_warning, 802,
+                  &info.default_positions[i]);
+    return;
+  }
+}
+
+// With "guiding_decls", a function of the template's name declared before it, used and
+// not defined, whose type the template could generate: 750 for each.
+void check_functions_used_before_template(a_function_template_info *info, a_symbol *functions) {
+  if (!guiding_decls || info->member_of != nullptr || functions == nullptr)
+    return;
+  auto check = [&](a_symbol *s) {
+    if (s->kind != sk_routine || s->kind_data.routine == nullptr)
+      return;
+    a_routine_ptr r = s->kind_data.routine;
+    if (r->has_definition || !(r->called || r->address_taken || symbol_is_referenced(s)))
+      return;
+    a_type_ptr type = f_skip_typerefs(r->type);
+    if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
+      return;
+    std::vector<a_type_ptr> declared;
+    for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr;
+         p = p->next)
+      declared.push_back(p->type);
+    std::vector<a_template_arg_value> args;
+    if (deduce_from_parameter_types(info, nullptr, declared, &args, type->variant.routine.return_type))
+      error_at_pos_with_sym(750, &info->name_token->position, s);
+  };
+  if (functions->kind == sk_overloaded_function)
+    for (a_symbol *f = functions->kind_data.overload_first; f != nullptr; f = f->next)
+      check(f);
+  else
+    check(functions);
 }
 
 // "template <class T> int Q::f(T)" outside a class: a qualifier that names no class or
@@ -319,7 +400,47 @@ std::vector<a_boolean> defaults_written(const a_function_template_info &info) {
 // a class that is no template, which takes the place of its declaration in the class
 // (read with the declaration's default arguments and the definition's parameter names).
 // False for any other declaration.
+// A class-qualified function template whose class has no member template of the name: 135
+// when the class has no member of the name, 493 for a set of functions, else 147.
+void report_no_member_template(a_symbol *found, a_type_ptr cls, const a_source_position *position,
+                               a_symbol_header *name) {
+  if (found != nullptr && found->kind == sk_overloaded_function)
+    error_at_pos_with_sym(493, position, found);
+  else if (found != nullptr)
+    error_at_pos_with_sym(147, position, found);
+  else if (a_symbol *class_symbol = cls->source_corresp.symbol)
+    error_at_pos_with_str_and_sym(135, position, name->name, class_symbol);
+  else
+    error_at_pos_with_str(20, position, name->name);
+}
+
+// "template <class T> void A::f(T);" for a member template of A, outside Microsoft mode:
+// 392; for a class without such a template, the message of its definition. The declaration
+// then declares nothing (true).
+a_boolean member_template_redeclared_outside_class(a_function_template_info *info) {
+  if (info->has_body || microsoft || scope_entry(scope_stk_top)->kind == ssk_class)
+    return false;
+  a_type_ptr cls = take_class_qualifier(&info->definition, info->name_token, false);
+  if (cls == nullptr)
+    return false;
+  a_locator locator = info->name_token->extra.locator;
+  locator.symbol = nullptr;
+  a_symbol *found = class_member_id_lookup(&locator, cls, 0);
+  a_symbol *templ = found != nullptr && found->kind == sk_function_template ? found : nullptr;
+  if (found != nullptr && found->kind == sk_overloaded_function)
+    for (a_symbol *f = found->kind_data.overload_first; f != nullptr && templ == nullptr; f = f->next)
+      if (f->kind == sk_function_template)
+        templ = f;
+  if (templ == nullptr)
+    report_no_member_template(found, cls, &info->name_token->position, locator.header);
+  else
+    error_at_pos_with_sym(392, &info->name_token->position, templ);
+  return true;
+}
+
 a_boolean member_template_defined_outside_class(a_function_template_info *info) {
+  if (member_template_redeclared_outside_class(info))
+    return true;
   if (!info->has_body)
     return false;
   a_source_position position = info->name_token->position;
@@ -371,10 +492,7 @@ a_boolean member_template_defined_outside_class(a_function_template_info *info) 
     return true;
   }
   if (o == nullptr) {
-    if (a_symbol *class_symbol = cls->source_corresp.symbol)
-      error_at_pos_with_str_and_sym(135, &position, locator.header->name, class_symbol);
-    else
-      error_at_pos_with_str(20, &position, locator.header->name);
+    report_no_member_template(found, cls, &position, locator.header);
     return true;
   }
   // The declaration's own tokens stay for declaring instances and deduction; its
@@ -1330,7 +1448,10 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         nesting_here.note(t->code);
       }
       if (name != nullptr && !qualified) {
-        error_at_pos_with_str(457, &name->position, name->extra.locator.header->name);
+        if (scope_stk_top >= 0 && innermost_scope()->kind == ssk_class)
+          error_at_pos(787, &info->definition.first->position); // a data member
+        else
+          error_at_pos_with_str(457, &name->position, name->extra.locator.header->name);
         return;
       }
     }
@@ -1346,7 +1467,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       internal_error("template_declaration: this function template is not built yet");
     info->name_token = before_paren;
     info->header_name_token = header_before_paren;
-    if (qualified_name_names_nothing(info.get()))
+    if (function_template_name_refused(*info) || qualified_name_names_nothing(info.get()))
       return;
   }
   if ((!conversion || qualified_conversion) && member_template_defined_outside_class(info.get())) {
@@ -1499,6 +1620,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   // "template <...> R N::f(...) {...}": the definition of a template its namespace declared.
   // Its names are then looked up in that namespace: the definition-point check leaves it.
   a_boolean namespace_qualified = false;
+  if (qualified_template_outside_its_namespace(info.get(), &locator))
+    return;
   if (a_symbol *declared = namespace_qualified_template(info.get(), &locator)) {
     existing = declared;
     namespace_qualified = true;
@@ -1565,6 +1688,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     for (a_function_template_info *o = first; o != nullptr; o = o->next_overload)
       if (declare_same_function_template(*o, *info)) {
         compare_template_exception_specs(*o, *info, existing, &info->name_token->position);
+        check_redeclared_template_defaults(*o, *info);
         break;
       }
   }
@@ -1580,6 +1704,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       if (!o->has_body && info->has_body && (alike == nullptr || o == alike) &&
           o->param_types.size() == info->param_types.size() && o->has_ellipsis == info->has_ellipsis) {
         compare_template_exception_specs(*o, *info, existing, &info->name_token->position);
+        check_redeclared_template_defaults(*o, *info);
         // Default arguments given only on the declaration: its instances are declared from
         // the declaration, read with the definition's parameter names.
         a_boolean declared_defaults = false;
@@ -1661,6 +1786,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     symbol->kind_data.template_supplement = supplement;
     supplement->template_info = info.get();
     info->params.symbol = symbol;
+    check_functions_used_before_template(info.get(), functions);
   }
   info->params.definition_sequence = info->declaration_sequence = ++decl_seq_counter;
   check_function_template_params_used(*info, conversion);

@@ -879,8 +879,8 @@ a_boolean deduce_from_parameter_types(a_function_template_info *info,
 // The template a namespace declared when "N::" (or "A::B::") stands before the name of a
 // function template's definition; the qualifier's tokens then leave the cached
 // declaration, which is read inside that namespace. Null otherwise.
-a_symbol *namespace_qualified_template(a_function_template_info *info, a_locator *locator) {
-  if (!info->has_body || info->name_token == nullptr)
+a_symbol *template_named_through_namespace(a_function_template_info *info, const a_locator *locator) {
+  if (info->name_token == nullptr)
     return nullptr;
   // The tokens before the name: identifier "::" pairs.
   std::vector<a_cached_token *> before;
@@ -913,6 +913,15 @@ a_symbol *namespace_qualified_template(a_function_template_info *info, a_locator
       if (f->kind == sk_function_template)
         declared = f;
   if (declared == nullptr || declared->kind != sk_function_template)
+    return nullptr;
+  return declared;
+}
+
+a_symbol *namespace_qualified_template(a_function_template_info *info, a_locator *locator) {
+  if (!info->has_body)
+    return nullptr;
+  a_symbol *declared = template_named_through_namespace(info, locator);
+  if (declared == nullptr)
     return nullptr;
   // The qualifier leaves the definition and the header.
   auto drop_qualifier = [](a_token_cache *cache, a_cached_token *name) {

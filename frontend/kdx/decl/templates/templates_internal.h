@@ -1020,6 +1020,9 @@ a_boolean deduce_from_parameter_types(a_function_template_info *info,
 
 // A function template's declaration at the token after its parameter list.
 a_symbol *namespace_qualified_template(a_function_template_info *info, a_locator *locator);
+// The template a namespace qualifier before the name ("N::f", "A::B::f") names, the
+// declaration left as it is; null without one.
+a_symbol *template_named_through_namespace(a_function_template_info *info, const a_locator *locator);
 a_boolean deduce_call_arguments(a_function_template_info *info,
                                 const an_explicit_template_use *explicit_use,
                                 const std::vector<an_operand *> &operands,
