@@ -136,13 +136,16 @@ const a_member_suffix_case member_suffix_cases[] = {
     {"N22dFarMember", "--cpu=n22d", "struct S { void f() _far; };\n",
      "t.cpp(1):E0523020:Can not specify near or far for member function\n", 2},
     {"ModifiersAccepted", "--cpu=j9sxa:28 --microsoft_version=1400",
-     "struct S { virtual void f() sealed; virtual void g() abstract; virtual void h() override sealed; };\n", "",
+     "struct B { virtual void h(); };\n"
+     "struct S : B { virtual void f() sealed; virtual void g() abstract; virtual void h() override sealed; };\n",
+     "",
      0},
     {"AbstractAndSealed", "--cpu=j9sxa:28 --microsoft_version=1400",
      "struct S { virtual void f() abstract sealed; };\n",
      "t.cpp(1):E0521452:A member function cannot have both the \"abstract\" and \"sealed\" modifiers\n", 2},
     {"ModifierTwice", "--cpu=j9sxa:28 --microsoft_version=1400",
-     "struct S { virtual void g() override override; };\n", "t.cpp(1):E0521534:Duplicate function modifier\n",
+     "struct B { virtual void g(); };\nstruct S : B { virtual void g() override override; };\n",
+     "t.cpp(2):E0521534:Duplicate function modifier\n",
      2},
     {"DllimportMemberDefined", "--cpu=j9sxa:28",
      "struct A { __declspec(dllimport) static int x; static int y; };\nint A::x = 1;\nint A::y = 2;\n"
