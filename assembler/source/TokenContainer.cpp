@@ -155,8 +155,7 @@ bool TokenContainer::tokenize(int mode) {
       value_record().value = sum;
       value_record().setKind(Tok::String);
     }
-    bool isSymbol = term.kind == 2 && term.pointer != &value_record();
-    terms_.push_back({keep(term), isSymbol});
+    terms_.push_back({keep(term)});
     if (mode == 2)
       mode = 0;
     first = false;
@@ -209,17 +208,9 @@ OperandTerm TokenContainer::next(int mode) {
       state_ = 0;
     return terms_.back().term;
   }
-  Kept &kept = terms_[cursor_];
-  if (kept.symbol && kept.term.kind == 2) {
-    SymbolEntry *s = kept.term.record();
-    if (s->name && !(s->name[0] >= '0' && s->name[0] <= '9')) {
-      SymbolLink link = lookup(s->name, static_cast<uint32_t>(std::strlen(s->name)));
-      if (link.tag == 1)
-        kept.term = OperandTerm::keyword(link.row());
-      else if (link.tag == 2)
-        kept.term = OperandTerm::symbol(link.symbol());
-    }
-  }
+  // A symbol term is the table's entry for its name: the lexer found or made it, and the
+  // table never gives a name another entry while the file is read.
+  const Kept &kept = terms_[cursor_];
   ++cursor_;
   ++handedOut_;
   stringMode_ = 0;
