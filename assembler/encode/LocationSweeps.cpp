@@ -174,23 +174,26 @@ bool take_place_of_statement(StatementRecord &statement, StatementRecord &r) {
       (r.next && is_expansion_record(*r.next)) || r.label || r.line > 0 ||
       r.slotCapacity > statement.slotCapacity || !shared_statement_records())
     return false;
+  SymbolEntry *symbol = statement.symbol, *label = statement.label;
+  const char *lineText = statement.lineText;
+  int line = statement.line;
+  uint8_t fromInclude = statement.fromInclude, capacity = statement.slotCapacity;
   // Only the bytes of the record's own slots: its storage ends behind them.
-  StatementRecord merged;
-  std::memcpy(static_cast<void *>(&merged), &r,
+  std::memcpy(static_cast<void *>(&statement), &r,
               offsetof(StatementRecord, slots) + r.slotCapacity * sizeof(OperandSlot));
+  for (int i = r.slotCapacity; i < capacity; ++i)
+    statement.slots[i] = OperandSlot();
   // Marked as a statement's first record, so that no statement before takes it for its own
   // expansion.
-  merged.token |= kTokenFirstRecord;
-  merged.symbol = statement.symbol;
-  merged.line = statement.line;
-  merged.label = statement.label;
-  merged.lineText = statement.lineText;
-  merged.fromInclude = statement.fromInclude;
-  uint8_t capacity = statement.slotCapacity;
-  intermediate_code().removeAfter(&statement);
-  std::memcpy(static_cast<void *>(&statement), &merged,
-              offsetof(StatementRecord, slots) + capacity * sizeof(OperandSlot));
+  statement.token |= kTokenFirstRecord;
+  statement.symbol = symbol;
+  statement.label = label;
+  statement.lineText = lineText;
+  statement.line = line;
+  statement.fromInclude = fromInclude;
   statement.slotCapacity = capacity;
+  statement.next = &r;
+  intermediate_code().removeAfter(&statement);
   return true;
 }
 
