@@ -62,8 +62,21 @@ SymbolEntry *shared_record(const SymbolEntry &v) {
   using Key = std::tuple<uint32_t, uint64_t, std::string>;
   static std::map<Key, std::unique_ptr<SymbolEntry>> records;
   const char *name = v.name ? v.name : "";
-  std::string text(name, v.length ? v.length : std::strlen(name));
-  auto kept = records.try_emplace(Key(v.attributes, v.value, std::move(text))).first;
+  size_t length = v.length ? v.length : std::strlen(name);
+  // The record last handed out for each code, tried first: a statement's commas and line ends
+  // find theirs without a search.
+  struct Recent {
+    SymbolEntry *record = nullptr;
+    size_t length = 0; // of its key's text
+  };
+  static Recent last[Tok::Tilde - Tok::Not + 2];
+  uint32_t code = v.kind();
+  Recent &recent = last[code == Tok::EndOfInput ? Tok::Tilde - Tok::Not + 1 : code - Tok::Not];
+  if (recent.record && recent.record->attributes == v.attributes &&
+      recent.record->value == v.value && recent.length == length &&
+      std::memcmp(recent.record->name, name, length) == 0)
+    return recent.record;
+  auto kept = records.try_emplace(Key(v.attributes, v.value, std::string(name, length))).first;
   if (!kept->second) {
     kept->second.reset(new SymbolEntry(v));
     kept->second->link = SymbolLink();
@@ -71,7 +84,9 @@ SymbolEntry *shared_record(const SymbolEntry &v) {
     // The key's text is the name: map entries never move.
     kept->second->name = const_cast<char *>(std::get<2>(kept->first).c_str());
   }
-  return kept->second.get();
+  recent.record = kept->second.get();
+  recent.length = std::get<2>(kept->first).size();
+  return recent.record;
 }
 
 } // namespace
