@@ -410,6 +410,8 @@ void AsError::addPendingMessageText(uint32_t number, const char *text, int line)
 }
 
 void AsError::flushPendingMessages() {
+  if (pending_.empty())
+    return;
   std::vector<Pending> entries;
   entries.swap(pending_);
   for (size_t i = 0; i < entries.size(); ++i) {

@@ -4,7 +4,9 @@
 // fixes every address.
 #include "LocationSweeps.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -33,8 +35,15 @@ bool is_data_token(int token) {
 int code_of(const StatementRecord &r) {
   return static_cast<int>(r.token & 0xFFFF);
 }
+bool is_expansion_record(const StatementRecord &r) {
+  return !(r.token & kTokenFirstRecord) && (r.token & kTokenByExpansion);
+}
 bool has_children(const StatementRecord &r) {
-  return r.next && !(r.next->token & kTokenFirstRecord) && (r.next->token & kTokenByExpansion);
+  return r.next && is_expansion_record(*r.next);
+}
+// A statement whose expansion the encoding walk gave back (`fold_label_sized_expansion`).
+bool is_folded(const StatementRecord &r) {
+  return r.expanded == 3;
 }
 
 void internal_error(const StatementRecord &r, const char *place) {
@@ -123,7 +132,10 @@ void size_step(StatementRecord &r, const StatementRecord *previous) {
     sw.currentAddress = sw.location;
   } else if (r.token & kTokenFirstRecord) {
     // The smallest form of a statement that is expanded; the rest goes into the slack.
-    sw.location += has_children(r) ? 2 : encoded_length(r);
+    bool folded = is_folded(r);
+    sw.location += has_children(r) || folded ? 2 : encoded_length(r);
+    if (folded)
+      sw.slack += r.location;
     sw.currentAddress = sw.location;
   } else {
     uint32_t length = encoded_length(r);
@@ -140,14 +152,49 @@ void prepare_expansion(StatementRecord &r) {
     return;
   }
   if (r.token & kTokenFirstRecord) {
-    while (r.next && !(r.next->token & kTokenFirstRecord) && (r.next->token & kTokenByExpansion))
+    while (has_children(r))
       intermediate_code().removeAfter(&r);
+    r.expanded = 0;
   }
   r.location = sweep_state().location;
   uint32_t location = sweep_state().location;
   encode_by_handler(r);
   sweep_state().location = location; // the sweep counts the size itself
   r.token |= kTokenReexpandable;
+}
+
+// After sweep 2 counted a statement and the one record of its expansion: where no reader needs
+// them apart (`shared_statement_records`), the record takes the statement's place, keeping the
+// statement's line and label, and gives its storage to the next expansion. The statement would
+// become an empty header in sweep 3, the record carry the code: the sweeps and the object see
+// the same with one record. True when it did.
+bool take_place_of_statement(StatementRecord &statement, StatementRecord &r) {
+  if (r.expanded != 2 || statement.next != &r || !(statement.token & kTokenSizeByLabel) ||
+      !(statement.token & kTokenFirstRecord) || !is_expansion_record(r) ||
+      (r.next && is_expansion_record(*r.next)) || r.label || r.line > 0 ||
+      r.slotCapacity > statement.slotCapacity || !shared_statement_records())
+    return false;
+  SymbolEntry *symbol = statement.symbol, *label = statement.label;
+  const char *lineText = statement.lineText;
+  int line = statement.line;
+  uint8_t fromInclude = statement.fromInclude, capacity = statement.slotCapacity;
+  // Only the bytes of the record's own slots: its storage ends behind them.
+  std::memcpy(static_cast<void *>(&statement), &r,
+              offsetof(StatementRecord, slots) + r.slotCapacity * sizeof(OperandSlot));
+  for (int i = r.slotCapacity; i < capacity; ++i)
+    statement.slots[i] = OperandSlot();
+  // Marked as a statement's first record, so that no statement before takes it for its own
+  // expansion.
+  statement.token |= kTokenFirstRecord;
+  statement.symbol = symbol;
+  statement.label = label;
+  statement.lineText = lineText;
+  statement.line = line;
+  statement.fromInclude = fromInclude;
+  statement.slotCapacity = capacity;
+  statement.next = &r;
+  intermediate_code().removeAfter(&statement);
+  return true;
 }
 
 void commit_step(StatementRecord &r) {
@@ -169,6 +216,31 @@ void commit_step(StatementRecord &r) {
 }
 
 } // namespace
+
+bool fold_label_sized_expansion(StatementRecord &r) {
+  if (sweep_state().sweep != 1 || !(r.token & kTokenSizeByLabel) ||
+      !(r.token & kTokenFirstRecord) || !has_children(r))
+    return false;
+  // What sweep 1 would count for the expansion records: each goes into the slack whole, but
+  // for the two bytes of the statement's smallest form that the first one replaces.
+  uint32_t slack = 0;
+  const StatementRecord *previous = &r;
+  for (const StatementRecord *c = r.next; c && is_expansion_record(*c); previous = c, c = c->next) {
+    int code = code_of(*c);
+    if (!(c->token & kTokenSizeByLabel) || !c->opcode || c->label || c->line > 0 ||
+        !((code >= Tok::FirstMnemonic && code <= Tok::LastMnemonic) || is_data_token(code)))
+      return false;
+    uint32_t length = encoded_length(*c);
+    if (c->expanded == 2 && (previous->token & kTokenFirstRecord) && length >= 2)
+      length -= 2;
+    slack += length;
+  }
+  while (has_children(r))
+    intermediate_code().removeAfter(&r);
+  r.location = slack;
+  r.expanded = 3;
+  return true;
+}
 
 bool is_instruction_token(int token) {
   return (token >= 59 && token <= 672) || (token >= 675 && token <= 757) ||
@@ -210,6 +282,8 @@ void location_sweep() {
     } else if (sw.sweep == 2) {
       prepare_expansion(*r);
       size_step(*r, previous);
+      if (previous && take_place_of_statement(*previous, *r))
+        r = previous;
     } else {
       commit_step(*r);
     }

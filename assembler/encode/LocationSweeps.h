@@ -10,6 +10,11 @@ void assign_locations();
 void location_sweep();
 void final_expansion();
 bool is_instruction_token(int token);
+// The encoding walk, after a statement sized by a label and its expansion records were
+// encoded: the records go (their storage serves the next expansion) and the statement keeps,
+// in its location word until sweep 2 encodes it again, the slack they add in sweep 1. False
+// when the expansion holds a record that sweep 1 counts otherwise (it stays).
+bool fold_label_sized_expansion(StatementRecord &statement);
 
 // The relocation-operand trace line of one record (`-debug_rela_print`).
 void print_relocation_operands(const StatementRecord &record);

@@ -29,6 +29,9 @@ std::vector<std::string> g_includeNames;
 bool is_data_token(int token) {
   return token >= Tok::Db && token <= Tok::DoubleDir;
 }
+bool encoded_in_walk(int code) {
+  return (code >= Tok::FirstMnemonic && code <= Tok::LastMnemonic) || is_data_token(code);
+}
 int code_of(const StatementRecord &r) {
   return static_cast<int>(r.token & 0xFFFF);
 }
@@ -445,8 +448,9 @@ void encoding_walk() {
     } else if (first.kind == 3) {
       directiveOperand = first.entry();
     }
-    if ((code >= Tok::FirstMnemonic && code <= Tok::LastMnemonic) || is_data_token(code)) {
-      if (r->label && r->label->kind() == 3) {
+    if (encoded_in_walk(code)) {
+      // The label of its line (`put_icode`), entered as a record of its own would enter it.
+      if (r->label) {
         sw.currentAddress = sw.location;
         enter_symbol(r->label, 0);
       }
@@ -454,6 +458,20 @@ void encoding_walk() {
       sw.currentAddress = sw.location;
       if (assembly_settings().relocationTrace && r->line > 0 && r->lineText)
         print_relocation_operands(*r);
+      if ((r->token & kTokenSizeByLabel) && (r->token & kTokenFirstRecord)) {
+        // Its expansion records are encoded now, in the walk's order, so that sweep 1 can
+        // count them without keeping them.
+        StatementRecord *statement = r;
+        while (r->next && (r->next->token & kTokenByExpansion) &&
+               !(r->next->token & kTokenFirstRecord) && r->next->line <= 0 && !r->next->label &&
+               encoded_in_walk(code_of(*r->next))) {
+          r = r->next;
+          encode_by_handler(*r);
+          sw.currentAddress = sw.location;
+        }
+        if (r != statement && fold_label_sized_expansion(*statement))
+          r = statement;
+      }
       continue;
     }
     if (context && context->apply_switch_directive(code))

@@ -243,6 +243,12 @@ void clear_stmt_records() {
 void put_icode(int count) {
   IntermediateCode &code = intermediate_code();
   StatementRecord &r = g_state.labelRecord;
+  if (count == 2 && r.label && r.code() >= Tok::FirstMnemonic && r.code() <= Tok::LastMnemonic &&
+      (r.token & kTokenFirstRecord) && shared_statement_records()) {
+    // The label is defined where the instruction starts: the instruction's record holds it.
+    code.append(r);
+    return;
+  }
   if (count == 2 && r.label) {
     StatementRecord labelOnly;
     labelOnly.line = r.line;

@@ -10,6 +10,7 @@
 
 #include "MemoryPoison.h"
 #include "Messages.h"
+#include "PassControl.h"
 #include "Sections.h"
 #include "Tokens.h"
 #include "platform/ProcessHeap.h"
@@ -481,6 +482,14 @@ void IntermediateCode::removeAfter(StatementRecord *at) {
   mark_unused(record, record_bytes(record));
   if (slots > 0)
     removed_[slots].push_back(record);
+}
+
+bool shared_statement_records() {
+  const AssemblySettings &settings = assembly_settings();
+  const AssemblyOptions *options = current_options();
+  return !settings.listingStream && !settings.relocationTrace && !settings.debugInformation &&
+         !settings.goptimize && options && !options->debugInformation && !options->goptimize &&
+         options->db2File.empty();
 }
 
 uint8_t operand_slots_needed(int token, int operandCount) {

@@ -224,6 +224,11 @@ std::string text_bytes(const SymbolEntry *text);
 uint64_t &joined_statements();
 const uint32_t kMaxRecordsPerFile = 10000000;
 
+// Whether a label and an expansion of one record may share the record of their statement:
+// without a listing, debug information, `-goptimize`, compiler debug input or the relocation
+// trace, nothing reads them as records of their own (`put_icode`, `location_sweep`).
+bool shared_statement_records();
+
 // The slots a record made from a statement of `token` with `operandCount` operands needs.
 uint8_t operand_slots_needed(int token, int operandCount);
 // Whether the record rewriting puts a condition operand before the operands of `token`

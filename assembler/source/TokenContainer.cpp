@@ -62,8 +62,21 @@ SymbolEntry *shared_record(const SymbolEntry &v) {
   using Key = std::tuple<uint32_t, uint64_t, std::string>;
   static std::map<Key, std::unique_ptr<SymbolEntry>> records;
   const char *name = v.name ? v.name : "";
-  std::string text(name, v.length ? v.length : std::strlen(name));
-  auto kept = records.try_emplace(Key(v.attributes, v.value, std::move(text))).first;
+  size_t length = v.length ? v.length : std::strlen(name);
+  // The record last handed out for each code, tried first: a statement's commas and line ends
+  // find theirs without a search.
+  struct Recent {
+    SymbolEntry *record = nullptr;
+    size_t length = 0; // of its key's text
+  };
+  static Recent last[Tok::Tilde - Tok::Not + 2];
+  uint32_t code = v.kind();
+  Recent &recent = last[code == Tok::EndOfInput ? Tok::Tilde - Tok::Not + 1 : code - Tok::Not];
+  if (recent.record && recent.record->attributes == v.attributes &&
+      recent.record->value == v.value && recent.length == length &&
+      std::memcmp(recent.record->name, name, length) == 0)
+    return recent.record;
+  auto kept = records.try_emplace(Key(v.attributes, v.value, std::string(name, length))).first;
   if (!kept->second) {
     kept->second.reset(new SymbolEntry(v));
     kept->second->link = SymbolLink();
@@ -71,7 +84,9 @@ SymbolEntry *shared_record(const SymbolEntry &v) {
     // The key's text is the name: map entries never move.
     kept->second->name = const_cast<char *>(std::get<2>(kept->first).c_str());
   }
-  return kept->second.get();
+  recent.record = kept->second.get();
+  recent.length = std::get<2>(kept->first).size();
+  return recent.record;
 }
 
 } // namespace
@@ -155,8 +170,7 @@ bool TokenContainer::tokenize(int mode) {
       value_record().value = sum;
       value_record().setKind(Tok::String);
     }
-    bool isSymbol = term.kind == 2 && term.pointer != &value_record();
-    terms_.push_back({keep(term), isSymbol});
+    terms_.push_back({keep(term)});
     if (mode == 2)
       mode = 0;
     first = false;
@@ -209,17 +223,9 @@ OperandTerm TokenContainer::next(int mode) {
       state_ = 0;
     return terms_.back().term;
   }
-  Kept &kept = terms_[cursor_];
-  if (kept.symbol && kept.term.kind == 2) {
-    SymbolEntry *s = kept.term.record();
-    if (s->name && !(s->name[0] >= '0' && s->name[0] <= '9')) {
-      SymbolLink link = lookup(s->name, static_cast<uint32_t>(std::strlen(s->name)));
-      if (link.tag == 1)
-        kept.term = OperandTerm::keyword(link.row());
-      else if (link.tag == 2)
-        kept.term = OperandTerm::symbol(link.symbol());
-    }
-  }
+  // A symbol term is the table's entry for its name: the lexer found or made it, and the
+  // table never gives a name another entry while the file is read.
+  const Kept &kept = terms_[cursor_];
   ++cursor_;
   ++handedOut_;
   stringMode_ = 0;

@@ -35,7 +35,6 @@ private:
 
   struct Kept {
     OperandTerm term;
-    bool symbol; // a symbol of the table, looked up again when handed out
   };
   std::vector<Kept> terms_;
   // The kept copies of numbers: the expression evaluator takes their values, nothing keeps
