@@ -55,6 +55,12 @@ void report_no_qualified_member(const a_locator *name);
 // Whether members of a qualified name's class or namespace may be declared here: the
 // current namespace is, or encloses, the namespace (the one enclosing the class).
 a_boolean qualifier_encloses_current_scope(const a_locator *name);
+// The same for a namespace (null for the global one): the current namespace is, or
+// encloses, it.
+a_boolean namespace_encloses_current_scope(a_namespace_ptr ns);
+// Whether the namespace (through aliases; null for the global one) is the one declarations
+// are made in.
+a_boolean is_current_namespace(a_namespace_ptr ns);
 // Lookup of a possibly qualified name.
 a_symbol *cpp_id_lookup(a_locator *locator, unsigned long flags);
 // Lookup of a (possibly qualified) name that may name a type: a class's own name inside
