@@ -958,8 +958,10 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
       body->member_flags |= cbm_has_const_or_ref_member;
       class_extra(body->class_type)->property_flags[0] &= static_cast<a_byte>(~CIP_TRIVIAL_COPY_ASSIGNMENT);
     }
+    // A const or volatile member of a class type is a member of that class all the same.
+    plain = f_skip_typerefs(plain);
     while (plain->kind == tk_array)
-      plain = skip_typedefs(plain->variant.array.element_type);
+      plain = f_skip_typerefs(plain->variant.array.element_type);
     if (is_class_kind(plain)) {
       if (plain->variant.class_struct_union.writable_storage)
         body->class_type->variant.class_struct_union.writable_storage = 1;
@@ -1878,9 +1880,9 @@ a_boolean implicit_copy_takes_const(a_type_ptr class_type, a_boolean assignment)
        f = f->next) {
     if (is_error_type(f->type))
       continue;
-    a_type_ptr t = skip_typedefs(f->type);
+    a_type_ptr t = f_skip_typerefs(f->type);
     while (t->kind == tk_array)
-      t = skip_typedefs(t->variant.array.element_type);
+      t = f_skip_typerefs(t->variant.array.element_type);
     if (is_class_kind(t) && !class_takes_const(t))
       return false;
   }
@@ -2126,28 +2128,45 @@ a_boolean implicit_copy_assignment_possible(a_type_ptr class_type) {
   }
   if (open)
     end_grouped_diag();
-  // Bases and members whose own implicit assignment cannot be made.
-  auto part_possible = [](a_type_ptr t) {
+  // Bases and members whose own implicit assignment cannot be made, or whose class's own
+  // copy assignment operators give none for the source (371, 372) or several (373).
+  a_boolean from_const = implicit_copy_takes_const(class_type, true);
+  auto part_possible = [&](a_type_ptr t, a_boolean is_volatile) {
     a_class_symbol_supplement *info = class_info_of(t);
-    a_boolean fine = true;
+    a_boolean fine = true, declared = false;
     if (info != nullptr)
       for_each_function(info->assignment_operators, [&](a_routine_ptr r) {
         if (r->compiler_generated && r->operator_kind == 15 && !implicit_copy_assignment_possible(t))
           fine = false;
+        a_boolean takes_const = false;
+        if (!r->compiler_generated && has_copy_parameter_form(r, t, &takes_const))
+          declared = true;
       });
-    return fine;
+    if (!fine || !declared)
+      return fine;
+    a_boolean ambiguous = false;
+    a_routine_ptr chosen = copy_operation_for(t, true, from_const, &ambiguous);
+    if (chosen != nullptr && is_volatile && !(routine_extra(chosen->type)->this_qualifiers & TQ_VOLATILE))
+      chosen = nullptr;
+    a_source_position where = class_type->source_corresp.decl_position;
+    if (chosen != nullptr && ambiguous)
+      error_at_pos_with_type(373, &where, t);
+    else if (chosen == nullptr)
+      error_at_pos_with_type(from_const ? 371 : 372, &where, t);
+    return chosen != nullptr && !ambiguous;
   };
   a_class_type_supplement_ptr extra = class_extra(class_type);
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
-    if (b->is_direct && !part_possible(skip_typedefs(b->type)))
+    if (b->is_direct && !part_possible(skip_typedefs(b->type), false))
       possible = false;
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
     if (is_error_type(f->type))
       continue;
-    a_type_ptr element = skip_typedefs(f->type);
+    a_type_ptr element = f_skip_typerefs(f->type);
     while (element->kind == tk_array)
-      element = skip_typedefs(element->variant.array.element_type);
-    if (is_class_kind(element) && !part_possible(element))
+      element = f_skip_typerefs(element->variant.array.element_type);
+    if (is_class_kind(element) &&
+        !part_possible(element, (get_type_qualifiers(f->type, false) & TQ_VOLATILE) != 0))
       possible = false;
   }
   for (auto &checked : copy_assignments_checked)

@@ -1330,7 +1330,11 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         nesting_here.note(t->code);
       }
       if (name != nullptr && !qualified) {
-        error_at_pos_with_str(457, &name->position, name->extra.locator.header->name);
+        // In a class, a member template that is neither a class nor a function.
+        if (scope_entry(scope_stk_top)->kind == ssk_class)
+          error_at_pos(787, &name->position);
+        else
+          error_at_pos_with_str(457, &name->position, name->extra.locator.header->name);
         return;
       }
     }

@@ -1,6 +1,7 @@
 // Where templates may be specialized, defined and redeclared through a qualified name: an
 // explicit specialization from a scope that does not enclose its template's namespace
 // (503), a class template redeclared or defined through its namespace's name (755, 551),
+// a member template that is neither a class nor a function (787),
 // named so from inside that namespace (756) or through a using-declaration (1009), and a
 // dll attribute on a class template (1387 before Microsoft version 1300, else its
 // instances take it). Rows that g++ judges alike are checked against it too.
@@ -60,6 +61,16 @@ const a_template_scope_case template_scope_cases[] = {
      "template <class T> struct M::A {};\n",
      "t.cpp(3):E0521009:Class template \"N::A\" is not an entity that can be defined\n", 2, "",
      nullptr},
+    {"a member template that declares a data member",
+     "struct S { template <class T> int x; };\n",
+     "t.cpp(1):E0520787:Not a valid member class or function template declaration\n", 2, "", ""},
+    {"member templates of a class that are functions and classes",
+     "struct S { template <class T> int f(T) { return 1; } template <class T> struct N { T t; }; };\n"
+     "int y = S().f(2) + S::N<int>().t;\n",
+     "", 0, "", ""},
+    {"a template at namespace scope that declares a variable",
+     "template <class T> int x;\n",
+     "t.cpp(1):E0520457:\"x\" is not a function or static data member\n", 2, "", nullptr},
     {"a dll attribute on a class template before Microsoft version 1300 is dropped",
      "template <class T> class __declspec(dllimport) A { public: __declspec(dllexport) void f(); };\n"
      "A<int> a;\n",
