@@ -3,6 +3,7 @@
 // using-declarations, virtual and pure virtual functions, the implicit special members and
 // the completion of the class. The layout is in cpp_class_layout.cpp, the definitions
 // through a qualified name in qualified_definitions.cpp.
+#include "auto_type.h"
 #include "class_decl.h"
 #include "ms_modifiers.h"
 #include "access_check.h"
@@ -916,6 +917,11 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
                          a_boolean named, long width, long declared_width) {
   a_type_ptr type = state->declared_type != nullptr ? state->declared_type : error_type();
   a_source_position position = named ? name->position : state->start_position;
+  // A data member has no initializer that could give an "auto" type.
+  if (language_mode == lm_cplusplus && auto_placeholder_in(type) != nullptr) {
+    error_at_pos(1593, &state->auto_position);
+    type = error_type();
+  }
   if (!is_error_type(type) && width < 0) {
     a_type_ptr plain = skip_typedefs(type);
     instantiate_class_for_type(plain);

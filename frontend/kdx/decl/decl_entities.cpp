@@ -2,6 +2,7 @@
 // earlier declarations of the name, the IL entries, initializers and function
 // definitions.
 #include "decl_entities.h"
+#include "auto_type.h"
 #include "decl_misra.h"
 #include "access_check.h"
 #include "ms_modifiers.h"
@@ -895,9 +896,21 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     if (target_family == tf_gkp && (file_scope || storage_class == sc_static) &&
         (get_type_qualifiers(variable->type, false) & TQ_CONST) == 0)
       error_at_pos(3107, &name->position);
+    // "auto x = value": the value is scanned first and gives the variable its type.
+    an_operand_holder *value_ahead = nullptr;
+    if (language_mode == lm_cplusplus && auto_placeholder_in(variable->type) != nullptr) {
+      if (curr_token == tok_lbrace) {
+        error_at_curr_pos(1588);
+        variable->type = error_type();
+      } else {
+        a_source_position value_position = curr_token_pos;
+        value_ahead = scan_initializer_value_ahead(file_scope || storage_class == sc_static);
+        variable->type = deduce_auto_variable_type(variable->type, value_ahead->operand.type, &value_position);
+      }
+    }
     a_type_ptr initialized = variable->type;
     a_dynamic_init_ptr init = decl_initializer(&initialized, variable, &position,
-                                               file_scope || storage_class == sc_static);
+                                               file_scope || storage_class == sc_static, value_ahead);
     if (initialized != variable->type)
       variable->type = initialized;
     if (state->init_out != nullptr) {
@@ -931,6 +944,10 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     has_initializer = true;
   }
   a_boolean static_storage = file_scope || storage_class == sc_static;
+  if (language_mode == lm_cplusplus && !has_initializer && auto_placeholder_in(variable->type) != nullptr) {
+    error_at_pos(1593, &state->auto_position);
+    variable->type = error_type();
+  }
   // A handler's parameter is copied from the caught object, never default-initialized.
   a_boolean handler_parameter = (state->declarator_flags & drf_paren_initializer) != 0;
   if (language_mode == lm_cplusplus && symbol != nullptr && !has_initializer && !handler_parameter &&
