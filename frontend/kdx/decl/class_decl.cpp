@@ -1434,6 +1434,16 @@ void member_using_declaration(a_class_body_state *body, a_boolean access_declara
       set_class_membership(p, nullptr, body->class_type);
     }
   }
+  // The class's member scope keeps the declaration with the access it gives (the access
+  // declarations of the debug information).
+  if (an_il_scope_ptr scope = scope_entry(scope_stk_top)->il_scope) {
+    a_using_decl_ptr u = static_cast<a_using_decl_ptr>(alloc_file_scope_il_entry(sizeof(a_using_decl)));
+    u->entity = member;
+    u->flags = body->access;
+    u->scope = scope;
+    u->next = scope->using_decls;
+    scope->using_decls = u;
+  }
   record_reference_outputs(RFL_REFERENCE, member, &name_position);
   mark_symbol_referenced(member);
 }

@@ -239,6 +239,8 @@ a_boolean class_instance_name_parts(a_type_ptr type, a_class_instance_name *part
 // The names of the parameters of a class instance's template, in order (null for an unnamed
 // one); empty for a class that is no instance.
 std::vector<const char *> class_instance_parameter_names(a_type_ptr type);
+// The same for a routine made from a function template.
+std::vector<const char *> function_instance_parameter_names(a_routine_ptr routine);
 // The name of a class instance as messages show it: its own name with each type argument
 // written by type_text ("A<Q::B>" where the name is "A<B>"). False for a class that is no
 // instance.
