@@ -1408,15 +1408,8 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
       if (!combine_type_specifiers(scan.slot, scan.basic, scan.sign, scan.size,
                                    scan.complex_part, scan.sat, scan.circ, state->qualifiers))
         scan.error = true;
-      // Qualifiers written with a vector keyword qualify the vector.
-      if (scan.vector != nullptr && target_family == tf_gkp && (state->qualifiers & TQ_CV) != 0) {
-        error_at_pos(1596, &state->qualifier_position);
-        state->specifier_type = error_type();
-        scan.vector = nullptr;
+      if (!apply_specifier_qualifiers(scan.slot, state))
         scan.error = true;
-      } else if (!apply_specifier_qualifiers(scan.slot, state)) {
-        scan.error = true;
-      }
       // The element type is known now: the vector's size follows from it.
       if (scan.vector != nullptr)
         set_type_size(scan.vector);
@@ -1649,13 +1642,6 @@ a_boolean apply_specifier_qualifiers(a_type_ptr *slot, a_decl_parse_state *state
       state->qualifiers = 0;
       return false;
     }
-  }
-  // GKP: a vector type takes no const or volatile.
-  if (target_family == tf_gkp && (qualifiers & TQ_CV) != 0 &&
-      is_vector_type(is_array_type(type) && !is_vector_type(type) ? underlying_array_element_type(type) : type)) {
-    error_at_pos(1596, &state->qualifier_position);
-    *slot = error_type();
-    return false;
   }
   if (type->kind == tk_unknown)
     type = integer_type(ik_int);

@@ -1,8 +1,8 @@
 // C++0x "auto" as a type specifier: the type deduced from an initializer (after "=", in
 // parentheses, in a new-expression), and the declarations that give none: no initializer
 // (1593), a brace list (1588), an array or a function of it (1589, 1590), the variable in
-// its own initializer (1586), an initializer the declared form cannot take (1587). Also the
-// GKP vector types, which take no const or volatile (1596).
+// its own initializer (1586), an initializer the declared form cannot take (1587), and a
+// redeclaration whose initializer gives another type than the variable has (1594).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +13,7 @@ namespace {
 
 struct an_auto_case {
   const char *what;
-  const char *source;   // t.cpp (t.c with "--c")
+  const char *source;   // t.cpp
   const char *expected; // standard error
   int exit_code;
   const char *options;
@@ -61,21 +61,17 @@ const an_auto_case auto_cases[] = {
      2, "--c++0x", true},
     {"a pointer declared from a value that is no pointer",
      "auto *p = 1;\n", "t.cpp(1):E0521587:Cannot deduce \"auto\" type\n", 2, "--c++0x", true},
+    {"a variable declared before with another type than its initializer gives",
+     "extern int i;\nauto i = 2L;\n",
+     "t.cpp(2):E0521594:\"auto\" type is \"long\" for this entity, but was previously implied to be "
+     "\"int\"\n",
+     2, "--c++0x", true},
+    {"a variable declared before with the type its initializer gives",
+     "extern long j;\nauto j = 2L;\nlong *p = &j;\n", "", 0, "--c++0x", false},
     {"without C++0x auto stays a storage class",
      "void f() { auto int b = 1; auto c = 2; (void)b; (void)c; }\n", "", 0, "", false},
 };
 
-const an_auto_case vector_cases[] = {
-    {"const written with a vector keyword",
-     "const __int8x8 a;\n", "t.c(1):E0521596:Invalid use of a type qualifier\n", 2,
-     "--cpu=gkp-y7b --c", false},
-    {"volatile on a vector typedef and const on an array of them",
-     "typedef __int8x8 V;\nvolatile V b;\nV const e[2];\n",
-     "t.c(2):E0521596:Invalid use of a type qualifier\nt.c(3):E0521596:Invalid use of a type qualifier\n",
-     2, "--cpu=gkp-y7b --c", false},
-    {"vectors without qualifiers and qualified scalars",
-     "typedef __int8x8 V;\nV c;\n__int8x8 d;\nconst int i = 1;\n", "", 0, "--cpu=gkp-y7b --c", false},
-};
 
 void expect_cases(const an_auto_case *cases, size_t count, const char *file) {
   for (size_t i = 0; i < count; ++i) {
@@ -101,10 +97,6 @@ TEST(AutoType, GppJudgesTheAgreeingRowsAlike) {
   for (const an_auto_case &c : auto_cases)
     if (c.gpp_agrees)
       EXPECT_EQ(gpp_accepts(c.source, "-std=c++11"), c.exit_code <= 1) << c.what << "\n" << c.source;
-}
-
-TEST(AutoType, QualifiedVectorTypesAreRefused) {
-  expect_cases(vector_cases, sizeof vector_cases / sizeof vector_cases[0], "t.c");
 }
 
 // Deduced variables of many kinds hold and print what g++ -std=c++11's build does.
