@@ -1045,7 +1045,40 @@ void declare_static_data_member(a_class_body_state *body, a_decl_parse_state *st
     filter_variable_ms_modifiers(state->modifiers, sc_extern, true, &position);
     apply_variable_ms_modifiers(variable, symbol, state->modifiers, &position, false, false);
   }
-  if (curr_token == tok_assign) {
+  // "static const auto n = 3;": the constant gives the member its type.
+  an_expr_stack_entry auto_entry;
+  an_operand auto_value;
+  a_boolean auto_deduced = false;
+  if (language_mode == lm_cplusplus && auto_placeholder_in(type) != nullptr) {
+    if (curr_token != tok_assign) {
+      error_at_pos(1593, &state->auto_position);
+      variable->type = error_type();
+      return;
+    }
+    get_token();
+    push_expr_stack(eck_general_constant, &auto_entry, false, false);
+    auto_value.flags_c = 0;
+    a_source_position at = curr_token_pos;
+    scan_expr_full(&auto_value, nullptr, 0, SEF_COMMA_ENDS);
+    type = variable->type = deduce_auto_variable_type(type, auto_value.type, &at);
+    auto_deduced = true;
+  }
+  if (auto_deduced) {
+    a_type_ptr plain = f_skip_typerefs(type);
+    if (is_error_type(type)) {
+      // 1587 given.
+    } else if (!(get_type_qualifiers(type, false) & TQ_CONST)) {
+      error_at_pos(1592, &auto_value.start_position);
+    } else if (plain->kind != tk_integer) {
+      error_at_pos_with_type(1591, &auto_value.start_position, type);
+    } else {
+      // The deduced type is the value's own: no conversion.
+      a_constant_ptr value = alloc_constant(ck_integer);
+      extract_constant_from_operand(&auto_value, value);
+      variable->initializer.constant = value;
+    }
+    pop_expr_stack();
+  } else if (curr_token == tok_assign) {
     a_source_position assign = curr_token_pos;
     get_token();
     a_type_ptr plain = f_skip_typerefs(type);

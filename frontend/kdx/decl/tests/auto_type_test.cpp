@@ -68,6 +68,18 @@ const an_auto_case auto_cases[] = {
      2, "--c++0x", true},
     {"a variable declared before with the type its initializer gives",
      "extern long j;\nauto j = 2L;\nlong *p = &j;\n", "", 0, "--c++0x", false},
+    {"static data members whose constants give their types",
+     "struct S { static const auto x = 3; static const auto c = (char)1; int a[x]; };\n"
+     "int y = S::x + sizeof(S::c) + sizeof(S().a);\n",
+     "", 0, "--c++0x", true},
+    {"a static data member without initializer",
+     "struct S { static auto x; };\n",
+     "t.cpp(1):E0521593:Cannot deduce \"auto\" type (initializer required)\n", 2, "--c++0x", true},
+    {"a static data member whose deduced type is not const, or not integral",
+     "struct S { static auto x = 3; };\nstruct T { static const auto d = 2.5; };\n",
+     "t.cpp(1):E0521592:A member with an in-class initializer must be const\n"
+     "t.cpp(2):E0521591:A member of type \"const double\" cannot have an in-class initializer\n",
+     2, "--c++0x", true},
     {"without C++0x auto stays a storage class",
      "void f() { auto int b = 1; auto c = 2; (void)b; (void)c; }\n", "", 0, "", false},
 };
@@ -106,6 +118,7 @@ TEST(AutoType, DeducedVariablesRunAsGppBuildsThem) {
   const std::string program =
       "extern \"C\" int printf(const char *, ...);\n"
       "struct S { int v; S(int x) : v(x) {} int get() const { return v; } };\n"
+      "struct K { static const auto n = 6; static const auto m = 'm'; };\n"
       "int g() { return 7; }\n"
       "const int c = 3;\n"
       "long arr[4] = {1, 2, 3, 4};\n"
@@ -132,6 +145,7 @@ TEST(AutoType, DeducedVariablesRunAsGppBuildsThem) {
       "  printf(\"%g %d %d %d %d %c\\n\", b, *p, r, d, e, ch);\n"
       "  printf(\"%d %d %ld %d\\n\", (int)sizeof(q), (int)sizeof(whole), q[2] + whole[3], (int)sizeof(gl));\n"
       "  printf(\"%d %d %d %g %d %d\\n\", s.get(), sr.get(), f(), gd, (int)(big >> 38), *n);\n"
+      "  printf(\"%d %c %d\\n\", K::n, K::m, (int)sizeof(K::m));\n"
       "  delete n;\n"
       "  return 0;\n"
       "}\n";
