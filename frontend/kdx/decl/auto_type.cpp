@@ -40,6 +40,13 @@ a_type_ptr substitute_auto(a_type_ptr type, a_type_ptr placeholder, a_type_ptr d
   case tk_array:
     return replace_array_element_type(
         type, substitute_auto(type->variant.array.element_type, placeholder, deduced, ok));
+  case tk_routine: {
+    // "auto (*f)(int)": a function type with the deduced return type.
+    a_type_ptr copy = copy_routine_type(type, true);
+    copy->variant.routine.return_type =
+        substitute_auto(type->variant.routine.return_type, placeholder, deduced, ok);
+    return copy;
+  }
   default:
     *ok = false;
     return type;

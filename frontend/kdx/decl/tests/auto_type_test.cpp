@@ -68,6 +68,12 @@ const an_auto_case auto_cases[] = {
      2, "--c++0x", true},
     {"a variable declared before with the type its initializer gives",
      "extern long j;\nauto j = 2L;\nlong *p = &j;\n", "", 0, "--c++0x", false},
+    {"a pointer and a reference to a function returning the deduced type",
+     "int h(int);\nauto (*fp)(int) = h;\nauto (&fr)(int) = h;\nint (*q)(int) = fp;\n"
+     "int k() { return fr(2); }\nlong (*r)(int) = fp;\n",
+     "t.cpp(6):E0520144:A value of type \"int (*)(int)\" cannot be used to initialize an entity of "
+     "type \"long (*)(int)\"\n",
+     2, "--c++0x", true},
     {"static data members whose constants give their types",
      "struct S { static const auto x = 3; static const auto c = (char)1; int a[x]; };\n"
      "int y = S::x + sizeof(S::c) + sizeof(S().a);\n",
