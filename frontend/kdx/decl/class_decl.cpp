@@ -3,6 +3,7 @@
 // using-declarations, virtual and pure virtual functions, the implicit special members and
 // the completion of the class. The layout is in cpp_class_layout.cpp, the definitions
 // through a qualified name in qualified_definitions.cpp.
+#include "auto_type.h"
 #include "class_decl.h"
 #include "ms_modifiers.h"
 #include "access_check.h"
@@ -948,6 +949,11 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
                          a_boolean named, long width, long declared_width) {
   a_type_ptr type = state->declared_type != nullptr ? state->declared_type : error_type();
   a_source_position position = named ? name->position : state->start_position;
+  // A data member has no initializer that could give an "auto" type.
+  if (language_mode == lm_cplusplus && auto_placeholder_in(type) != nullptr) {
+    error_at_pos(1593, &state->auto_position);
+    type = error_type();
+  }
   a_decl_modifiers *modifiers = state->modifiers;
   a_boolean property = microsoft && modifiers != nullptr &&
                        (modifiers->property_get != nullptr || modifiers->property_put != nullptr);
@@ -1002,8 +1008,10 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
       body->member_flags |= cbm_has_const_or_ref_member;
       class_extra(body->class_type)->property_flags[0] &= static_cast<a_byte>(~CIP_TRIVIAL_COPY_ASSIGNMENT);
     }
+    // A const or volatile member of a class type is a member of that class all the same.
+    plain = f_skip_typerefs(plain);
     while (plain->kind == tk_array)
-      plain = skip_typedefs(plain->variant.array.element_type);
+      plain = f_skip_typerefs(plain->variant.array.element_type);
     if (is_class_kind(plain)) {
       if (plain->variant.class_struct_union.writable_storage)
         body->class_type->variant.class_struct_union.writable_storage = 1;
@@ -1081,7 +1089,40 @@ void declare_static_data_member(a_class_body_state *body, a_decl_parse_state *st
     filter_variable_ms_modifiers(state->modifiers, sc_extern, true, &position);
     apply_variable_ms_modifiers(variable, symbol, state->modifiers, &position, false, false);
   }
-  if (curr_token == tok_assign) {
+  // "static const auto n = 3;": the constant gives the member its type.
+  an_expr_stack_entry auto_entry;
+  an_operand auto_value;
+  a_boolean auto_deduced = false;
+  if (language_mode == lm_cplusplus && auto_placeholder_in(type) != nullptr) {
+    if (curr_token != tok_assign) {
+      error_at_pos(1593, &state->auto_position);
+      variable->type = error_type();
+      return;
+    }
+    get_token();
+    push_expr_stack(eck_general_constant, &auto_entry, false, false);
+    auto_value.flags_c = 0;
+    a_source_position at = curr_token_pos;
+    scan_expr_full(&auto_value, nullptr, 0, SEF_COMMA_ENDS);
+    type = variable->type = deduce_auto_variable_type(type, auto_value.type, &at);
+    auto_deduced = true;
+  }
+  if (auto_deduced) {
+    a_type_ptr plain = f_skip_typerefs(type);
+    if (is_error_type(type)) {
+      // 1587 given.
+    } else if (!(get_type_qualifiers(type, false) & TQ_CONST)) {
+      error_at_pos(1592, &auto_value.start_position);
+    } else if (plain->kind != tk_integer) {
+      error_at_pos_with_type(1591, &auto_value.start_position, type);
+    } else {
+      // The deduced type is the value's own: no conversion.
+      a_constant_ptr value = alloc_constant(ck_integer);
+      extract_constant_from_operand(&auto_value, value);
+      variable->initializer.constant = value;
+    }
+    pop_expr_stack();
+  } else if (curr_token == tok_assign) {
     a_source_position assign = curr_token_pos;
     get_token();
     a_type_ptr plain = f_skip_typerefs(type);
@@ -1469,6 +1510,16 @@ void member_using_declaration(a_class_body_state *body, a_boolean access_declara
       add_to_overload_set(existing, p);
       set_class_membership(p, nullptr, body->class_type);
     }
+  }
+  // The class's member scope keeps the declaration with the access it gives (the access
+  // declarations of the debug information).
+  if (an_il_scope_ptr scope = scope_entry(scope_stk_top)->il_scope) {
+    a_using_decl_ptr u = static_cast<a_using_decl_ptr>(alloc_file_scope_il_entry(sizeof(a_using_decl)));
+    u->entity = member;
+    u->flags = body->access;
+    u->scope = scope;
+    u->next = scope->using_decls;
+    scope->using_decls = u;
   }
   record_reference_outputs(RFL_REFERENCE, member, &name_position);
   mark_symbol_referenced(member);
@@ -1922,9 +1973,9 @@ a_boolean implicit_copy_takes_const(a_type_ptr class_type, a_boolean assignment)
        f = f->next) {
     if (is_error_type(f->type))
       continue;
-    a_type_ptr t = skip_typedefs(f->type);
+    a_type_ptr t = f_skip_typerefs(f->type);
     while (t->kind == tk_array)
-      t = skip_typedefs(t->variant.array.element_type);
+      t = f_skip_typerefs(t->variant.array.element_type);
     if (is_class_kind(t) && !class_takes_const(t))
       return false;
   }
@@ -2170,28 +2221,45 @@ a_boolean implicit_copy_assignment_possible(a_type_ptr class_type) {
   }
   if (open)
     end_grouped_diag();
-  // Bases and members whose own implicit assignment cannot be made.
-  auto part_possible = [](a_type_ptr t) {
+  // Bases and members whose own implicit assignment cannot be made, or whose class's own
+  // copy assignment operators give none for the source (371, 372) or several (373).
+  a_boolean from_const = implicit_copy_takes_const(class_type, true);
+  auto part_possible = [&](a_type_ptr t, a_boolean is_volatile) {
     a_class_symbol_supplement *info = class_info_of(t);
-    a_boolean fine = true;
+    a_boolean fine = true, declared = false;
     if (info != nullptr)
       for_each_function(info->assignment_operators, [&](a_routine_ptr r) {
         if (r->compiler_generated && r->operator_kind == 15 && !implicit_copy_assignment_possible(t))
           fine = false;
+        a_boolean takes_const = false;
+        if (!r->compiler_generated && has_copy_parameter_form(r, t, &takes_const))
+          declared = true;
       });
-    return fine;
+    if (!fine || !declared)
+      return fine;
+    a_boolean ambiguous = false;
+    a_routine_ptr chosen = copy_operation_for(t, true, from_const, &ambiguous);
+    if (chosen != nullptr && is_volatile && !(routine_extra(chosen->type)->this_qualifiers & TQ_VOLATILE))
+      chosen = nullptr;
+    a_source_position where = class_type->source_corresp.decl_position;
+    if (chosen != nullptr && ambiguous)
+      error_at_pos_with_type(373, &where, t);
+    else if (chosen == nullptr)
+      error_at_pos_with_type(from_const ? 371 : 372, &where, t);
+    return chosen != nullptr && !ambiguous;
   };
   a_class_type_supplement_ptr extra = class_extra(class_type);
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
-    if (b->is_direct && !part_possible(skip_typedefs(b->type)))
+    if (b->is_direct && !part_possible(skip_typedefs(b->type), false))
       possible = false;
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
     if (is_error_type(f->type))
       continue;
-    a_type_ptr element = skip_typedefs(f->type);
+    a_type_ptr element = f_skip_typerefs(f->type);
     while (element->kind == tk_array)
-      element = skip_typedefs(element->variant.array.element_type);
-    if (is_class_kind(element) && !part_possible(element))
+      element = f_skip_typerefs(element->variant.array.element_type);
+    if (is_class_kind(element) &&
+        !part_possible(element, (get_type_qualifiers(f->type, false) & TQ_VOLATILE) != 0))
       possible = false;
   }
   for (auto &checked : copy_assignments_checked)

@@ -919,6 +919,10 @@ void parse_namespace_body() {
 
 } // namespace
 
+a_boolean is_current_namespace(a_namespace_ptr ns) {
+  return unaliased_namespace(ns) == current_namespace();
+}
+
 a_boolean qualifier_encloses_current_scope(const a_locator *name) {
   a_namespace_ptr ns = locator_qualifying_namespace(name);
   if (a_type_ptr cls = locator_qualifying_class(name)) {

@@ -57,6 +57,9 @@ void report_no_qualified_member(const a_locator *name);
 a_boolean qualifier_encloses_current_scope(const a_locator *name);
 // Whether the current namespace is, or encloses, the namespace (null: the global one).
 a_boolean current_namespace_encloses(a_namespace_ptr ns);
+// Whether the namespace (through aliases; null for the global one) is the one declarations
+// are made in.
+a_boolean is_current_namespace(a_namespace_ptr ns);
 // Lookup of a possibly qualified name.
 a_symbol *cpp_id_lookup(a_locator *locator, unsigned long flags);
 // Lookup of a (possibly qualified) name that may name a type: a class's own name inside

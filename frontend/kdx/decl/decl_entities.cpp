@@ -2,6 +2,7 @@
 // earlier declarations of the name, the IL entries, initializers and function
 // definitions.
 #include "decl_entities.h"
+#include "auto_type.h"
 #include "decl_misra.h"
 #include "access_check.h"
 #include "ms_modifiers.h"
@@ -712,6 +713,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     }
   }
   a_boolean redefined = false;
+  a_type_ptr implied_by_auto = nullptr; // the declared type with "auto" of a redeclaration
   if (earlier != nullptr) {
     a_boolean both_linkage = file_scope || (storage_class == sc_extern &&
                                             earlier->kind == sk_variable &&
@@ -732,7 +734,11 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       misra_declaration.has_earlier = true;
       misra_declaration.earlier_storage_class = variable->storage_class;
       a_type_ptr old_type = variable->type;
-      if (!f_types_are_compatible(old_type, type, TC_UNKNOWN_BOUND_OK)) {
+      // "extern int i; auto i = 2;": the type the initializer gives is compared with the
+      // variable's once it is known.
+      if (language_mode == lm_cplusplus && has_initializer && auto_placeholder_in(type) != nullptr)
+        implied_by_auto = type;
+      if (implied_by_auto == nullptr && !f_types_are_compatible(old_type, type, TC_UNKNOWN_BOUND_OK)) {
         error_at_pos_with_sym(147, &name->position, earlier);
         variable = nullptr;
       } else {
@@ -913,9 +919,27 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     if (target_family == tf_gkp && (file_scope || storage_class == sc_static) &&
         (get_type_qualifiers(variable->type, false) & TQ_CONST) == 0)
       error_at_pos(3107, &name->position);
+    // "auto x = value": the value is scanned first and gives the variable its type.
+    an_operand_holder *value_ahead = nullptr;
+    a_type_ptr with_auto = implied_by_auto != nullptr ? implied_by_auto : variable->type;
+    if (language_mode == lm_cplusplus && auto_placeholder_in(with_auto) != nullptr) {
+      a_type_ptr deduced = error_type();
+      if (curr_token == tok_lbrace) {
+        error_at_curr_pos(1588);
+      } else {
+        a_source_position value_position = curr_token_pos;
+        value_ahead = scan_initializer_value_ahead(file_scope || storage_class == sc_static);
+        deduced = deduce_auto_variable_type(with_auto, value_ahead->operand.type, &value_position);
+      }
+      if (implied_by_auto == nullptr)
+        variable->type = deduced;
+      else if (!is_error_type(deduced) && !is_error_type(variable->type) &&
+               !f_identical_types(deduced, variable->type, 0))
+        error_at_pos_with_types(1594, &name->position, deduced, variable->type);
+    }
     a_type_ptr initialized = variable->type;
     a_dynamic_init_ptr init = decl_initializer(&initialized, variable, &position,
-                                               file_scope || storage_class == sc_static);
+                                               file_scope || storage_class == sc_static, value_ahead);
     if (initialized != variable->type)
       variable->type = initialized;
     if (state->init_out != nullptr) {
@@ -949,6 +973,10 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     has_initializer = true;
   }
   a_boolean static_storage = file_scope || storage_class == sc_static;
+  if (language_mode == lm_cplusplus && !has_initializer && auto_placeholder_in(variable->type) != nullptr) {
+    error_at_pos(1593, &state->auto_position);
+    variable->type = error_type();
+  }
   // A handler's parameter is copied from the caught object, never default-initialized.
   a_boolean handler_parameter = (state->declarator_flags & drf_paren_initializer) != 0;
   if (language_mode == lm_cplusplus && symbol != nullptr && !has_initializer && !handler_parameter &&

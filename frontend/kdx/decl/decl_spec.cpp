@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "access_check.h"
+#include "auto_type.h"
 #include "class_decl.h"
 #include "decl_parse.h"
 #include "decl_spec.h"
@@ -1368,6 +1369,12 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
       error_at_pos(1598, &state->auto_position);
       scan.error = true;
       scan.basic = bt_error;
+    } else if (cpp && cpp0x && (options & dso_type_allowed) && !(scan.seen & kind_type) &&
+               scan.basic == bt_none && scan.sign == ts_none && scan.size == tsz_none) {
+      // The type is deduced from the initializer.
+      scan.basic = bt_auto;
+      scan.seen |= kind_type;
+      *scan.slot = make_auto_type_placeholder();
     } else {
       scan_storage_class(kw_auto, options, state, position_block, &scan);
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "auto_type.h"
 #include "class_decl.h"
 #include "constants.h"
 #include "cpp_decls.h"
@@ -707,6 +708,11 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
       state.declared_type = state.specifier_type;
     }
     a_type_ptr declared = state.declared_type != nullptr ? state.declared_type : error_type();
+    // A parameter has no initializer that could give an "auto" type.
+    if (language_mode == lm_cplusplus && auto_placeholder_in(declared) != nullptr) {
+      error_at_pos(1593, &state.auto_position);
+      declared = error_type();
+    }
     a_type_ptr type = declared;
     a_source_position position =
         (state.declarator_flags & drf_name) ? name.position : state.start_position;
@@ -1452,6 +1458,8 @@ void declarator(unsigned long options, a_decl_parse_state *state, a_type_ptr par
     state->flags_a &= static_cast<a_byte>(~dpa_meaningless_qualifiers);
     warning_at_pos(21, &state->qualifier_position);
   }
+  if (language_mode == lm_cplusplus && cpp0x)
+    type = check_auto_declarator_type(type, &state->auto_position);
   state->declarator_end = curr_token_pos;
   state->declared_type_result = state->declared_type = type;
   if (check_type_nest && !parameter && type_nesting_depth(type) > max_type_nesting)

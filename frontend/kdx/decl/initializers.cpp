@@ -2,6 +2,7 @@
 // unions with brace elision and C99 designators, unknown array bounds completed from the
 // initializer.
 #include "initializers.h"
+#include "auto_type.h"
 
 #include <unordered_map>
 #include <vector>
@@ -890,6 +891,14 @@ a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_po
   an_operand_holder *arguments = scan_arguments_to_rparen();
   expect_token(tok_rparen, 18);
   a_type_ptr type = variable->type;
+  // "auto x(value)": the type the value gives.
+  if (language_mode == lm_cplusplus && auto_placeholder_in(type) != nullptr) {
+    a_boolean one = arguments != nullptr && arguments->next == nullptr;
+    type = variable->type = deduce_auto_variable_type(
+        type, one ? arguments->operand.type : error_type(), one ? &arguments->operand.start_position : position);
+    if (!one && arguments != nullptr)
+      error_at_pos(1587, position);
+  }
   a_dynamic_init_ptr init = nullptr;
   a_boolean failed = false;
   for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
@@ -1026,9 +1035,11 @@ void register_variable_destruction(a_variable_ptr variable, a_boolean static_sto
 }
 
 a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
-                                    const a_source_position *position, a_boolean static_storage) {
+                                    const a_source_position *position, a_boolean static_storage,
+                                    an_operand_holder *value_ahead) {
   an_init_scan scan;
   scan.static_storage = static_storage;
+  scan.value_ahead = value_ahead;
   a_region_number saved = 0;
   if (static_storage)
     switch_to_file_scope_region(&saved);

@@ -4,6 +4,8 @@
 
 #include "il.h"
 
+struct an_operand_holder;
+
 // The initializer after "=": the type may be completed (arrays of unknown bound). For an
 // object of static storage the constant becomes the variable's constant initializer; an
 // automatic variable gets a dynamic initialization (a constant or an expression) that the
@@ -13,8 +15,10 @@
 // The record is also stored in the variable; null when nothing runs or after an error.
 a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_position *position,
                                       a_boolean static_storage);
+// value_ahead: the initializer's value when it was scanned already ("auto" declarations).
 a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
-                                    const a_source_position *position, a_boolean static_storage);
+                                    const a_source_position *position, a_boolean static_storage,
+                                    an_operand_holder *value_ahead = nullptr);
 // C++: a variable declared without initializer.  A class object, or each element of an
 // array of them, is default-constructed; an object with only a destructor gets an empty initialization that
 // its destruction hangs on.  As direct_initializer, the record is stored in the variable and

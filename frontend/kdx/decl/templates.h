@@ -28,6 +28,9 @@ void explicit_instantiation_directive(a_boolean is_extern);
 // gives the instance's class type (made on first use, complete only once instantiated); the
 // name alone inside its own instance stands for that instance. Error type after a message.
 a_type_ptr scan_class_template_instance(a_symbol *templ);
+// The type one holder type of P stands for when P is deduced from A as from a call's
+// argument ("auto" in "const auto &"), or null.
+a_type_ptr deduce_type_as_call_argument(a_type_ptr p, a_type_ptr holder, a_type_ptr a);
 // A type named through a template parameter bound to no argument ("typename T::tag" in a
 // function template's parameter types read for deduction): no argument deduces it.
 a_type_ptr make_unbound_dependent_type();
@@ -236,6 +239,8 @@ a_boolean class_instance_name_parts(a_type_ptr type, a_class_instance_name *part
 // The names of the parameters of a class instance's template, in order (null for an unnamed
 // one); empty for a class that is no instance.
 std::vector<const char *> class_instance_parameter_names(a_type_ptr type);
+// The same for a routine made from a function template.
+std::vector<const char *> function_instance_parameter_names(a_routine_ptr routine);
 // The name of a class instance as messages show it: its own name with each type argument
 // written by type_text ("A<Q::B>" where the name is "A<B>"). False for a class that is no
 // instance.

@@ -1,6 +1,7 @@
 // C++ operators new, delete, throw and typeid.
 #include <cstring>
 
+#include "auto_type.h"
 #include "special_members.h"
 #include "access_check.h"
 #include "class_decl.h"
@@ -184,7 +185,7 @@ a_type_ptr scan_new_type_id(an_operand *dimension, a_boolean *has_dimension) {
 }
 
 // The initialization of the allocated object: "(" arguments ")" or none.
-a_dynamic_init_ptr scan_new_initializer(a_type_ptr type, a_boolean array,
+a_dynamic_init_ptr scan_new_initializer(a_type_ptr *type_slot, a_boolean array,
                                         const a_source_position *position, a_boolean *failed) {
   *failed = false;
   a_boolean has_initializer = curr_token == tok_lparen;
@@ -194,6 +195,21 @@ a_dynamic_init_ptr scan_new_initializer(a_type_ptr type, a_boolean array,
     arguments = scan_argument_list();
     expect_token(tok_rparen, 18);
   }
+  // "new auto(value)": the object's type is the one the value gives.
+  if (language_mode == lm_cplusplus && auto_placeholder_in(*type_slot) != nullptr) {
+    a_boolean one = arguments != nullptr && arguments->next == nullptr;
+    if (!has_initializer)
+      error_at_pos(1593, position);
+    else if (!one)
+      error_at_pos(1587, &at);
+    *type_slot = one ? deduce_auto_variable_type(*type_slot, arguments->operand.type, &at) : error_type();
+    if (is_error_type(*type_slot)) {
+      free_operand_holder_chain(arguments);
+      *failed = true;
+      return nullptr;
+    }
+  }
+  a_type_ptr type = *type_slot;
   if (array) {
     if (arguments != nullptr) {
       error_at_pos(391, &at);
@@ -411,7 +427,7 @@ void scan_new_operator(an_operand *result) {
   a_dynamic_init_ptr init = nullptr;
   if (!failed) {
     a_boolean init_failed = false;
-    init = scan_new_initializer(type, has_dimension, &position, &init_failed);
+    init = scan_new_initializer(&type, has_dimension, &position, &init_failed);
     failed = init_failed;
   } else if (curr_token == tok_lparen) {
     free_operand_holder_chain(scan_argument_list());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "auto_type.h"
 #include "access_check.h"
 #include "class_decl.h"
 #include "constants.h"
@@ -626,6 +627,13 @@ void scan_identifier(an_operand *result, int flags) {
   case sk_variable:
   case sk_static_data_member:
     if (bad_nested_function_variable_ref(symbol, &position)) {
+      reference->recorded = 1;
+      make_error_operand(result);
+      break;
+    }
+    // "auto x = x": the type is not known before the initializer has been read.
+    if (language_mode == lm_cplusplus && auto_placeholder_in(symbol->kind_data.variable->type) != nullptr) {
+      error_at_pos(1586, &position);
       reference->recorded = 1;
       make_error_operand(result);
       break;

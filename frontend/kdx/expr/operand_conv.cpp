@@ -242,6 +242,23 @@ static a_boolean convert_class_operand_for_cplusplus(an_operand *operand, a_type
   return true;
 }
 
+// A pointer to function (or to member function) converted to one whose exception
+// specification allows less than the function's own.
+static a_boolean widens_exception_specification(a_type_ptr source, a_type_ptr dest) {
+  auto routine_behind = [](a_type_ptr t) -> a_type_ptr {
+    a_type_ptr s = f_skip_typerefs(t);
+    if (s->kind == tk_pointer)
+      s = f_skip_typerefs(s->variant.pointer.type);
+    else if (s->kind == tk_ptr_to_member)
+      s = f_skip_typerefs(s->variant.ptr_to_member.member_type);
+    else
+      return nullptr;
+    return s->kind == tk_routine ? s : nullptr;
+  };
+  a_type_ptr from = routine_behind(source), to = routine_behind(dest);
+  return from != nullptr && to != nullptr && exception_specification_is_wider(from, to);
+}
+
 int prep_conversion_operand(an_operand *operand, a_type_ptr dest_type, int conversion_flags,
                             a_boolean check, int context_message,
                             const a_source_position *position) {
@@ -273,6 +290,11 @@ int prep_conversion_operand(an_operand *operand, a_type_ptr dest_type, int conve
     // Some context messages (120) name no types.
     error_at_pos_with_types_if_used(context_message, &operand->start_position, operand->type,
                                     dest_type);
+    change_to_error_operand(operand);
+    return 0;
+  }
+  if (language_mode == lm_cplusplus && widens_exception_specification(operand->type, dest_type)) {
+    error_at_pos(835, &operand->start_position);
     change_to_error_operand(operand);
     return 0;
   }
@@ -367,6 +389,18 @@ void prep_argument_operand(an_operand *operand, a_param_type_ptr param, int cont
 
 void prep_assignment_operand(an_operand *operand, a_type_ptr dest_type, int context_message,
                              const a_source_position *position) {
+  // A class copied bitwise is assigned from a reference to its const type: a volatile
+  // source does not bind to it, nor (strict or Microsoft mode) is a qualified target
+  // assigned.
+  if (language_mode == lm_cplusplus && operand->kind != opk_error && !is_error_type(dest_type) &&
+      is_class_struct_union_type(dest_type)) {
+    a_boolean qualified_target = (strict || microsoft) && (get_type_qualifiers(dest_type, false) & TQ_CV) != 0;
+    if (qualified_target || (get_type_qualifiers(operand->type, false) & TQ_VOLATILE) != 0) {
+      error_at_pos_with_type(372, position, plain_type(dest_type));
+      change_to_error_operand(operand);
+      return;
+    }
+  }
   prep_conversion_operand(operand, dest_type, CVF_COPY_INIT, true, context_message, position);
 }
 
@@ -384,14 +418,20 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
   a_type_ptr target = type_pointed_to(reference_type);
   a_type_qualifier_set tq = get_type_qualifiers(target, false) & TQ_CV;
   a_boolean binds_rvalue = tq == TQ_CONST || cfront_2_1 || cfront_3_0 || anachronisms;
-  if (operand->kind == opk_overloaded_function &&
-      !resolve_overloaded_function_operand(operand, reference_type))
+  a_boolean overloaded = operand->kind == opk_overloaded_function;
+  if (overloaded && !resolve_overloaded_function_operand(operand, reference_type))
     return;
   if (operand->value_category == vcat_function && is_routine_type(target)) {
     // A reference to a function binds to a function of its type.
     a_source_position start = operand->start_position;
     if (!f_identical_types(operand->type, target, TC_IGNORE_TOP_QUALIFIERS)) {
       error_at_pos_with_types(434, &start, reference_type, operand->type);
+      change_to_error_operand(operand);
+      return;
+    }
+    // The reference promises no exception the function may throw beyond its own list.
+    if (!overloaded && exception_specification_is_wider(operand->type, target)) {
+      error_at_pos(835, &start);
       change_to_error_operand(operand);
       return;
     }
@@ -487,6 +527,12 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
   // A class rvalue of the referred class binds directly; anything else is copied to a
   // temporary first.
   a_boolean class_rvalue = is_class_struct_union_type(target) && same_plain_types(operand->type, target);
+  // A constant expression makes no temporaries.
+  if (!class_rvalue && in_constant_context()) {
+    error_at_pos(459, &start);
+    change_to_error_operand(operand);
+    return;
+  }
   prep_conversion_operand(operand, plain_type(target), CVF_COPY_INIT, true, context_message,
                           &start);
   if (operand->kind == opk_error)

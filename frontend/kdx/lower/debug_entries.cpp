@@ -10,6 +10,7 @@
 #include "debug_internal.h"
 
 #include <algorithm>
+#include <set>
 #include <cstring>
 
 #include "const_ints.h"
@@ -135,6 +136,27 @@ void append_entry(a_debug_entry *entry) {
 void append_block(const a_debug_block &block) {
   for (a_debug_entry *entry : block)
     append_entry(entry);
+}
+
+// An entry with its children (up to the null entry that ends them), taken off the entry list.
+a_debug_block take_block(a_debug_entry *first) {
+  a_debug_state &s = *state;
+  a_debug_block taken;
+  a_debug_entry *last = first;
+  if (first->abbrev != nullptr && first->abbrev->children)
+    while (last != nullptr && !(last->abbrev == nullptr && last->owner == first))
+      last = last->next;
+  if (last == nullptr)
+    internal_error("take_block: children not ended");
+  for (a_debug_entry *e = first;; e = e->next) {
+    taken.push_back(e);
+    if (e == last)
+      break;
+  }
+  (first->prev != nullptr ? first->prev->next : s.head) = last->next;
+  (last->next != nullptr ? last->next->prev : s.tail) = first->prev;
+  first->prev = last->next = nullptr;
+  return taken;
 }
 
 a_debug_entity_info *new_info() {
@@ -715,7 +737,8 @@ void access_declaration_entries(an_il_scope_ptr member_scope, a_debug_block &blo
     if (!has_name(name))
       internal_error("DWARF2_make_tag_access_declaration:unexpected noname.");
     an_entry_builder entry(DW_TAG_access_declaration, false);
-    add_accessibility(entry, sc != nullptr ? sc->access : 0);
+    // The access the declaration gives the member in the class.
+    add_accessibility(entry, (*it)->flags);
     entry.text(DW_AT_name, name);
     block.push_back(entry.finish());
   }
@@ -731,11 +754,38 @@ void class_entries(a_type_ptr type, a_debug_entity_info *info, a_debug_block &bl
   a_class_instance_name instance;
   if (class_instance_name_parts(type, &instance))
     template_parameter_entries(class_instance_parameter_names(type), instance.args, block);
+  an_il_scope_ptr members = extra->member_scope;
+  // The class's own types (nested classes, enumerations, typedefs) are its children: those
+  // referenced are made here, and those its members' entries make are moved here after them.
+  a_debug_entry *mark = state->tail;
+  size_t types_at = block.size();
+  auto own_type = [&](a_type_ptr nested) {
+    const char *name = nested->source_corresp.name;
+    return nested != type && !nested->source_corresp.no_debug_entry &&
+           nested->source_corresp.decl_position.seq != 0 && !(name != nullptr && name[0] == '$') &&
+           is_member_of(nested->source_corresp, type);
+  };
+  for (a_type_ptr nested = members != nullptr ? members->types : nullptr; nested != nullptr;
+       nested = nested->next)
+    if (own_type(nested) && nested->source_corresp.referenced && info_of(nested->source_corresp) == nullptr)
+      type_entry(nested);
   for (a_field_ptr field = type->variant.class_struct_union.field_list; field != nullptr;
        field = field->next)
     if (a_debug_entry *member = member_entry(field))
       block.push_back(member);
-  an_il_scope_ptr members = extra->member_scope;
+  std::set<a_debug_entry *> made_here;
+  for (a_debug_entry *e = mark != nullptr ? mark->next : state->head; e != nullptr; e = e->next)
+    made_here.insert(e);
+  a_debug_block nested_blocks;
+  for (a_type_ptr nested = members != nullptr ? members->types : nullptr; nested != nullptr;
+       nested = nested->next) {
+    a_debug_entity_info *nested_info = own_type(nested) ? info_of(nested->source_corresp) : nullptr;
+    if (nested_info != nullptr && !nested_info->base && nested_info->first != nullptr &&
+        made_here.count(nested_info->first) != 0)
+      for (a_debug_entry *entry : take_block(nested_info->first))
+        nested_blocks.push_back(entry);
+  }
+  block.insert(block.begin() + static_cast<long>(types_at), nested_blocks.begin(), nested_blocks.end());
   std::vector<a_variable_ptr> statics;
   for (an_il_scope_ptr scope : {members, il_header.file_scope})
     for (a_variable_ptr v = scope != nullptr ? scope->variables : nullptr; v != nullptr;
@@ -1172,7 +1222,8 @@ void subprogram_entries(an_il_scope_ptr scope) {
   sc.debug_entry = info;
   a_debug_block block{first};
   if (cplusplus())
-    template_parameter_entries({}, function_instance_template_args(routine), block);
+    template_parameter_entries(function_instance_parameter_names(routine),
+                               function_instance_template_args(routine), block);
   a_variable_ptr self = scope->this_parameter;
   for (a_variable_ptr p = scope->parameters; p != nullptr && self == nullptr; p = p->next)
     if (p->this_parameter)
@@ -1205,15 +1256,20 @@ void subprogram_entries(an_il_scope_ptr scope) {
 }
 
 void file_scope_entries(an_il_scope_ptr scope) {
-  for (a_type_ptr type = scope->types; type != nullptr; type = type->next) {
-    if (info_of(type->source_corresp) != nullptr || type->source_corresp.no_debug_entry)
-      continue;
-    const char *name = type->source_corresp.name;
-    if (!type->source_corresp.referenced || type->source_corresp.decl_position.seq == 0 ||
-        (name != nullptr && name[0] == '$'))
-      continue;
-    type_entry(type);
-  }
+  // Class members first with their classes; those still without an entry after them (their
+  // class has none) stand alone.
+  for (int pass = 0; pass < 2; ++pass)
+    for (a_type_ptr type = scope->types; type != nullptr; type = type->next) {
+      if (info_of(type->source_corresp) != nullptr || type->source_corresp.no_debug_entry)
+        continue;
+      if (pass == 0 && cplusplus() && type->source_corresp.is_class_member)
+        continue;
+      const char *name = type->source_corresp.name;
+      if (!type->source_corresp.referenced || type->source_corresp.decl_position.seq == 0 ||
+          (name != nullptr && name[0] == '$'))
+        continue;
+      type_entry(type);
+    }
   a_debug_block block;
   for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
     if (variable_wanted(v))

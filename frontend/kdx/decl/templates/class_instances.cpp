@@ -2,6 +2,7 @@
 // from the cached definition, its member classes, the members defined outside the class
 // that an instance needs, held member class bodies and default arguments, dependent bases.
 #include "templates.h"
+#include "ms_modifiers.h"
 #include "templates_internal.h"
 
 namespace {
@@ -65,6 +66,7 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
   add_to_types_list(type, 0);
   inst->type = type;
   inst->symbol = symbol;
+  note_class_head_dll_attribute(type, templ->dll_bits);
   templ->instances.push_back(inst.get());
   templ->instances_by_key.emplace(key, inst.get());
   instance_of_type[type] = inst.get();

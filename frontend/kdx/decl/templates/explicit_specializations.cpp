@@ -304,6 +304,13 @@ void class_explicit_specialization(const a_source_position *header_position, int
     return;
   }
   a_type_ptr type = scan_class_template_instance(symbol);
+  if (!is_error_type(type) && !(symbol->flags1 & SF1_IS_CLASS_MEMBER) &&
+      !current_namespace_encloses(template_namespace(template_info_of(symbol)))) {
+    error_at_pos_with_sym(503, &position, symbol);
+    skip_class_body();
+    skip_past_semicolon();
+    return;
+  }
   if (!is_error_type(type))
     check_first_specialization_namespace(instance_of_type[type], &position);
   if (!is_error_type(type) &&
@@ -560,6 +567,14 @@ void function_explicit_specialization(const a_source_position *position, int hea
   a_function_template_info *templ = instance_templates[instance->symbol];
   if (1 + specialized_instances_around(templ->member_of) != header_count)
     diag_at_pos_with_sym(es_discretionary_error, 776, position, templ->params.symbol);
+  // A namespace's template is specialized from a scope around its namespace.
+  a_symbol *template_symbol = templ->params.symbol;
+  if (templ->member_of == nullptr && template_symbol != nullptr &&
+      !(template_symbol->flags1 & SF1_IS_CLASS_MEMBER) &&
+      !current_namespace_encloses(static_cast<a_namespace_ptr>(template_symbol->parent))) {
+    error_at_pos_with_sym(503, position, instance->symbol);
+    return;
+  }
   a_routine_ptr routine = instance->symbol->kind_data.routine;
   if (instance->explicitly_instantiated ||
       (routine != nullptr && (routine->called || routine->address_taken))) {

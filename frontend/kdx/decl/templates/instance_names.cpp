@@ -113,6 +113,17 @@ std::vector<const char *> class_instance_parameter_names(a_type_ptr type) {
   return names;
 }
 
+std::vector<const char *> function_instance_parameter_names(a_routine_ptr routine) {
+  std::vector<const char *> names;
+  a_symbol *symbol = routine != nullptr ? routine->source_corresp.symbol : nullptr;
+  auto found = symbol != nullptr ? instance_templates.find(symbol) : instance_templates.end();
+  if (found == instance_templates.end() || found->second == nullptr)
+    return names;
+  for (const auto &param : found->second->params.params)
+    names.push_back(param->name != nullptr ? param->name->name : nullptr);
+  return names;
+}
+
 namespace {
 
 // An argument list as messages show it: each type written by type_text.

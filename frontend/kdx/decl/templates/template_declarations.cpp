@@ -488,6 +488,35 @@ void take_class_template_definition(a_class_template_info *templ, const a_class_
   }
 }
 
+// "template <class T> struct N::A ...": a class template of a namespace named through its
+// qualifier is defined there from a scope around the namespace, not redeclared, nor named
+// so from inside its own namespace; a using-declaration's name defines nothing. False after
+// the message.
+a_boolean namespace_template_redeclaration_allowed(a_symbol *named, a_namespace_ptr ns,
+                                                   const a_source_position *position) {
+  if (named != nullptr && named->kind == sk_namespace_projection && named->kind_data.projected != nullptr &&
+      named->kind_data.projected->kind == sk_class_template) {
+    error_at_pos_with_sym(1009, position, named);
+    return false;
+  }
+  a_class_template_info *templ = template_info_of(named);
+  if (templ == nullptr || templ->primary != nullptr || templ->enclosing_instance != nullptr)
+    return true;
+  if (is_current_namespace(ns)) {
+    error_at_pos(756, position);
+    return false;
+  }
+  if (curr_token != tok_lbrace && curr_token != tok_colon) {
+    error_at_pos_with_sym(755, position, named);
+    return false;
+  }
+  if (!current_namespace_encloses(template_namespace(templ))) {
+    error_at_pos_with_sym(551, position, named);
+    return false;
+  }
+  return true;
+}
+
 void plain_member_class_template_definition(std::unique_ptr<a_class_template_info> info, a_type_kind kind) {
   a_boolean global = false;
   a_namespace_ptr ns = scan_namespace_qualifiers(&global);
@@ -500,6 +529,13 @@ void plain_member_class_template_definition(std::unique_ptr<a_class_template_inf
   a_source_position position = curr_token_pos;
   get_token();
   a_class_template_info *named_templ = template_info_of(named);
+  if (cls == nullptr && (ns != nullptr || global) && curr_token != tok_colon_colon && curr_token != tok_lt &&
+      !namespace_template_redeclaration_allowed(named, ns, &position)) {
+    skip_class_body();
+    if (curr_token == tok_semicolon)
+      get_token();
+    return;
+  }
   if (cls == nullptr && named_templ != nullptr && (ns != nullptr || global) && curr_token != tok_colon_colon) {
     // "template <class T> struct N::A {...};": the namespace's class template, defined (or
     // partially specialized) from outside the namespace.
@@ -661,6 +697,20 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class
                                                                              : tk_struct;
   get_token();
+  // "template <class T> struct __declspec(dllexport) A": the instances take the attribute;
+  // before version 1300 it is dropped.
+  unsigned long dll_bits = 0;
+  if (microsoft && curr_token == kw_declspec) {
+    a_class_head_modifiers head{};
+    a_boolean error = false;
+    a_source_position where = curr_token_pos;
+    scan_class_head_modifiers(true, scope_entry(scope_stk_top)->kind == ssk_class, &head, &error);
+    dll_bits = head.decl.modifier_bits & (msm_dllimport | msm_dllexport);
+    if (dll_bits != 0 && microsoft_version < 1300) {
+      warning_at_pos(1387, &where);
+      dll_bits = 0;
+    }
+  }
   if (curr_token == tok_colon_colon ||
       (curr_token == tok_identifier && peek_next_token(nullptr) == tok_colon_colon)) {
     check_template_param_defaults(*info);
@@ -730,6 +780,11 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
     supplement->template_info = info.get();
     templ = info.get();
     unit_templates.push_back(std::move(info));
+  }
+  if (dll_bits != 0) {
+    templ->dll_bits = dll_bits;
+    for (a_class_instance *inst : templ->instances)
+      note_class_head_dll_attribute(inst->type, dll_bits);
   }
   // "export" on a declaration after the template's definition comes too late.
   if (declaring_exported_template && !templ->exported && templ->defined && curr_token != tok_lbrace &&
@@ -1029,7 +1084,12 @@ void template_declaration() {
   }
   if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union)) {
     unsigned long tsn;
-    if (peek_next_token(&tsn) == tok_identifier) {
+    a_token_kind after_key = peek_next_token(&tsn);
+    if (microsoft && after_key == kw_declspec) {
+      class_template_declaration(std::move(info));
+      return;
+    }
+    if (after_key == tok_identifier) {
       if (!in_class && member_class_outside_definition(info.get(), nullptr)) {
         check_template_param_defaults(*info);
         check_outside_member_defaults(*info);

@@ -537,6 +537,15 @@ a_boolean deduce_from_call_argument(a_type_ptr p, a_type_ptr a, a_deduction *d) 
 }
 } // namespace
 
+a_type_ptr deduce_type_as_call_argument(a_type_ptr p, a_type_ptr holder, a_type_ptr a) {
+  std::vector<a_template_arg_value> holders(1);
+  holders[0].type = holder;
+  a_deduction d{&holders, std::vector<a_template_arg_value>(1), std::vector<a_boolean>(1, false)};
+  if (!deduce_from_call_argument(p, a, &d))
+    return nullptr;
+  return d.deduced[0].type;
+}
+
 // The conversion type of a conversion function template, read with its stand-ins (once).
 a_type_ptr conversion_pattern_of(a_function_template_info *info) {
   if (info->conversion_pattern == nullptr) {

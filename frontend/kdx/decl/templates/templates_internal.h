@@ -180,6 +180,7 @@ struct a_class_template_info {
   a_type_kind class_kind = tk_struct;
   std::vector<std::unique_ptr<a_template_param_info>> params;
   a_boolean defined = false;
+  unsigned long dll_bits = 0; // a __declspec dllimport or dllexport its instances take
   // A member class template of an instance that took an explicit specialization's body.
   a_boolean specialized_for_instance = false;
   a_token_cache body{}; // ":" or "{" up to the closing "}", then end of source

@@ -172,6 +172,34 @@ const a_debug_entry_case debug_entry_cases[] = {
      {"DW_AT_containing_type\t(0x", "\"int (int)\""},
      {"DW_AT_use_location"}},
     {"a reference", "int g;\nint &r = g;\n", "DW_TAG_reference_type", {"\"int\""}, {}},
+    {"an access declaration has the access the class gives the member",
+     "struct A { int f(int); protected: int h; };\n"
+     "struct B : A { protected: using A::f; public: using A::h; };\nB b;\n",
+     "DW_TAG_access_declaration",
+     {"DW_AT_accessibility\t(DW_ACCESS_protected)", "DW_AT_name\t(\"f\")"},
+     {}},
+    {"an access declaration that makes a protected member public",
+     "struct A { int f(int); protected: int h; };\n"
+     "struct B : A { protected: using A::f; public: using A::h; };\nB b;\n",
+     "DW_TAG_access_declaration",
+     {"DW_AT_accessibility\t(DW_ACCESS_public)", "DW_AT_name\t(\"h\")"},
+     {}},
+    // The indentation of llvm-dwarfdump's offset line shows the depth: a child of the class.
+    {"a nested class is a child of its class",
+     "struct O { struct In { int x; }; In in; };\nO o;\n",
+     "DW_TAG_structure_type",
+     {":     DW_TAG_structure_type", "DW_AT_name\t(\"In\")"},
+     {}},
+    {"a class's typedef is a child of its class",
+     "struct O { typedef int Count; Count n; };\nO o;\n",
+     "DW_TAG_typedef",
+     {":     DW_TAG_typedef", "DW_AT_name\t(\"Count\")"},
+     {}},
+    {"an enumeration of a nested class is that class's child",
+     "struct O { struct In { enum E { e1 } e; }; In in; };\nO o;\n",
+     "DW_TAG_enumeration_type",
+     {":       DW_TAG_enumeration_type", "DW_AT_name\t(\"E\")"},
+     {}},
 };
 
 class CxxDebugEntries : public ::testing::TestWithParam<a_debug_entry_case> {};
@@ -347,6 +375,38 @@ TEST(CxxDebugProgram, GdbShowsTheClassesOfTheDebugFile) {
                         "}"),
             std::string::npos)
       << output;
+}
+
+// A function template's instances: their template parameters carry the template's names.
+TEST(CxxDebugProgram, FunctionTemplateInstancesNameTheirParameters) {
+  if (!cpp_run_tools_installed() || !debug_tool_installed("llvm-dwarfdump-14"))
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"), "extern \"C\" int printf(const char *, ...);\n"
+                                     "template <class T> T twice(T t) { return t + t; }\n"
+                                     "template <class U, int N> U times(U u) { return u * N; }\n"
+                                     "int main() { printf(\"%d %d\\n\", twice(3), times<int, 4>(2)); return 0; }\n");
+  std::string runner = std::string(QK_SOURCE_DIR) + "/conformance/compile_and_run.sh";
+  std::string output;
+  int status = run_in(dir,
+                      "'" + runner + "' --cplusplus '" + qk_bin_dir() + "' '" + dir.file("p.cpp") +
+                          "' '" + dir.file("w") + "' --debug '" + dir.file("w/p.db1") + "'",
+                      &output);
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_EQ(output, "6 8\n");
+  std::string dump;
+  run_in(dir, "llvm-dwarfdump-14 --debug-info w/p.db1", &dump);
+  bool type_param = false, value_param = false, second_type_param = false;
+  for (const std::string &entry : dumped_entries(dump)) {
+    if (entry.find("DW_TAG_template_type_parameter") != std::string::npos) {
+      type_param = type_param || entry.find("DW_AT_name\t(\"T\")") != std::string::npos;
+      second_type_param = second_type_param || entry.find("DW_AT_name\t(\"U\")") != std::string::npos;
+    }
+    if (entry.find("DW_TAG_template_value_parameter") != std::string::npos)
+      value_param = value_param || (entry.find("DW_AT_name\t(\"N\")") != std::string::npos &&
+                                    entry.find("DW_AT_const_value\t(0x00000004)") != std::string::npos);
+  }
+  EXPECT_TRUE(type_param && second_type_param && value_param) << dump;
 }
 
 // Through qkbcdump, llvm-as-14 and llc-14: the program runs as g++'s build, its DWARF verifies,
