@@ -630,9 +630,11 @@ void OTURUdPhase1::deleteOffinfQK(OTUdTree &tree, OTUdSymNode &node) {
         if (target && !(target->attr & OT_SYM_NOREF))
           continue;
       }
-      // A gap of no length at the start stays with the code before it.
+      // A gap of no length at the start stays with the code before it (a head gap through
+      // the function it follows, any other as an end address).
       if (item.skip == 0 && at == node.oldStart) {
-        setGapEndMark(&item);
+        if (!(*gap && (*gap)->kind == OT_GAP_FUNCTIONALIGN && (*gap)->target))
+          setGapEndMark(&item);
         continue;
       }
       item.info |= 1;
@@ -660,7 +662,6 @@ uint32_t OTURUdPhase1::calcNewSizeQK(OTUdTree &tree, OTUdSymNode &node) {
           (item.skip == 0 && at == node.oldStart && node.oldSize != 0))
         continue;
       uint32_t old = item.skip;
-      otMarkGapEndingNode(item, at, old, node);
       uint32_t n = calcInstAlignGapSizeQK(tree, *node.piece, *gap, at, grow - shrink);
       if (n != old) {
         node.edits.insert(node.edits.begin() + static_cast<std::ptrdiff_t>(insertAt++),
@@ -725,7 +726,9 @@ uint32_t OTURUdPhase1::calcNewSizeVT(OTUdTree &tree, OTUdSymNode &node) {
           (item.skip == 0 && at == node.oldStart && node.oldSize != 0))
         continue;
       uint32_t old = item.skip, n = 0;
-      otMarkGapEndingNode(item, at, old, node);
+      // A head gap moves with the function it follows.
+      if (!gap->target)
+        otMarkGapEndingNode(item, at, old, node);
       if (gap->value != 4 && gap->value != 8) {
         CM_INTERNAL_ERROR(8161, "Illegal Align value", "OTUdPhase1Utility::calcGapSize");
         return node.oldSize;

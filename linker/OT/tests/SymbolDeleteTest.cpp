@@ -574,6 +574,48 @@ TEST_F(SymbolDelete, FunctionAlignmentGapsAreRecomputedAroundDeletedCode) {
   }
 }
 
+// The head gap of a function whose predecessor is deleted moves behind the last function
+// kept before it; there it lies at the deleted function's old start, and it is the kept
+// function's node, not the deleted one's, that carries it on: the gap's item stays live.
+TEST_F(SymbolDelete, AHeadGapMovedBehindTheKeptFunctionStaysLiveAfterThePass) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  auto gap = [](IopInfo &info) {
+    info.section(".text", 0x80);
+    std::string e;
+    iopBe(e, info.name(".text"), 4);
+    iopBe(e, 0x1A, 4);
+    e.push_back(4); // FUNCTIONALIGN
+    e.append(3, '\0');
+    iopBe(e, 0x1A, 4);
+    iopBe(e, 2, 4);
+    iopBe(e, 4, 4);
+    iopBe(e, info.name("_keep"), 4);
+    info.entry(0xC6, e);
+  };
+  writeFile(dir + "/a.o", delObject({{"_main", 0, 0x10}, {"_unused", 0x10, 0x0A, true},
+                                     {"_keep", 0x1C, 4}, {"_last", 0x20, 4}},
+                                    {{4, "_keep"}, {0x20, "_keep"}}, "_last", true, DelFamily(),
+                                    gap));
+  LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main",
+                               "-investigate=OPT_SYMBOL_DELETE=100"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"});
+  const std::string start = "*** starting OFFINF_QK dump ***\n";
+  size_t after = r.out.find(start, r.out.find(start) + 1);
+  ASSERT_NE(after, std::string::npos) << r.out;
+  std::string second = r.out.substr(after);
+  size_t record = second.find("        Kind    : FUNCTIONALIGN\n");
+  ASSERT_NE(record, std::string::npos) << second;
+  EXPECT_NE(second.find("      Offset: 10\n      Info  : 0\n      Skip  : 0\n", record),
+            std::string::npos)
+      << second;
+  DelImage b = image("t.abs");
+  EXPECT_EQ(b.address("_keep"), 0x1010);
+  EXPECT_EQ(b.address("_last"), 0x1014);
+  EXPECT_EQ(word(b.contents(".text"), 4), 0x1010u);
+}
+
 // VT functions the compiler aligns by instruction-alignment gaps (the gap at the end of
 // the function before names the function): deleted code goes whole. With deletion on, each
 // gap keeps the phase its end had: the gap in front of the function after the deleted code
