@@ -720,6 +720,62 @@ TEST_F(SymbolDelete, VTInstructionAlignmentGapsAreRecomputedAroundDeletedCode) {
   }
 }
 
+// With the functions' labels in the code items, a function's gaps run from its label to the
+// next function's label: the gap of no length in front of keep's first instruction, after
+// keep's label, is keep's own and grows when keep moves; last keeps its place.
+TEST_F(SymbolDelete, VTGapAfterAFunctionsLabelIsRecomputedWithTheFunction) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  auto items = [](IopInfo &info) {
+    info.section(".text", 0x80);
+    auto label = [&](uint32_t at, const std::string &name) {
+      std::string e;
+      iopBe(e, info.name(".text"), 4);
+      iopBe(e, at, 4);
+      e.push_back(6); // LABEL
+      iopBe(e, info.name(name), 4);
+      e.append(8, '\0');
+      info.entry(0xC3, e);
+    };
+    label(0, "_main");
+    label(0x11, "_unused");
+    label(0x14, "_keep");
+    std::string e;
+    iopBe(e, info.name(".text"), 4);
+    iopBe(e, 0x14, 4);
+    e.push_back(9); // INSTALIGN: keep's first instruction of 4 bytes
+    iopBe(e, 0x14, 4);
+    e.push_back(0);
+    e.push_back(4);
+    e.push_back(4);
+    e.push_back(0);
+    iopBe(e, 0, 4);
+    info.entry(0xC3, e);
+    label(0x1C, "_last");
+  };
+  writeFile(dir + "/a.o",
+            delObject({{"_main", 0, 0x11}, {"_unused", 0x11, 3, true}, {"_keep", 0x14, 8},
+                       {"_last", 0x1C, 4}},
+                      {{4, "_keep"}, {0x1C, "_keep"}}, "_last", true, delVT, items));
+  LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"}) << r.err;
+  DelImage b = image("t.abs");
+  EXPECT_EQ(b.address("_keep"), 0x1011);
+  EXPECT_EQ(b.address("_last"), 0x101C);
+  const ReadobjBlock *keep = b.elf.named("Symbol", "_keep");
+  ASSERT_NE(keep, nullptr);
+  EXPECT_EQ(keep->number("Size"), 11);
+  std::string text = b.contents(".text");
+  ASSERT_EQ(text.size(), 0x20u);
+  EXPECT_EQ(word(text, 4), 0x1011u);
+  EXPECT_EQ(word(text, 0x1C), 0x1011u);
+  EXPECT_EQ(text.substr(0x11, 3), "\x0B\x03\x03");
+  for (size_t i = 0x14; i < 0x1C; ++i)
+    EXPECT_EQ(uint8_t(text[i]), i) << "keep's byte at " << i;
+  EXPECT_EQ(word(b.contents(".data"), 0), 0x101Cu);
+}
+
 // VT code keeps its instructions' place modulo 8: a deleted run goes in multiples of 8
 // bytes (with the gap to the next function when that makes one), the rest becomes fill
 // (0x03).
