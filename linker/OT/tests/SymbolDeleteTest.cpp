@@ -49,6 +49,7 @@ struct DelFamily {
   uint32_t flags = 0xF0100000;
   uint8_t cpuKind = 0x27;
   uint32_t word = delWord;
+  bool bigEndian = false;
 };
 const DelFamily delVT{173, 16, 0x1F, 1}; // R_VT_DIR32
 
@@ -60,6 +61,7 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   ElfBuilder b;
   b.machine = family.machine;
   b.flags = family.flags;
+  b.bigEndian = family.bigEndian;
   for (const DelFunction &f : functions)
     if (f.name == "_main" && mainReadsData) {
       calls.push_back({f.offset + 8, "_table"});
@@ -94,7 +96,7 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   if (!tableRef.empty())
     b.rela(data, {{0, family.word, index[tableRef]}});
   IopInfo info;
-  info.module(family.cpuKind);
+  info.module(family.cpuKind, "TAG-0123456789", family.bigEndian ? 0x85 : 0x05);
   for (const DelFunction &f : functions) {
     if (!f.labelOf.empty()) {
       std::string e;
@@ -124,7 +126,7 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   unit.sections = {{iopShstrtabOffset(b, ".text"), 0, textSize},
                    {iopShstrtabOffset(b, ".data"), 0, 8}};
   unit.info = info.bytes();
-  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}, family.bigEndian), 1);
   return b.bytes();
 }
 
@@ -807,6 +809,50 @@ TEST_F(SymbolDelete, VTDeletionKeepsCodeModuloEight) {
     EXPECT_EQ(uint8_t(text[size_t(c.newKeep - 0x1000)]), c.keepAt) << c.title;
     if (c.newKeep == 0x1020)
       EXPECT_EQ(text.substr(0x10, 4), std::string(4, '\x03')) << c.title;
+  }
+}
+
+// Big-endian VT code: when the last piece of a section that deletion shortened is empty,
+// the section ends where that piece starts (behind its alignment); in little-endian code
+// it ends with the last piece that holds bytes.
+TEST_F(SymbolDelete, VTBigEndianSectionEndsAtItsEmptyLastPiece) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  for (bool big : {false, true}) {
+    DelFamily family = delVT;
+    family.bigEndian = big;
+    writeFile(dir + "/a.o", delObject({{"_main", 0, 0x10}, {"_unused", 0x10, 4, true},
+                                       {"_keep", 0x18, 8}},
+                                      {{4, "_keep"}}, "_main", true, family));
+    // b.o: one unreferenced static function, alone in its 16-aligned piece.
+    ElfBuilder other;
+    other.machine = family.machine;
+    other.flags = family.flags;
+    other.bigEndian = big;
+    uint32_t text = other.add(".text", 1, 6, std::string(16, '\x03'), 16);
+    other.sym("b.c", 0, 4, 0xFFF1);
+    other.sym("_gone", 0, 2, static_cast<uint16_t>(text), 0, 16);
+    IopInfo info;
+    info.module(family.cpuKind, "TAG-0123456789", big ? 0x85 : 0x05);
+    info.functionCalls("_gone", 8, {});
+    info.symbolFunction("_gone", 1);
+    IopUnitEntry unit;
+    unit.unitName = iopStrtabOffset(other, "b.c");
+    unit.sections = {{iopShstrtabOffset(other, ".text"), 0, 16}};
+    unit.info = info.bytes();
+    other.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}, big), 1);
+    writeFile(dir + "/b.o", other.bytes());
+    LinkerRun r = runLinker({"-nologo", "-input=a.o", "-input=b.o", "-start=.text,.data/1000",
+                             "-output=t.abs", "-message", "-optimize=symbol_delete",
+                             "-entry=_main"},
+                            dir);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"}) << r.err;
+    EXPECT_NE(r.err.find("M0560004:\"b.o\"-\"_gone\" deleted by optimization"), std::string::npos)
+        << r.err;
+    DelImage b = image("t.abs");
+    EXPECT_EQ(b.address("_keep"), 0x1010) << big;
+    EXPECT_EQ(b.size(".text"), big ? 0x20 : 0x18) << big;
   }
 }
 
