@@ -415,6 +415,8 @@ private:
   void addGapFunctionNodes(OTUdTree &tree, OTUdSubNode &sub);
   void deleteOffinfQK(OTUdTree &tree, OTUdSymNode &node);
   void deleteOffinfVT(OTUdTree &tree, OTUdSymNode &node);
+  // The family gaps a node recomputes, in chain order.
+  std::vector<OTOffInf *> gapsOfNode(OTUdTree &tree, OTSubOpt &portion, const OTUdSymNode &node);
   uint32_t calcNewSizeQK(OTUdTree &tree, OTUdSymNode &node);
   uint32_t calcNewSizeVT(OTUdTree &tree, OTUdSymNode &node);
   OTGapInf *familyGap(OTOffInf &item) const;
@@ -582,6 +584,27 @@ void OTURUdPhase1::addGapFunctionNodes(OTUdTree &tree, OTUdSubNode &sub) {
     checkInterrupt();
     if (tree.findSymNode(sub, f->position))
       continue;
+    // From the function's label to the next label.
+    const OTSymOpt *o = tree.context.tables.findSymOpt(f->symbol);
+    const OTOffInf *first = o ? o->firstOffinf() : nullptr;
+    auto head = first ? std::find_if(portion->offinf().begin(), portion->offinf().end(),
+                                     [&](const OTOffInf &i) { return &i == first; })
+                      : portion->offinf().end();
+    if (head != portion->offinf().end()) {
+      for (auto item = std::next(head); item != portion->offinf().end(); ++item) {
+        if (item->info & 1)
+          continue;
+        auto *const *label = std::get_if<OTLabInf *>(&item->record);
+        if ((item->kind & OT_OFF_LABEL) && label && *label && (*label)->label)
+          break;
+        if (familyGap(*item)) {
+          if (OTUdSymNode *added = tree.addSymNode(f->position))
+            added->flags |= OT_NODE_GAP_EDITS;
+          break;
+        }
+      }
+      continue;
+    }
     uint32_t start = f->symbol->sy_valueLow, end = start + f->symbol->sy_size;
     for (OTOffInf &item : portion->offinf()) {
       uint32_t at = portion->offset + item.offset;
@@ -630,9 +653,11 @@ void OTURUdPhase1::deleteOffinfQK(OTUdTree &tree, OTUdSymNode &node) {
         if (target && !(target->attr & OT_SYM_NOREF))
           continue;
       }
-      // A gap of no length at the start stays with the code before it.
+      // A gap of no length at the start stays with the code before it (a head gap through
+      // the function it follows, any other as an end address).
       if (item.skip == 0 && at == node.oldStart) {
-        setGapEndMark(&item);
+        if (!(*gap && (*gap)->kind == OT_GAP_FUNCTIONALIGN && (*gap)->target))
+          setGapEndMark(&item);
         continue;
       }
       item.info |= 1;
@@ -644,6 +669,36 @@ void OTURUdPhase1::deleteOffinfQK(OTUdTree &tree, OTUdSymNode &node) {
   }
 }
 
+// Code the compiler wrote names each function's head by a label item: the node's gaps are
+// those from its label on up to the label of the next function. Without a label, the
+// gaps whose place lies in the node (a gap of no length at its start is the head gap of
+// the node, which the function before owns).
+std::vector<OTOffInf *> OTURUdPhase1::gapsOfNode(OTUdTree &tree, OTSubOpt &portion,
+                                                 const OTUdSymNode &node) {
+  std::vector<OTOffInf *> found;
+  const OBSymbol *symbol = OBSymbolList::at(node.symbol);
+  const OTSymOpt *o = symbol ? tree.context.tables.findSymOpt(symbol) : nullptr;
+  const OTOffInf *first = o ? o->firstOffinf() : nullptr;
+  OTOffInfIt end = portion.offinf().end(), head = end;
+  if (first && (portion.inf & OT_SUB_OBJECT_COMPILER))
+    head = std::find_if(portion.offinf().begin(), end, [&](const OTOffInf &i) { return &i == first; });
+  if (head != end) {
+    for (OTOffInfIt g = getNextGapInFunc(portion, head, node.oldEnd()); g != end;
+         g = getNextGapInFunc(portion, g, node.oldEnd()))
+      if (familyGap(*g))
+        found.push_back(&*g);
+    return found;
+  }
+  for (OTOffInf &item : portion.offinf()) {
+    checkInterrupt();
+    uint32_t at = portion.offset + item.offset;
+    if (familyGap(item) && at >= node.oldStart && at + item.skip <= node.oldEnd() &&
+        !(item.skip == 0 && at == node.oldStart && node.oldSize != 0))
+      found.push_back(&item);
+  }
+  return found;
+}
+
 // A node whose function-alignment gaps are recomputed: each gap gets the length that puts
 // its target function on 4 bytes at its new place (none for a deleted target); the edits
 // replace the gaps' bytes.
@@ -652,15 +707,12 @@ uint32_t OTURUdPhase1::calcNewSizeQK(OTUdTree &tree, OTUdSymNode &node) {
   int64_t grow = 0, shrink = 0;
   size_t insertAt = 0;
   if (portion)
-    for (OTOffInf &item : portion->offinf()) {
+    for (OTOffInf *g : gapsOfNode(tree, *portion, node)) {
       checkInterrupt();
+      OTOffInf &item = *g;
       uint32_t at = portion->offset + item.offset;
       OTGapInf *gap = familyGap(item);
-      if (!gap || at < node.oldStart || at + item.skip > node.oldEnd() ||
-          (item.skip == 0 && at == node.oldStart && node.oldSize != 0))
-        continue;
       uint32_t old = item.skip;
-      otMarkGapEndingNode(item, at, old, node);
       uint32_t n = calcInstAlignGapSizeQK(tree, *node.piece, *gap, at, grow - shrink);
       if (n != old) {
         node.edits.insert(node.edits.begin() + static_cast<std::ptrdiff_t>(insertAt++),
@@ -717,15 +769,15 @@ uint32_t OTURUdPhase1::calcNewSizeVT(OTUdTree &tree, OTUdSymNode &node) {
   const OBSection *section = node.piece->piece->getSection();
   uint64_t pieceAddress = (section ? section->sb_address : 0) + node.piece->piece->sb_address;
   if (portion)
-    for (OTOffInf &item : portion->offinf()) {
+    for (OTOffInf *g : gapsOfNode(tree, *portion, node)) {
       checkInterrupt();
+      OTOffInf &item = *g;
       uint32_t at = portion->offset + item.offset;
       OTGapInf *gap = familyGap(item);
-      if (!gap || at < node.oldStart || at + item.skip > node.oldEnd() ||
-          (item.skip == 0 && at == node.oldStart && node.oldSize != 0))
-        continue;
       uint32_t old = item.skip, n = 0;
-      otMarkGapEndingNode(item, at, old, node);
+      // A head gap moves with the function it follows.
+      if (!gap->target)
+        otMarkGapEndingNode(item, at, old, node);
       if (gap->value != 4 && gap->value != 8) {
         CM_INTERNAL_ERROR(8161, "Illegal Align value", "OTUdPhase1Utility::calcGapSize");
         return node.oldSize;

@@ -5,6 +5,7 @@
 #include "OT/ot_util.h"
 
 #include "CM/CMInterrupt.h"
+#include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
 #include "OB/OBObject.h"
 #include "OB/OBRelocationList.h"
@@ -85,6 +86,12 @@ void OTUdPhase1::layOutSection(OTUdTree &tree, OTUdSectNode &sect) {
     sect.newSize = 0;
     for (auto &p : pieces)
       p->newOffset = 0;
+    return;
+  }
+  // Big-endian VT code ends where an empty last piece starts, behind its alignment.
+  if ((tree.context.family & OT_FAMILY_VT) && obElfHeader().header().dataEncoding() == 2 &&
+      pieces.back()->newSize == 0) {
+    sect.newSize = pieces.back()->newOffset;
     return;
   }
   sect.newSize = pieces[last - 1]->newOffset + pieces[last - 1]->newSize;

@@ -10,6 +10,7 @@
 #include "OB/OBSection.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBStartList.h"
+#include "OT/in_cainf.h"
 #include "OT/in_tbl.h"
 #include "OT/ot_util.h"
 
@@ -86,6 +87,10 @@ void OTUdSecPhase::updateOffinf(OTUdTree &tree, OTUdSubNode &sub) {
   auto chain = tree.context.tables.portions.find(sub.piece);
   if (sub.changes.empty() || chain == tree.context.tables.portions.end())
     return;
+  uint32_t family = tree.context.family;
+  uint8_t alignmentGap = (family & OT_FAMILY_VT)        ? OT_GAP_INSTALIGN
+                         : family == OT_FAMILY_QK500 ? OT_GAP_FUNCTIONALIGN
+                                                     : 0;
   for (OTSubOpt &portion : chain->second) {
     // Forbidden, absolute-access and emptied portions keep their items as they are, and so do
     // units without full optimisation information.
@@ -110,7 +115,11 @@ void OTUdSecPhase::updateOffinf(OTUdTree &tree, OTUdSubNode &sub) {
       tree.utility.currentOffinf = &entry;
       tree.utility.currentPortion = &portion;
       tree.utility.endAddress = endsNode;
-      int code = tree.translate(pos, sign, delta, at);
+      // A gap in front of a function moves with the code of the function before it.
+      auto *const *gap = std::get_if<OTGapInf *>(&entry.record);
+      int code = gap && *gap && (*gap)->target && (*gap)->kind == alignmentGap
+                     ? tree.translateByPrecedingFunc(pos, sign, delta, at, (*gap)->target)
+                     : tree.translate(pos, sign, delta, at);
       tree.utility.currentOffinf = nullptr;
       tree.utility.currentPortion = nullptr;
       tree.utility.endAddress = false;

@@ -9,6 +9,7 @@
 #include "OB/OBStartList.h"
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
+#include "OT/in_cainf.h"
 #include "OT/in_tbl.h"
 #include "OT/ot_util.h"
 
@@ -289,6 +290,57 @@ int OTUdTree::translateAcross(OTUdSubNode *&pos, int &sign, uint32_t &delta, uin
     delta = 0;
   }
   return code;
+}
+
+int OTUdTree::translateByPrecedingFunc(OTUdSubNode *&pos, int &sign, uint32_t &delta,
+                                       uint32_t offset, const OBSymbol *function) {
+  sign = 0;
+  delta = 0;
+  bool vt = (context.family & OT_FAMILY_VT) != 0;
+  if ((!vt && context.family != OT_FAMILY_QK500) || !function || !pos || !pos->piece ||
+      !context.tables.portions.count(pos->piece))
+    return translate(pos, sign, delta, offset);
+  if (!functionsListed) {
+    functionsListed = true;
+    for (CMPosition p = context.model.symbols.list().getHeadPosition(); p; p = p->next) {
+      checkInterrupt();
+      const OBSymbol *s = OBSymbolList::at(p);
+      if (!s || s->sy_sectionKind != 0 || !s->sy_piece || s->sy_shndx == SHN_UNDEF ||
+          s->getType() != STT_FUNC)
+        continue;
+      const OTSymOpt *o = context.tables.findSymOpt(s);
+      if (o && (o->attr & OT_SYM_FUNCTION))
+        pieceFunctions[OBSectionSubList::at(s->sy_piece)].push_back(p);
+    }
+    for (auto &entry : pieceFunctions)
+      std::stable_sort(entry.second.begin(), entry.second.end(), [](CMPosition a, CMPosition b) {
+        return OBSymbolList::at(a)->sy_valueLow < OBSymbolList::at(b)->sy_valueLow;
+      });
+  }
+  auto listed = pieceFunctions.find(pos->piece);
+  if (listed == pieceFunctions.end())
+    return translate(pos, sign, delta, offset);
+  // The last function of the target's unit before it that this run keeps.
+  OTUdSymNode *preceding = nullptr;
+  bool found = false;
+  for (CMPosition p : listed->second) {
+    const OBSymbol *s = OBSymbolList::at(p);
+    if (s == function) {
+      found = true;
+      break;
+    }
+    if (s->sy_module != function->sy_module ||
+        (s->sy_status & (OB_SYM_DELETE | OB_SYM_OPT_DELETE)))
+      continue;
+    OTUdSymNode *node = findSymNode(*pos, p);
+    if (node && (node->flags & OT_NODE_DELETED))
+      continue;
+    preceding = node;
+  }
+  if (!found || !preceding)
+    return translate(pos, sign, delta, offset);
+  startDisplacement(*preceding, sign, delta);
+  return adjustInNode(pos, sign, delta, offset, *preceding);
 }
 
 int OTURUdTree::adjustInNode(OTUdSubNode *&, int &sign, uint32_t &delta, uint32_t offset,

@@ -145,6 +145,11 @@ public:
   // group; pos := null).
   int translateAcross(OTUdSubNode *&pos, int &sign, uint32_t &delta, uint32_t offset,
                       int32_t distance);
+  // VT and QK500: the place of an alignment gap in front of `function`, which belongs to
+  // the code of the last live function before it in its piece; moves with that function's
+  // node. Without such a node the offset translates as any other.
+  int translateByPrecedingFunc(OTUdSubNode *&pos, int &sign, uint32_t &delta, uint32_t offset,
+                               const OBSymbol *function);
 
   OTUdSectNode *findSectNode(const OBSection *section) const;
   OTUdSubNode *findSubNode(const OTUdSectNode &sect, const OBSectionSub *piece) const;
@@ -172,6 +177,9 @@ private:
   const std::vector<OTUdSectNode *> &sectionsByAddress();
   std::vector<OTUdSectNode *> byAddress;
   std::map<const OTUdSectNode *, size_t> addressRank; // place in byAddress
+  // The functions of each piece in value order (made on first use).
+  std::map<const OBSectionSub *, std::vector<CMPosition>> pieceFunctions;
+  bool functionsListed = false;
 };
 
 // The tree of the unreferenced-symbol pass (all families).

@@ -49,6 +49,7 @@ struct DelFamily {
   uint32_t flags = 0xF0100000;
   uint8_t cpuKind = 0x27;
   uint32_t word = delWord;
+  bool bigEndian = false;
 };
 const DelFamily delVT{173, 16, 0x1F, 1}; // R_VT_DIR32
 
@@ -60,6 +61,7 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   ElfBuilder b;
   b.machine = family.machine;
   b.flags = family.flags;
+  b.bigEndian = family.bigEndian;
   for (const DelFunction &f : functions)
     if (f.name == "_main" && mainReadsData) {
       calls.push_back({f.offset + 8, "_table"});
@@ -94,7 +96,7 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   if (!tableRef.empty())
     b.rela(data, {{0, family.word, index[tableRef]}});
   IopInfo info;
-  info.module(family.cpuKind);
+  info.module(family.cpuKind, "TAG-0123456789", family.bigEndian ? 0x85 : 0x05);
   for (const DelFunction &f : functions) {
     if (!f.labelOf.empty()) {
       std::string e;
@@ -124,7 +126,7 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   unit.sections = {{iopShstrtabOffset(b, ".text"), 0, textSize},
                    {iopShstrtabOffset(b, ".data"), 0, 8}};
   unit.info = info.bytes();
-  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}, family.bigEndian), 1);
   return b.bytes();
 }
 
@@ -574,6 +576,48 @@ TEST_F(SymbolDelete, FunctionAlignmentGapsAreRecomputedAroundDeletedCode) {
   }
 }
 
+// The head gap of a function whose predecessor is deleted moves behind the last function
+// kept before it; there it lies at the deleted function's old start, and it is the kept
+// function's node, not the deleted one's, that carries it on: the gap's item stays live.
+TEST_F(SymbolDelete, AHeadGapMovedBehindTheKeptFunctionStaysLiveAfterThePass) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  auto gap = [](IopInfo &info) {
+    info.section(".text", 0x80);
+    std::string e;
+    iopBe(e, info.name(".text"), 4);
+    iopBe(e, 0x1A, 4);
+    e.push_back(4); // FUNCTIONALIGN
+    e.append(3, '\0');
+    iopBe(e, 0x1A, 4);
+    iopBe(e, 2, 4);
+    iopBe(e, 4, 4);
+    iopBe(e, info.name("_keep"), 4);
+    info.entry(0xC6, e);
+  };
+  writeFile(dir + "/a.o", delObject({{"_main", 0, 0x10}, {"_unused", 0x10, 0x0A, true},
+                                     {"_keep", 0x1C, 4}, {"_last", 0x20, 4}},
+                                    {{4, "_keep"}, {0x20, "_keep"}}, "_last", true, DelFamily(),
+                                    gap));
+  LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main",
+                               "-investigate=OPT_SYMBOL_DELETE=100"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"});
+  const std::string start = "*** starting OFFINF_QK dump ***\n";
+  size_t after = r.out.find(start, r.out.find(start) + 1);
+  ASSERT_NE(after, std::string::npos) << r.out;
+  std::string second = r.out.substr(after);
+  size_t record = second.find("        Kind    : FUNCTIONALIGN\n");
+  ASSERT_NE(record, std::string::npos) << second;
+  EXPECT_NE(second.find("      Offset: 10\n      Info  : 0\n      Skip  : 0\n", record),
+            std::string::npos)
+      << second;
+  DelImage b = image("t.abs");
+  EXPECT_EQ(b.address("_keep"), 0x1010);
+  EXPECT_EQ(b.address("_last"), 0x1014);
+  EXPECT_EQ(word(b.contents(".text"), 4), 0x1010u);
+}
+
 // VT functions the compiler aligns by instruction-alignment gaps (the gap at the end of
 // the function before names the function): deleted code goes whole. With deletion on, each
 // gap keeps the phase its end had: the gap in front of the function after the deleted code
@@ -678,6 +722,62 @@ TEST_F(SymbolDelete, VTInstructionAlignmentGapsAreRecomputedAroundDeletedCode) {
   }
 }
 
+// With the functions' labels in the code items, a function's gaps run from its label to the
+// next function's label: the gap of no length in front of keep's first instruction, after
+// keep's label, is keep's own and grows when keep moves; last keeps its place.
+TEST_F(SymbolDelete, VTGapAfterAFunctionsLabelIsRecomputedWithTheFunction) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  auto items = [](IopInfo &info) {
+    info.section(".text", 0x80);
+    auto label = [&](uint32_t at, const std::string &name) {
+      std::string e;
+      iopBe(e, info.name(".text"), 4);
+      iopBe(e, at, 4);
+      e.push_back(6); // LABEL
+      iopBe(e, info.name(name), 4);
+      e.append(8, '\0');
+      info.entry(0xC3, e);
+    };
+    label(0, "_main");
+    label(0x11, "_unused");
+    label(0x14, "_keep");
+    std::string e;
+    iopBe(e, info.name(".text"), 4);
+    iopBe(e, 0x14, 4);
+    e.push_back(9); // INSTALIGN: keep's first instruction of 4 bytes
+    iopBe(e, 0x14, 4);
+    e.push_back(0);
+    e.push_back(4);
+    e.push_back(4);
+    e.push_back(0);
+    iopBe(e, 0, 4);
+    info.entry(0xC3, e);
+    label(0x1C, "_last");
+  };
+  writeFile(dir + "/a.o",
+            delObject({{"_main", 0, 0x11}, {"_unused", 0x11, 3, true}, {"_keep", 0x14, 8},
+                       {"_last", 0x1C, 4}},
+                      {{4, "_keep"}, {0x1C, "_keep"}}, "_last", true, delVT, items));
+  LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"}) << r.err;
+  DelImage b = image("t.abs");
+  EXPECT_EQ(b.address("_keep"), 0x1011);
+  EXPECT_EQ(b.address("_last"), 0x101C);
+  const ReadobjBlock *keep = b.elf.named("Symbol", "_keep");
+  ASSERT_NE(keep, nullptr);
+  EXPECT_EQ(keep->number("Size"), 11);
+  std::string text = b.contents(".text");
+  ASSERT_EQ(text.size(), 0x20u);
+  EXPECT_EQ(word(text, 4), 0x1011u);
+  EXPECT_EQ(word(text, 0x1C), 0x1011u);
+  EXPECT_EQ(text.substr(0x11, 3), "\x0B\x03\x03");
+  for (size_t i = 0x14; i < 0x1C; ++i)
+    EXPECT_EQ(uint8_t(text[i]), i) << "keep's byte at " << i;
+  EXPECT_EQ(word(b.contents(".data"), 0), 0x101Cu);
+}
+
 // VT code keeps its instructions' place modulo 8: a deleted run goes in multiples of 8
 // bytes (with the gap to the next function when that makes one), the rest becomes fill
 // (0x03).
@@ -709,6 +809,50 @@ TEST_F(SymbolDelete, VTDeletionKeepsCodeModuloEight) {
     EXPECT_EQ(uint8_t(text[size_t(c.newKeep - 0x1000)]), c.keepAt) << c.title;
     if (c.newKeep == 0x1020)
       EXPECT_EQ(text.substr(0x10, 4), std::string(4, '\x03')) << c.title;
+  }
+}
+
+// Big-endian VT code: when the last piece of a section that deletion shortened is empty,
+// the section ends where that piece starts (behind its alignment); in little-endian code
+// it ends with the last piece that holds bytes.
+TEST_F(SymbolDelete, VTBigEndianSectionEndsAtItsEmptyLastPiece) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  for (bool big : {false, true}) {
+    DelFamily family = delVT;
+    family.bigEndian = big;
+    writeFile(dir + "/a.o", delObject({{"_main", 0, 0x10}, {"_unused", 0x10, 4, true},
+                                       {"_keep", 0x18, 8}},
+                                      {{4, "_keep"}}, "_main", true, family));
+    // b.o: one unreferenced static function, alone in its 16-aligned piece.
+    ElfBuilder other;
+    other.machine = family.machine;
+    other.flags = family.flags;
+    other.bigEndian = big;
+    uint32_t text = other.add(".text", 1, 6, std::string(16, '\x03'), 16);
+    other.sym("b.c", 0, 4, 0xFFF1);
+    other.sym("_gone", 0, 2, static_cast<uint16_t>(text), 0, 16);
+    IopInfo info;
+    info.module(family.cpuKind, "TAG-0123456789", big ? 0x85 : 0x05);
+    info.functionCalls("_gone", 8, {});
+    info.symbolFunction("_gone", 1);
+    IopUnitEntry unit;
+    unit.unitName = iopStrtabOffset(other, "b.c");
+    unit.sections = {{iopShstrtabOffset(other, ".text"), 0, 16}};
+    unit.info = info.bytes();
+    other.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}, big), 1);
+    writeFile(dir + "/b.o", other.bytes());
+    LinkerRun r = runLinker({"-nologo", "-input=a.o", "-input=b.o", "-start=.text,.data/1000",
+                             "-output=t.abs", "-message", "-optimize=symbol_delete",
+                             "-entry=_main"},
+                            dir);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"}) << r.err;
+    EXPECT_NE(r.err.find("M0560004:\"b.o\"-\"_gone\" deleted by optimization"), std::string::npos)
+        << r.err;
+    DelImage b = image("t.abs");
+    EXPECT_EQ(b.address("_keep"), 0x1010) << big;
+    EXPECT_EQ(b.size(".text"), big ? 0x20 : 0x18) << big;
   }
 }
 
