@@ -797,10 +797,17 @@ a_boolean explicit_arg_is_address(a_symbol *templ, size_t index) {
 }
 
 a_symbol *scan_function_template_arguments(a_symbol *templ) {
+  a_template_arg_list_scope nesting;
   get_token(); // "<"
   auto use = std::make_unique<an_explicit_template_use>();
   a_boolean failed = false;
-  while (curr_token != tok_gt) {
+  while (curr_token != tok_gt && curr_token != tok_shift_right) {
+    if (curr_token == tok_comma) {
+      // "f<int, , char>", "f<, int>": an argument is missing.
+      error_at_curr_pos(896);
+      failed = true;
+      break;
+    }
     a_template_arg_value arg;
     // "f<Q::B>", "f< ::Q::A<int> >": a qualified name is one name; its lookup says whether it
     // is a type.
@@ -859,10 +866,15 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
     if (curr_token != tok_comma)
       break;
     get_token();
+    if (curr_token == tok_gt || curr_token == tok_shift_right) {
+      error_at_curr_pos(896);
+      failed = true;
+      break;
+    }
   }
-  if (curr_token != tok_gt) {
+  if (!at_template_args_closer()) {
     if (!failed)
-      error_at_curr_pos(706);
+      error_at_curr_pos(439);
     failed = true;
     while (curr_token != tok_gt && curr_token != tok_rparen && curr_token != tok_semicolon &&
            curr_token != tok_end_of_source)
