@@ -291,6 +291,9 @@ a_type_ptr class_type_of_symbol(a_symbol *symbol) {
 a_boolean qualified_name_follows() {
   if (language_mode != lm_cplusplus)
     return false;
+  // "__super::m" (its errors are the scan's).
+  if (curr_token == kw_super)
+    return true;
   if (curr_token == tok_colon_colon) {
     // "::new" and "::delete" are operators.
     a_token_kind next = peek_next_token(nullptr);
@@ -405,6 +408,52 @@ struct a_qualifier_chain {
   int template_id_result = -1;
 };
 
+// The class whose member is being declared or defined here (the innermost class scope,
+// also one reopened for a member defined outside), or null.
+a_type_ptr innermost_class_of_scope() {
+  for (int i = scope_stk_top; i >= 0; --i) {
+    a_scope_stack_entry *entry = scope_entry(i);
+    if ((entry->kind == ssk_class || entry->kind == ssk_class_reactivation) &&
+        entry->assoc_type != nullptr)
+      return entry->assoc_type;
+  }
+  return nullptr;
+}
+
+// After "__super ::": the base of the current class that declares the name that follows
+// becomes the qualifier, as if the base's name had been written (1146 when none does).
+void scan_super_qualifier(a_qualifier_chain *chain, a_type_ptr current_class) {
+  a_class_type_supplement_ptr extra =
+      current_class->variant.class_struct_union.extra_info;
+  a_base_class_ptr bases = extra != nullptr ? extra->base_classes : nullptr;
+  a_type_ptr found = nullptr;
+  if (curr_token == tok_identifier) {
+    for (a_base_class_ptr b = bases; b != nullptr && found == nullptr; b = b->next) {
+      // Only the direct bases and what they inherit.
+      if (!b->is_direct)
+        continue;
+      a_locator l = plain_locator_of_curr_token();
+      if (class_member_id_lookup(&l, f_skip_typerefs(b->type), 0) != nullptr)
+        found = f_skip_typerefs(b->type);
+    }
+    if (found == nullptr) {
+      error_at_curr_pos_with_str(1146, curr_token_locator.header->name);
+      chain->failed = true;
+      return;
+    }
+  } else {
+    // "__super::operator=", "__super::~B": the first base.
+    for (a_base_class_ptr b = bases; b != nullptr && found == nullptr; b = b->next)
+      if (b->is_direct)
+        found = f_skip_typerefs(b->type);
+    if (found == nullptr)
+      return;
+  }
+  instantiate_class_for_type(found);
+  chain->in_class = found;
+  chain->qual |= LQ_QUALIFIED;
+}
+
 void scan_qualifier_chain(a_qualifier_chain *chain) {
   a_byte &qual = chain->qual;
   a_type_ptr &in_class = chain->in_class;
@@ -413,8 +462,41 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
   if (curr_token == tok_colon_colon) {
     qual |= LQ_GLOBAL_QUALIFIED;
     get_token();
+  } else if (curr_token == kw_super) {
+    a_source_position position = curr_token_pos;
+    if (peek_next_token(nullptr) != tok_colon_colon) {
+      // An erroneous name takes the keyword's place.
+      error_at_curr_pos(1149);
+      a_locator name = empty_locator;
+      make_error_locator(&name);
+      name.position = position;
+      name.qual_flags |= LQ_SCANNER_BIT;
+      curr_token = tok_identifier;
+      curr_token_locator = name;
+      chain->template_id_result = 0;
+      return;
+    }
+    get_token();
+    get_token();
+    a_type_ptr current_class = innermost_class_of_scope();
+    if (current_class == nullptr) {
+      error_at_pos(1148, &position);
+      failed = true;
+    } else {
+      scan_super_qualifier(chain, current_class);
+    }
   }
-  while (curr_token == tok_identifier) {
+  while (curr_token == tok_identifier || curr_token == kw_super) {
+    if (curr_token == kw_super) {
+      // "A::__super::m".
+      error_at_curr_pos(1147);
+      failed = true;
+      get_token();
+      if (curr_token != tok_colon_colon)
+        break;
+      get_token();
+      continue;
+    }
     a_token_kind next = peek_next_token(nullptr);
     if (next == tok_lt && !failed) {
       a_locator l = plain_locator_of_curr_token();

@@ -292,6 +292,9 @@ static void scan_primary(an_operand *result, int level, int flags) {
     else
       scan_identifier(result, flags);
     break;
+  case kw_super:
+    scan_qualified_identifier(result, flags);
+    break;
   case tok_float_constant:
   case tok_fixed_point_constant:
   case kw_imaginary_unit:

@@ -68,6 +68,24 @@ const a_qualified_name_case cases[] = {
     {"empty argument list takes the defaults", "",
      "template <class T = int> struct A { T t; };\nA<> x;\nint y = sizeof x.t;\n", "", 0,
      gpp_accepts_it, ""},
+    {"super names the member of the base that declares it", "--microsoft",
+     "struct B { char k; };\nstruct C { long m; };\nstruct D : B, C {\n  int k;\n"
+     "  int s() { int a[sizeof(__super::k) == 1 && sizeof(__super::m) == sizeof(long) ? 1 : -1];"
+     " return a[0] + k; }\n  int t();\n};\nint D::t() { return __super::k; }\n",
+     "", 0, gpp_unchecked, ""},
+    {"super is an ordinary identifier outside Microsoft mode", "",
+     "struct B { char k; };\nstruct D : B { int s() { return __super::k; } };\n",
+     "t.cpp(2):E0520276:Name followed by \"::\" must be a class or namespace name\n", 2,
+     gpp_rejects, ""},
+    {"super errors", "--microsoft",
+     "struct B { int f() { return 1; } };\nstruct D : B {\n"
+     "  int a() { return __super::nothere; }\n  int b() { return B::__super::f(); }\n"
+     "  int c() { return __super.f(); }\n};\nint x() { return __super::f(); }\n",
+     "t.cpp(3):E0521146:\"nothere\" is not a base class member\n"
+     "t.cpp(4):E0521147:__super cannot appear after \"::\"\n"
+     "t.cpp(5):E0521149:__super must be followed by \"::\"\n"
+     "t.cpp(7):E0521148:__super may only be used in a class scope\n",
+     2, gpp_unchecked, ""},
 };
 
 class QualifiedNameMessages : public ::testing::TestWithParam<a_qualified_name_case> {};
