@@ -16,7 +16,7 @@ const a_keyword_row *find_keyword(const char *text, a_keyword_condition conditio
 }
 
 TEST(KeywordTable, SizeAndSampleRows) {
-  EXPECT_EQ(keyword_row_count, 214);
+  EXPECT_EQ(keyword_row_count, 215);
   const struct {
     const char *text;
     a_keyword_condition condition;
@@ -35,7 +35,8 @@ TEST(KeywordTable, SizeAndSampleRows) {
                  {"xor_eq", kc_cpp_alternative_tokens, 52},
                  {"decltype", kc_cpp0x, 233},
                  {"__identifier", kc_microsoft, 150},
-                 {"__uuidof", kc_microsoft_cpp, 136}};
+                 {"__uuidof", kc_microsoft_cpp, 136},
+                 {"__super", kc_microsoft_cpp, 141}};
   for (const auto &s : samples) {
     const a_keyword_row *row = find_keyword(s.text, s.condition);
     ASSERT_NE(row, nullptr) << s.text;
