@@ -47,6 +47,12 @@ a_namespace_ptr locator_qualifying_namespace(const a_locator *locator);
 inline a_boolean locator_is_qualified(const a_locator *locator) {
   return (locator->qual_flags & (LQ_QUALIFIED | LQ_GLOBAL_QUALIFIED)) != 0;
 }
+// The message for a qualified name where none is allowed: 281 for one qualified by a leading
+// "::" only, 283 otherwise.
+inline int refused_qualified_name_message(const a_locator *locator) {
+  return (locator->qual_flags & (LQ_QUALIFIED | LQ_GLOBAL_QUALIFIED)) == LQ_GLOBAL_QUALIFIED ? 281
+                                                                                             : 283;
+}
 // The symbol a qualified name denotes in its qualifier (flags as for id_lookup).
 a_symbol *qualified_id_lookup(a_locator *locator, unsigned long flags);
 // The qualified name was not found in its qualifier: 135 for a class or namespace, 282 for
