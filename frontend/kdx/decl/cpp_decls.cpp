@@ -692,12 +692,10 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
     }
     if (next != tok_colon_colon && !period)
       break;
-    a_boolean before_tilde = false;
-    if (!failed) {
-      a_token_kind second = tok_end_of_source;
+    a_token_kind second = tok_end_of_source;
+    if (!failed)
       peek_next_two_tokens(next, &second);
-      before_tilde = second == tok_tilde;
-    }
+    a_boolean before_tilde = second == tok_tilde;
     a_locator l = plain_locator_of_curr_token();
     if (!failed) {
       a_symbol *s = lookup_qualifier_name(&l, qual, in_class, in_namespace);
@@ -754,7 +752,8 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
         // A class instance named through a typedef ("T::x" with T bound to one).
         if (next_class != nullptr)
           instantiate_class_for_type(next_class);
-        if (next_class != nullptr && class_qualifier_incomplete(next_class)) {
+        // "C::*" of an incomplete class is a pointer to member.
+        if (next_class != nullptr && second != tok_star && class_qualifier_incomplete(next_class)) {
           error_at_curr_pos(70);
           failed = true;
         }
