@@ -28,7 +28,7 @@ struct an_implicit_include_case {
 const char body_cc[] = "template <class T> T twice(T v) { return v + v; }\n";
 const char body_c[] = "template <class T> T twice(T v) { return v + v + 0; }\n";
 
-const an_implicit_include_case cases[] = {
+const an_implicit_include_case implicit_include_cases[] = {
     {"definition file with the last suffix", "--implicit_include",
      {{"inc/twice.CC", body_cc}}, "inc/twice.CC"},
     {"suffixes are tried in their order", "--implicit_include",
@@ -71,7 +71,7 @@ TEST_P(ImplicitInclude, DefinesTheInstanceFromTheDefinitionFile) {
       << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lexer, ImplicitInclude, ::testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(Lexer, ImplicitInclude, ::testing::ValuesIn(implicit_include_cases),
                          [](const ::testing::TestParamInfo<an_implicit_include_case> &info) {
                            std::string name;
                            for (const char *p = info.param.what; *p != '\0'; ++p)

@@ -22,7 +22,7 @@ struct a_qualified_name_case {
   const char *gpp_switches;
 };
 
-const a_qualified_name_case cases[] = {
+const a_qualified_name_case qualified_name_cases[] = {
     {"shift token closing two lists is split silently in C++0x", "--c++0x",
      "template <class T> struct A { T t; };\nint f() { A<A<int>> x; x.t.t = 1; return x.t.t; }\n", "", 0,
      gpp_accepts_it, "-std=c++11"},
@@ -199,7 +199,7 @@ TEST_P(QualifiedNameMessages, ReportsAsExpected) {
   expect_cpp_snippet(c.what, c.source, c.expected, c.exit_code, c.options);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lexer, QualifiedNameMessages, ::testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(Lexer, QualifiedNameMessages, ::testing::ValuesIn(qualified_name_cases),
                          [](const ::testing::TestParamInfo<a_qualified_name_case> &info) {
                            std::string name;
                            for (const char *p = info.param.what; *p != '\0'; ++p)
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Lexer, QualifiedNameMessages, ::testing::ValuesIn(cases
 TEST(QualifiedNameMessages, GppAgreesWithEveryCheckedRow) {
   if (!gpp_installed())
     GTEST_SKIP() << "g++-12 is not installed";
-  for (const a_qualified_name_case &c : cases) {
+  for (const a_qualified_name_case &c : qualified_name_cases) {
     if (c.gpp == gpp_unchecked)
       continue;
     EXPECT_EQ(gpp_accepts(c.source, c.gpp_switches), c.gpp == gpp_accepts_it) << c.what;
