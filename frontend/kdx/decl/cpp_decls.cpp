@@ -724,7 +724,9 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
       }
       if (!scope_found) {
         if (s == nullptr && (in_class != nullptr || in_namespace != nullptr)) {
-          if (in_class != nullptr && in_class->source_corresp.symbol != nullptr)
+          if (in_class != nullptr && class_qualifier_incomplete(in_class))
+            error_at_curr_pos(70);
+          else if (in_class != nullptr && in_class->source_corresp.symbol != nullptr)
             error_at_pos_with_str_and_sym(135, &curr_token_pos, l.header->name,
                                           in_class->source_corresp.symbol);
           else if (in_class != nullptr)
@@ -752,11 +754,6 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
         // A class instance named through a typedef ("T::x" with T bound to one).
         if (next_class != nullptr)
           instantiate_class_for_type(next_class);
-        // "C::*" of an incomplete class is a pointer to member.
-        if (next_class != nullptr && second != tok_star && class_qualifier_incomplete(next_class)) {
-          error_at_curr_pos(70);
-          failed = true;
-        }
         in_class = next_class;
         in_namespace = next_namespace;
         qual |= LQ_QUALIFIED;
@@ -1009,7 +1006,10 @@ void report_no_qualified_member(const a_locator *name) {
   a_symbol *owner = cls != nullptr ? cls->source_corresp.symbol
                     : ns != nullptr ? ns->source_corresp.symbol
                                     : nullptr;
-  if (owner != nullptr)
+  // Nothing is found in a class that is only declared.
+  if (cls != nullptr && class_qualifier_incomplete(cls))
+    error_at_pos(70, &name->position);
+  else if (owner != nullptr)
     error_at_pos_with_str_and_sym(135, &name->position, name->header->name, owner);
   else if (cls == nullptr && ns == nullptr && (name->qual_flags & LQ_GLOBAL_QUALIFIED))
     error_at_pos_with_str(282, &name->position, name->header->name);
@@ -1203,7 +1203,7 @@ void namespace_declaration() {
   a_boolean named = false;
   if (qualified_name_follows()) {
     coalesce_qualified_name();
-    error_at_curr_pos(refused_qualified_name_message(&curr_token_locator));
+    error_at_curr_pos(only_global_qualifier(&curr_token_locator) ? 281 : 283);
     get_token();
   } else if (curr_token == kw_operator) {
     error_at_curr_pos(502);

@@ -47,11 +47,10 @@ a_namespace_ptr locator_qualifying_namespace(const a_locator *locator);
 inline a_boolean locator_is_qualified(const a_locator *locator) {
   return (locator->qual_flags & (LQ_QUALIFIED | LQ_GLOBAL_QUALIFIED)) != 0;
 }
-// The message for a qualified name where none is allowed: 281 for one qualified by a leading
-// "::" only, 283 otherwise.
-inline int refused_qualified_name_message(const a_locator *locator) {
-  return (locator->qual_flags & (LQ_QUALIFIED | LQ_GLOBAL_QUALIFIED)) == LQ_GLOBAL_QUALIFIED ? 281
-                                                                                             : 283;
+// Whether a name is qualified by a leading "::" only (where no qualified name is allowed that
+// is 281, not 283).
+inline a_boolean only_global_qualifier(const a_locator *locator) {
+  return (locator->qual_flags & (LQ_QUALIFIED | LQ_GLOBAL_QUALIFIED)) == LQ_GLOBAL_QUALIFIED;
 }
 // The symbol a qualified name denotes in its qualifier (flags as for id_lookup).
 a_symbol *qualified_id_lookup(a_locator *locator, unsigned long flags);

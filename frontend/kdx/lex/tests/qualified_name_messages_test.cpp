@@ -73,6 +73,11 @@ const a_qualified_name_case qualified_name_cases[] = {
      "  int s() { int a[sizeof(__super::k) == 1 && sizeof(__super::m) == sizeof(long) ? 1 : -1];"
      " return a[0] + k; }\n  int t();\n};\nint D::t() { return __super::k; }\n",
      "", 0, gpp_unchecked, ""},
+    {"super in declarations of the class and of a member body", "--microsoft",
+     "struct B { typedef char type; static int s; };\nstruct D : B {\n  __super::type x;\n"
+     "  int f() { __super::type y = 1; return y + x + __super::s; }\n};\n"
+     "int a[sizeof(D::type) == 1 ? 1 : -1];\n",
+     "", 0, gpp_unchecked, ""},
     {"super is an ordinary identifier outside Microsoft mode", "",
      "struct B { char k; };\nstruct D : B { int s() { return __super::k; } };\n",
      "t.cpp(2):E0520276:Name followed by \"::\" must be a class or namespace name\n", 2,
@@ -178,8 +183,12 @@ const a_qualified_name_case qualified_name_cases[] = {
     {"function template returning a class instance", "",
      "template <class T> struct A {};\ntemplate <class T> A<T> g(T) { return A<T>(); }\n", "", 0,
      gpp_accepts_it, ""},
-    {"incomplete class qualifier is 70", "", "struct S;\nint x = S::y;\n",
-     "t.cpp(2):E0520070:Incomplete type is not allowed\n", 2, gpp_rejects, ""},
+    {"incomplete class qualifier is 70", "",
+     "struct S;\nint x = S::y;\nint f() { return S::g(); }\nint z = S::I::k;\n",
+     "t.cpp(2):E0520070:Incomplete type is not allowed\n"
+     "t.cpp(3):E0520070:Incomplete type is not allowed\n"
+     "t.cpp(4):E0520070:Incomplete type is not allowed\n",
+     2, gpp_rejects, ""},
     {"pointer to member of an incomplete class", "",
      "struct S;\ntypedef void (S::*pm)(int);\nstruct S { void f(int); };\npm p = &S::f;\n", "", 0,
      gpp_accepts_it, ""},
