@@ -218,6 +218,12 @@ void end_of_source_file() {
   e->stream = nullptr;
   report_unclosed_conditionals(e->cond_depth_at_entry);
   bool preincluded = (e->flags & isf_preincluded) != 0;
+  // Dependency output with implicit inclusion lists a header's template-definition file too.
+  const char *definition_file_of = dependencies && language_mode == lm_cplusplus &&
+                                           implicit_include && (e->flags & isf_included) &&
+                                           !(e->flags & isf_system)
+                                       ? e->full_name
+                                       : nullptr;
   if (e->flags & isf_misra_info)
     end_misra_info_preinclude();
   --include_depth;
@@ -242,6 +248,8 @@ void end_of_source_file() {
   include_stack[include_depth + 1].reset();
   if (preincluded)
     open_next_preinclude();
+  else if (definition_file_of != nullptr && curr_include != nullptr)
+    enter_template_definition_file(definition_file_of, false);
 }
 
 namespace {

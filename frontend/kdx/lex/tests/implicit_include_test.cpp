@@ -100,3 +100,21 @@ TEST(ImplicitIncludeOnce, TheDefinitionFileIsReadOncePerHeader) {
 }
 
 } // namespace
+
+namespace {
+
+// Dependency output lists a header's template-definition file when implicit inclusion is on.
+TEST(ImplicitIncludeDependencies, DefinitionFileIsListedWithItsHeader) {
+  a_scratch_folder dir;
+  std::filesystem::create_directories(dir.file("inc"));
+  write_file_text(dir.file("inc/twice.h"), header_text);
+  write_file_text(dir.file("inc/twice.CC"), body_cc);
+  write_file_text(dir.file("main.cpp"), main_text);
+  a_front_end_run with = run_front_end(dir, "--cpu=qk500 --implicit_include -Iinc -M main.cpp");
+  EXPECT_EQ(with.err, "");
+  EXPECT_EQ(with.out, "main.o: main.cpp\nmain.o: inc/twice.h\nmain.o: inc/twice.CC\n");
+  a_front_end_run without = run_front_end(dir, "--cpu=qk500 -Iinc -M main.cpp");
+  EXPECT_EQ(without.out, "main.o: main.cpp\nmain.o: inc/twice.h\n");
+}
+
+} // namespace
