@@ -429,7 +429,8 @@ struct a_qualifier_chain {
 
 // Whether a template is being declared, defined or instantiated here.
 a_boolean in_template_context() {
-  if (template_decl_scope_index != -1)
+  // An instance being read (a member template's of a class instance too).
+  if (template_decl_scope_index != -1 || instantiation_context_depth > 0)
     return true;
   for (int i = scope_stk_top; i >= 0; --i) {
     a_scope_kind kind = scope_entry(i)->kind;

@@ -116,6 +116,11 @@ const a_qualified_name_case qualified_name_cases[] = {
      "template <class T> struct W { int g() { return T::template f<int>(); } };\n"
      "struct S { template <class T> static int f() { return 1; } };\nint x = W<S>().g();\n",
      "", 0, gpp_accepts_it, ""},
+    {"template keyword in a member template of a class template in strict mode", "--strict",
+     "struct S { template <class T> static int f() { return 1; } };\n"
+     "template <class T> struct W { template <class U> int h() { return U::template f<T>(); } };\n"
+     "int x = W<int>().h<S>();\n",
+     "", 0, gpp_accepts_it, ""},
     {"template keyword before a name that is no template is 946", "",
      "struct S { static int g; };\nint y = S::template g;\n",
      "t.cpp(2):W0520946:Name following \"template\" must be a template\n", 1, gpp_rejects, ""},
