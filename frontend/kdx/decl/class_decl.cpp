@@ -1197,7 +1197,7 @@ a_boolean member_typedef_repeats_type(a_class_body_state *body, a_decl_parse_sta
 void declare_member_typedef(a_class_body_state *body, a_decl_parse_state *state, a_locator *name) {
   if (locator_is_qualified(name)) {
     if (state->declared_type == nullptr || !is_routine_type(state->declared_type)) {
-      error_at_pos(283, &name->position);
+      error_at_pos(only_global_qualifier(name) ? 281 : 283, &name->position);
       return;
     }
     warning_at_pos(472, &name->position);

@@ -245,7 +245,17 @@ a_symbol *lookup_qualifier_name(a_locator *l, a_byte qual, a_type_ptr in_class,
     qualifier_object_class = nullptr;
     a_locator member = *l;
     a_symbol *s = class_member_id_lookup(&member, object_class, LUF_QUALIFIER_NAMES);
-    if (class_type_of_symbol(s) != nullptr) {
+    if (a_type_ptr member_class = class_type_of_symbol(s)) {
+      // A class of the name in the enclosing scopes too: the member's is used.
+      a_locator outer = *l;
+      a_symbol *o = id_lookup(&outer, LUF_QUALIFIER_NAMES | LUF_SCOPE_WALK);
+      a_type_ptr outer_class = class_type_of_symbol(o);
+      if (outer_class != nullptr && outer_class != member_class &&
+          member_class->source_corresp.symbol != nullptr &&
+          outer_class->source_corresp.symbol != nullptr)
+        diag_at_pos_with_syms(static_cast<a_diag_severity>(strict_severity), 912, &l->position,
+                              member_class->source_corresp.symbol,
+                              outer_class->source_corresp.symbol);
       *l = member;
       return s;
     }
@@ -291,6 +301,9 @@ a_type_ptr class_type_of_symbol(a_symbol *symbol) {
 a_boolean qualified_name_follows() {
   if (language_mode != lm_cplusplus)
     return false;
+  // "__super::m" (its errors are the scan's).
+  if (curr_token == kw_super)
+    return true;
   if (curr_token == tok_colon_colon) {
     // "::new" and "::delete" are operators.
     a_token_kind next = peek_next_token(nullptr);
@@ -301,6 +314,13 @@ a_boolean qualified_name_follows() {
   a_token_kind next = peek_next_token(nullptr);
   if (next == tok_colon_colon)
     return true;
+  if (next == tok_dot && (microsoft_bugs || cfront_2_1)) {
+    // "N.x" for "N::x" when N names a class or namespace.
+    a_locator l = plain_locator_of_curr_token();
+    a_type_ptr cls = nullptr;
+    a_namespace_ptr ns = nullptr;
+    return qualifier_scope_of(lookup_qualifier_name(&l, 0, nullptr, nullptr), &cls, &ns);
+  }
   // A class template's name with its argument list is one name (or a qualifier).
   if (next != tok_lt)
     return false;
@@ -322,6 +342,8 @@ int scan_operator_token() {
       return 0;
   } else if ((token == kw_new || token == kw_delete) && curr_token == tok_lbracket &&
              peek_next_token(nullptr) == tok_rbracket) {
+    if (!array_new_and_delete)
+      error_at_curr_pos(828);
     get_token();
     get_token();
     kind += 2;
@@ -405,6 +427,156 @@ struct a_qualifier_chain {
   int template_id_result = -1;
 };
 
+// Whether a template is being declared, defined or instantiated here.
+a_boolean in_template_context() {
+  // An instance being read (a member template's of a class instance too).
+  if (template_decl_scope_index != -1 || instantiation_context_depth > 0)
+    return true;
+  for (int i = scope_stk_top; i >= 0; --i) {
+    a_scope_kind kind = scope_entry(i)->kind;
+    if (kind == ssk_template_declaration || kind == ssk_template_instantiation ||
+        kind == ssk_instantiation_boundary)
+      return true;
+  }
+  return false;
+}
+
+// Whether a symbol names a template (a class or function template, or a set of functions
+// with one among them).
+a_boolean names_a_template(a_symbol *s) {
+  s = resolved_symbol(s);
+  if (s == nullptr)
+    return false;
+  if (s->kind == sk_class_template || s->kind == sk_function_template)
+    return true;
+  if (s->kind == sk_overloaded_function)
+    for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next) {
+      a_symbol *g = resolved_symbol(f);
+      if (g != nullptr && g->kind == sk_function_template)
+        return true;
+    }
+  return false;
+}
+
+// Whether a qualifier symbol is an enumeration that Microsoft mode lets qualify its
+// enumerators ("E::red"): from version 1400 any enumeration (1564 then at the name), before
+// only one declared in a class. The scope that declares the enumerators is the qualifier.
+a_boolean enum_qualifier_scope(a_symbol *symbol, a_type_ptr *class_type, a_namespace_ptr *ns,
+                               a_boolean *nonstandard) {
+  *class_type = nullptr;
+  *ns = nullptr;
+  *nonstandard = false;
+  if (!microsoft_bugs)
+    return false;
+  a_symbol *s = resolved_symbol(symbol);
+  if (s == nullptr || (s->kind != sk_enum_tag && s->kind != sk_type) || s->kind_data.type == nullptr)
+    return false;
+  a_type_ptr type = f_skip_typerefs(s->kind_data.type);
+  if (!is_enum_type(type) || type->source_corresp.is_local)
+    return false;
+  a_boolean member = type->source_corresp.is_class_member;
+  if (microsoft_version < 1400 && !member)
+    return false;
+  *nonstandard = microsoft_version >= 1400;
+  if (member)
+    *class_type = static_cast<a_type_ptr>(type->source_corresp.parent);
+  else
+    *ns = static_cast<a_namespace_ptr>(type->source_corresp.parent);
+  return true;
+}
+
+// Whether a class that qualifies a name is incomplete: declared only, neither being defined
+// here nor standing for a template's parameters.
+a_boolean class_qualifier_incomplete(a_type_ptr class_type) {
+  if (!is_incomplete_type(class_type) || is_dependent_type(class_type))
+    return false;
+  if (class_type->variant.class_struct_union.is_template_instance)
+    return false;
+  for (int i = scope_stk_top; i >= 0; --i)
+    if (scope_entry(i)->assoc_type == class_type)
+      return false;
+  return true;
+}
+
+// "." in place of "::" after a class or namespace name (`microsoft_bugs`, `cfront_2.1`): 523
+// the first time.
+a_boolean period_qualifier_reported = false;
+
+a_boolean period_may_qualify() { return microsoft_bugs || cfront_2_1; }
+
+// After "::": the keyword "template" says that a template's name follows. Outside a
+// template it is 1139 in strict mode before C++0x; "*" after it is 1206; a name that is no
+// template 946.
+void pass_template_keyword(a_byte qual, a_type_ptr in_class, a_namespace_ptr in_namespace,
+                           a_boolean failed) {
+  if (curr_token != kw_template || language_mode != lm_cplusplus)
+    return;
+  a_token_kind next = peek_next_token(nullptr);
+  if (next != tok_identifier && next != tok_star)
+    return;
+  if (strict && !cpp0x && !in_template_context())
+    diag_at_curr_pos(static_cast<a_diag_severity>(strict_discretionary_severity), 1139);
+  get_token();
+  if (curr_token == tok_star) {
+    diag_at_curr_pos(static_cast<a_diag_severity>(strict_discretionary_severity), 1206);
+    return;
+  }
+  if (failed || (in_class == nullptr && in_namespace == nullptr && !(qual & LQ_GLOBAL_QUALIFIED)))
+    return;
+  a_locator l = plain_locator_of_curr_token();
+  a_symbol *s = in_class != nullptr ? class_member_id_lookup(&l, in_class, 0)
+                                    : lookup_in_namespace(in_namespace, &l, 0);
+  // A name found nowhere is the lookup's to report.
+  if (s != nullptr && !names_a_template(s))
+    diag_at_curr_pos(static_cast<a_diag_severity>(strict_discretionary_severity), 946);
+}
+
+// The class whose member is being declared or defined here (the innermost class scope,
+// also one reopened for a member defined outside), or null.
+a_type_ptr innermost_class_of_scope() {
+  for (int i = scope_stk_top; i >= 0; --i) {
+    a_scope_stack_entry *entry = scope_entry(i);
+    if ((entry->kind == ssk_class || entry->kind == ssk_class_reactivation) &&
+        entry->assoc_type != nullptr)
+      return entry->assoc_type;
+  }
+  return nullptr;
+}
+
+// After "__super ::": the base of the current class that declares the name that follows
+// becomes the qualifier, as if the base's name had been written (1146 when none does).
+void scan_super_qualifier(a_qualifier_chain *chain, a_type_ptr current_class) {
+  a_class_type_supplement_ptr extra =
+      current_class->variant.class_struct_union.extra_info;
+  a_base_class_ptr bases = extra != nullptr ? extra->base_classes : nullptr;
+  a_type_ptr found = nullptr;
+  if (curr_token == tok_identifier) {
+    for (a_base_class_ptr b = bases; b != nullptr && found == nullptr; b = b->next) {
+      // Only the direct bases and what they inherit.
+      if (!b->is_direct)
+        continue;
+      a_locator l = plain_locator_of_curr_token();
+      if (class_member_id_lookup(&l, f_skip_typerefs(b->type), 0) != nullptr)
+        found = f_skip_typerefs(b->type);
+    }
+    if (found == nullptr) {
+      error_at_curr_pos_with_str(1146, curr_token_locator.header->name);
+      chain->failed = true;
+      return;
+    }
+  } else {
+    // "__super::operator=", "__super::~B": the first base.
+    for (a_base_class_ptr b = bases; b != nullptr && found == nullptr; b = b->next)
+      if (b->is_direct)
+        found = f_skip_typerefs(b->type);
+    if (found == nullptr)
+      return;
+  }
+  instantiate_class_for_type(found);
+  chain->in_class = found;
+  chain->qual |= LQ_QUALIFIED;
+}
+
 void scan_qualifier_chain(a_qualifier_chain *chain) {
   a_byte &qual = chain->qual;
   a_type_ptr &in_class = chain->in_class;
@@ -413,8 +585,41 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
   if (curr_token == tok_colon_colon) {
     qual |= LQ_GLOBAL_QUALIFIED;
     get_token();
+  } else if (curr_token == kw_super) {
+    a_source_position position = curr_token_pos;
+    if (peek_next_token(nullptr) != tok_colon_colon) {
+      // An erroneous name takes the keyword's place.
+      error_at_curr_pos(1149);
+      a_locator name = empty_locator;
+      make_error_locator(&name);
+      name.position = position;
+      name.qual_flags |= LQ_SCANNER_BIT;
+      curr_token = tok_identifier;
+      curr_token_locator = name;
+      chain->template_id_result = 0;
+      return;
+    }
+    get_token();
+    get_token();
+    a_type_ptr current_class = innermost_class_of_scope();
+    if (current_class == nullptr) {
+      error_at_pos(1148, &position);
+      failed = true;
+    } else {
+      scan_super_qualifier(chain, current_class);
+    }
   }
-  while (curr_token == tok_identifier) {
+  while (curr_token == tok_identifier || curr_token == kw_super) {
+    if (curr_token == kw_super) {
+      // "A::__super::m".
+      error_at_curr_pos(1147);
+      failed = true;
+      get_token();
+      if (curr_token != tok_colon_colon)
+        break;
+      get_token();
+      continue;
+    }
     a_token_kind next = peek_next_token(nullptr);
     if (next == tok_lt && !failed) {
       a_locator l = plain_locator_of_curr_token();
@@ -452,9 +657,8 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
           in_namespace = nullptr;
           qual |= LQ_QUALIFIED;
           get_token();
-          // "A<T>::template B<U>::x": the keyword only says that a template's name follows.
-          if (curr_token == kw_template && peek_next_token(nullptr) == tok_identifier)
-            get_token();
+          // "A<T>::template B<U>::x".
+          pass_template_keyword(qual, in_class, in_namespace, failed);
           continue;
         }
         // The instance's own name, found through the file scope wherever it was named,
@@ -474,16 +678,56 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
         return;
       }
     }
-    if (next != tok_colon_colon)
+    a_boolean period = false;
+    if (next == tok_dot && period_may_qualify()) {
+      // "N.x" for "N::x" when N names a class or namespace.
+      a_locator l = plain_locator_of_curr_token();
+      a_symbol *s = failed ? nullptr : lookup_qualifier_name(&l, qual, in_class, in_namespace);
+      a_type_ptr next_class = nullptr;
+      a_namespace_ptr next_namespace = nullptr;
+      period = s != nullptr && qualifier_scope_of(s, &next_class, &next_namespace);
+      if (period && !period_qualifier_reported) {
+        period_qualifier_reported = true;
+        warning_at_pos(523, &curr_token_pos);
+      }
+    }
+    if (next != tok_colon_colon && !period)
       break;
+    a_token_kind second = tok_end_of_source;
+    if (!failed)
+      peek_next_two_tokens(next, &second);
+    a_boolean before_tilde = second == tok_tilde;
     a_locator l = plain_locator_of_curr_token();
     if (!failed) {
       a_symbol *s = lookup_qualifier_name(&l, qual, in_class, in_namespace);
       a_type_ptr next_class = nullptr;
       a_namespace_ptr next_namespace = nullptr;
-      if (s == nullptr || !qualifier_scope_of(s, &next_class, &next_namespace)) {
+      a_boolean enum_nonstandard = false;
+      a_boolean scope_found = s != nullptr && qualifier_scope_of(s, &next_class, &next_namespace);
+      if (!scope_found && microsoft_bugs) {
+        // An enumeration's tag is no qualifier name: looked up as a tag.
+        a_locator tag = plain_locator_of_curr_token();
+        a_symbol *e = in_class != nullptr ? class_member_id_lookup(&tag, in_class, LUF_TAG)
+                      : in_namespace != nullptr || (qual & LQ_GLOBAL_QUALIFIED)
+                          ? lookup_in_namespace(in_namespace, &tag, LUF_TAG)
+                          : id_lookup(&tag, LUF_TAG | LUF_SCOPE_WALK);
+        if (e != nullptr && (s == nullptr || e->kind == sk_enum_tag))
+          s = e;
+      }
+      if (!scope_found && s != nullptr &&
+          enum_qualifier_scope(s, &next_class, &next_namespace, &enum_nonstandard)) {
+        // The enumerators are looked up where the enumeration is declared.
+        if (enum_nonstandard)
+          warning_at_pos(1564, &curr_token_pos);
+        scope_found = true;
+        if (next_class == nullptr && next_namespace == nullptr)
+          qual |= LQ_GLOBAL_QUALIFIED;
+      }
+      if (!scope_found) {
         if (s == nullptr && (in_class != nullptr || in_namespace != nullptr)) {
-          if (in_class != nullptr && in_class->source_corresp.symbol != nullptr)
+          if (in_class != nullptr && class_qualifier_incomplete(in_class))
+            error_at_curr_pos(70);
+          else if (in_class != nullptr && in_class->source_corresp.symbol != nullptr)
             error_at_pos_with_str_and_sym(135, &curr_token_pos, l.header->name,
                                           in_class->source_corresp.symbol);
           else if (in_class != nullptr)
@@ -491,7 +735,7 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
           else
             error_at_curr_pos_with_str(20, l.header->name);
         } else {
-          error_at_curr_pos(276);
+          error_at_curr_pos(before_tilde ? 476 : 276);
         }
         failed = true;
       } else {
@@ -518,10 +762,8 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
     }
     get_token();
     get_token();
-    // "C::template f<...>": the keyword only says that a template's name follows.
-    if (curr_token == kw_template && language_mode == lm_cplusplus &&
-        peek_next_token(nullptr) == tok_identifier)
-      get_token();
+    // "C::template f<...>".
+    pass_template_keyword(qual, in_class, in_namespace, failed);
   }
 }
 
@@ -594,6 +836,9 @@ a_boolean ptr_to_member_follows() {
     } else {
       break;
     }
+    // "S::template *" (1206 when it is scanned).
+    if (curr_token == kw_template && peek_next_token(nullptr) == tok_star)
+      take();
   }
   a_boolean follows = after_qualifier && curr_token == tok_star;
   rescan_token_cache(&ahead);
@@ -661,6 +906,11 @@ a_boolean coalesce_qualified_name() {
   a_source_position position = curr_token_pos;
   a_locator name = empty_locator;
   if (curr_token == tok_tilde && peek_next_token(nullptr) == tok_identifier) {
+    if (!failed && in_class == nullptr && in_namespace != nullptr) {
+      // "N::~S": a namespace names no destructor.
+      error_at_curr_pos(476);
+      failed = true;
+    }
     get_token();
     name = plain_locator_of_curr_token();
     make_destructor_name_locator(&name);
@@ -757,7 +1007,10 @@ void report_no_qualified_member(const a_locator *name) {
   a_symbol *owner = cls != nullptr ? cls->source_corresp.symbol
                     : ns != nullptr ? ns->source_corresp.symbol
                                     : nullptr;
-  if (owner != nullptr)
+  // Nothing is found in a class that is only declared.
+  if (cls != nullptr && class_qualifier_incomplete(cls))
+    error_at_pos(70, &name->position);
+  else if (owner != nullptr)
     error_at_pos_with_str_and_sym(135, &name->position, name->header->name, owner);
   else if (cls == nullptr && ns == nullptr && (name->qual_flags & LQ_GLOBAL_QUALIFIED))
     error_at_pos_with_str(282, &name->position, name->header->name);
@@ -959,7 +1212,7 @@ void namespace_declaration() {
   a_boolean named = false;
   if (qualified_name_follows()) {
     coalesce_qualified_name();
-    error_at_curr_pos(283);
+    error_at_curr_pos(only_global_qualifier(&curr_token_locator) ? 281 : 283);
     get_token();
   } else if (curr_token == kw_operator) {
     error_at_curr_pos(502);

@@ -47,6 +47,11 @@ a_namespace_ptr locator_qualifying_namespace(const a_locator *locator);
 inline a_boolean locator_is_qualified(const a_locator *locator) {
   return (locator->qual_flags & (LQ_QUALIFIED | LQ_GLOBAL_QUALIFIED)) != 0;
 }
+// Whether a name is qualified by a leading "::" only (where no qualified name is allowed that
+// is 281, not 283).
+inline a_boolean only_global_qualifier(const a_locator *locator) {
+  return (locator->qual_flags & (LQ_QUALIFIED | LQ_GLOBAL_QUALIFIED)) == LQ_GLOBAL_QUALIFIED;
+}
 // The symbol a qualified name denotes in its qualifier (flags as for id_lookup).
 a_symbol *qualified_id_lookup(a_locator *locator, unsigned long flags);
 // The qualified name was not found in its qualifier: 135 for a class or namespace, 282 for

@@ -559,7 +559,7 @@ void typedef_declaration_step(a_decl_parse_state *state, a_locator *name) {
   }
   if (language_mode == lm_cplusplus && locator_is_qualified(name)) {
     if (state->declared_type == nullptr || !is_routine_type(state->declared_type)) {
-      error_at_pos(283, &name->position);
+      error_at_pos(only_global_qualifier(name) ? 281 : 283, &name->position);
       return;
     }
     diag_at_pos(es_remark, 472, &name->position);

@@ -1251,7 +1251,7 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
       done = true;
       consumed = false;
       break;
-    case tok_colon_colon:
+    case tok_colon_colon: case kw_super:
       if (cpp) {
         if (!scan_specifier_identifier(options, state, &scan)) {
           consumed = false;

@@ -101,7 +101,8 @@ static int operator_level(a_token_kind token, a_boolean *left_associative) {
 a_boolean greater_than_ends_expression = false;
 
 a_boolean operator_ends_expression(a_token_kind token, int level, int flags) {
-  if (token == tok_gt && greater_than_ends_expression)
+  // In C++0x ">>" closes template argument lists too.
+  if ((token == tok_gt || (token == tok_shift_right && cpp0x)) && greater_than_ends_expression)
     return true;
   a_boolean left_associative;
   int token_level = operator_level(token, &left_associative);
@@ -290,6 +291,9 @@ static void scan_primary(an_operand *result, int level, int flags) {
       scan_qualified_identifier(result, flags);
     else
       scan_identifier(result, flags);
+    break;
+  case kw_super:
+    scan_qualified_identifier(result, flags);
     break;
   case tok_float_constant:
   case tok_fixed_point_constant:

@@ -1608,6 +1608,9 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   }
   if (language_mode == lm_cplusplus && !refused && member_qualified_name_follows(object_class)) {
     if (!coalesce_member_qualified_name(object_class)) {
+      // The erroneous name that stands for the whole one.
+      if (curr_token == tok_identifier)
+        get_token();
       make_error_operand(result);
       result->start_position = left->start_position;
       return;

@@ -22,6 +22,8 @@ extern int include_current_directory;
 namespace {
 
 std::vector<std::string> include_suffixes;
+// The suffixes a header's template-definition file is looked for with.
+std::vector<std::string> source_file_suffixes;
 bool suffixes_built;
 // A lookup that found its file keeps the file's guard record once there is one, so that a
 // file included again is skipped without a second search of the once-only table.
@@ -162,7 +164,34 @@ bool try_in_directory(const char *directory, const char *name, a_source_stream *
 
 void build_suffix_lists() {
   parse_suffix_list(incl_suffixes, &include_suffixes);
+  parse_suffix_list("C:CPP:CXX:CC", &source_file_suffixes);
   suffixes_built = true;
+}
+
+bool find_template_definition_file(const char *header_path, bool system, const char **path,
+                                   a_source_stream **stream) {
+  if (!suffixes_built)
+    build_suffix_lists();
+  *path = nullptr;
+  *stream = nullptr;
+  const char *name = strip_directory(header_path);
+  std::vector<std::string> directories;
+  directories.push_back(std::string(header_path, name - header_path));
+  for (a_name_list_entry *e = system ? angle_include_start : include_directories.head; e != nullptr;
+       e = e->next)
+    directories.push_back(e->text);
+  for (const std::string &directory : directories) {
+    std::string base = directory.empty() ? std::string(name) : build_path_name(directory.c_str(), name, nullptr);
+    for (const std::string &suffix : source_file_suffixes) {
+      std::string candidate = with_suffix(base, suffix);
+      bool skipped = false;
+      if (try_include_path(candidate, stream, &skipped) && !skipped) {
+        *path = copy_for_run(candidate.c_str());
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool open_file_directly(const char *name, const char **path, a_source_stream **stream) {

@@ -18,6 +18,13 @@ bool find_include_file(const char *name, bool angle, struct an_include_stack_ent
                        const char **path, struct a_source_stream **stream, bool *skipped,
                        void **dir_entry);
 
+// The template-definition file of a header (implicit inclusion): the header's name with each
+// source-file suffix in turn ("C", "CPP", "CXX", "CC") in place of its own, in the header's
+// directory and then in each directory of the search list (the system part for a system
+// header); never the name as written, and without the lookup cache.
+bool find_template_definition_file(const char *header_path, bool system, const char **path,
+                                   struct a_source_stream **stream);
+
 // Guard records of the once-only table (one per full file name).
 struct a_guard_record {
   int flags = 0; // gr_ values

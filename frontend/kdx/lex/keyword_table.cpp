@@ -224,6 +224,7 @@ const a_keyword_row keyword_rows[] = {
     {kc_microsoft, 146, "__sptr"},
     {kc_microsoft, 147, "__uptr"},
     {kc_microsoft_cpp, 136, "__uuidof"},
+    {kc_microsoft_cpp, 141, "__super"},
     {kc_microsoft_cpp, 143, "__interface"},
 };
 const int keyword_row_count = sizeof(keyword_rows) / sizeof(keyword_rows[0]);

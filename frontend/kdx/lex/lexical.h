@@ -252,6 +252,10 @@ bool open_source_file_for_include(const char *name, bool search, bool included, 
                                   bool preincluded, bool macro_preinclude, bool include_next,
                                   bool missing_allowed, const a_source_position *pos);
 void end_of_source_file();
+// Implicit inclusion: enters the template-definition file of the header (found by
+// find_template_definition_file) as an included file, unless it is the header itself, the
+// primary source or a file being read. True when entered.
+bool enter_template_definition_file(const char *header_path, bool system);
 // Closes the files still open on the include stack (a run ended inside an include) and
 // empties it.
 void reset_include_stack();

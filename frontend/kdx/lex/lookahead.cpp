@@ -99,6 +99,30 @@ int require_token(a_token_kind code, an_error_code message) {
   return curr_token == code;
 }
 
+a_template_arg_list_scope::a_template_arg_list_scope() : scope_index(scope_stk_top) {
+  if (scope_index >= 0)
+    ++scope_entry(scope_index)->template_arg_nesting;
+}
+
+a_template_arg_list_scope::~a_template_arg_list_scope() {
+  if (scope_index >= 0 && scope_index <= scope_stk_top &&
+      scope_entry(scope_index)->template_arg_nesting > 0)
+    --scope_entry(scope_index)->template_arg_nesting;
+}
+
+a_boolean at_template_args_closer() {
+  if (curr_token == tok_shift_right) {
+    a_boolean nested =
+        scope_stk_top >= 0 && scope_entry(scope_stk_top)->template_arg_nesting > 1;
+    if (!cpp0x && !nested)
+      return false;
+    if (!cpp0x)
+      error_at_curr_pos(868);
+    split_shift_token();
+  }
+  return curr_token == tok_gt;
+}
+
 a_token_kind flush_until_matching_token() {
   a_token_kind opener = curr_token, closer;
   switch (opener) {

@@ -1510,6 +1510,58 @@ void rescan_as_text(std::vector<a_pp_token> *result) {
   *result = relexed;
 }
 
+// Old-style preprocessing: a "/" directly followed by "*" in an expansion starts a comment,
+// which may run past the invocation into the text that follows. Its tokens are dropped up
+// to a "*" directly followed by a "/" (error 6 at the "/*" when the source ends first).
+void scan_comment_in_replacement_text(a_pp_stream *s, std::vector<a_pp_token> *result,
+                                      const a_source_position &invocation) {
+  size_t start = 0;
+  while (start + 1 < result->size() &&
+         !((*result)[start].kind == tok_slash && (*result)[start + 1].kind == tok_star &&
+           (*result)[start + 1].ws.empty()))
+    ++start;
+  if (start + 1 >= result->size())
+    return;
+  a_source_position open = (*result)[start].pos.seq != 0 ? (*result)[start].pos : invocation;
+  std::vector<a_pp_token> kept(result->begin(), result->begin() + static_cast<long>(start));
+  // The rest of a token that starts with the closing "/" ("*/=" leaves "=").
+  auto keep_rest_of_closer = [](const a_pp_token &closer, std::vector<a_pp_token> *out) {
+    if (closer.text.size() > 1)
+      split_text_into_pp_tokens(std::string(closer.text.c_str() + 1, closer.text.size() - 1), nullptr, add_to_vector, out);
+  };
+  bool after_star = false;
+  for (size_t i = start + 2; i < result->size(); ++i) {
+    const a_pp_token &t = (*result)[i];
+    if (after_star && t.ws.empty() && !t.text.empty() && t.text.c_str()[0] == '/') {
+      keep_rest_of_closer(t, &kept);
+      kept.insert(kept.end(), result->begin() + static_cast<long>(i) + 1, result->end());
+      *result = kept;
+      return;
+    }
+    after_star = t.kind == tok_star;
+  }
+  // On into the text after the invocation.
+  a_pp_token t;
+  for (;;) {
+    if (!stream_next_raw(s, &t) || t.kind == tok_end_of_source) {
+      error_at_pos(6, &open);
+      if (t.kind == tok_end_of_source)
+        s->queue.push_front(t);
+      break;
+    }
+    if (after_star && t.ws.empty() && t.kind != tok_newline && !t.text.empty() &&
+        t.text.c_str()[0] == '/') {
+      std::vector<a_pp_token> rest;
+      keep_rest_of_closer(t, &rest);
+      for (auto it = rest.rbegin(); it != rest.rend(); ++it)
+        s->queue.push_front(*it);
+      break;
+    }
+    after_star = t.kind == tok_star;
+  }
+  *result = kept;
+}
+
 } // namespace
 
 bool expand_next(a_pp_stream *s, a_pp_token *t) {
@@ -1606,8 +1658,10 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
         if (mark.kind == tok_file_mark)
           held_marks.push_back(mark);
     }
-    if (old_style_preprocessing)
+    if (old_style_preprocessing) {
       rescan_as_text(&result);
+      scan_comment_in_replacement_text(s, &result, name.pos);
+    }
     ++expansion_count;
     an_expansion_context *ctx = new_expansion_context(m, parent);
     for (size_t i = 0; i < result.size(); ++i) {

@@ -124,7 +124,8 @@ unsigned long curr_user_line() {
 }
 
 static void push_source_file(a_source_stream *stream, const char *opened_name,
-                             const char *full_name, void *dir_entry, int flags) {
+                             const char *full_name, void *dir_entry, int flags,
+                             a_source_file_ptr parent_file = nullptr) {
   int &open_instances = open_instance_counts[file_name_comparison_key(full_name)];
   if (open_instances > max_open_streams) {
     // The file is not on the stack yet: close it here, or the end of the run loses it.
@@ -164,7 +165,7 @@ static void push_source_file(a_source_stream *stream, const char *opened_name,
   e->saved_token_outside_directive = token_outside_directive;
   token_outside_directive = 0;
   e->cond_depth_at_entry = pp_cond_depth();
-  a_source_file_ptr parent = curr_include != nullptr ? curr_include->curr_source_file : nullptr;
+  a_source_file_ptr parent = curr_include != nullptr ? curr_include->curr_source_file : parent_file;
   ++include_depth;
   include_stack[include_depth].reset(e);
   curr_include = e;
@@ -217,6 +218,12 @@ void end_of_source_file() {
   e->stream = nullptr;
   report_unclosed_conditionals(e->cond_depth_at_entry);
   bool preincluded = (e->flags & isf_preincluded) != 0;
+  // Dependency output with implicit inclusion lists a header's template-definition file too.
+  const char *definition_file_of = dependencies && language_mode == lm_cplusplus &&
+                                           implicit_include && (e->flags & isf_included) &&
+                                           !(e->flags & isf_system)
+                                       ? e->full_name
+                                       : nullptr;
   if (e->flags & isf_misra_info)
     end_misra_info_preinclude();
   --include_depth;
@@ -241,6 +248,8 @@ void end_of_source_file() {
   include_stack[include_depth + 1].reset();
   if (preincluded)
     open_next_preinclude();
+  else if (definition_file_of != nullptr && curr_include != nullptr)
+    enter_template_definition_file(definition_file_of, false);
 }
 
 namespace {
@@ -309,6 +318,27 @@ bool open_source_file_for_include(const char *name, bool search, bool included, 
   int flags = (included ? isf_included : 0) | (system ? isf_system : 0) |
               (preincluded ? isf_preincluded : 0) | (macro_preinclude ? isf_macro_preinclude : 0);
   push_source_file(stream, path, path, dir_entry, flags);
+  return true;
+}
+
+bool enter_template_definition_file(const char *header_path, bool system) {
+  const char *path = nullptr;
+  a_source_stream *stream = nullptr;
+  if (!find_template_definition_file(header_path, system, &path, &stream))
+    return false;
+  a_source_file_ptr primary = primary_source_file();
+  bool in_use = compare_file_names(path, header_path, 0, 0) == 0 ||
+                (primary != nullptr && compare_file_names(path, primary->file_name, 0, 0) == 0);
+  for (int depth = 1; !in_use && depth <= include_depth; ++depth)
+    in_use = compare_file_names(path, include_stack[depth]->full_name, 0, 0) == 0;
+  if (in_use) {
+    // Found but not used: closed again.
+    close_source_stream(stream);
+    return false;
+  }
+  write_file_entry_record(path, system, nullptr);
+  // Read after the primary file's end, as a file it includes.
+  push_source_file(stream, path, path, nullptr, isf_included | (system ? isf_system : 0), primary);
   return true;
 }
 

@@ -121,6 +121,17 @@ int skip_to_curr_stop_token();
 void skip_to_curr_stop_token_quietly();
 void skip_to_curr_stop_token_past_commas();
 a_token_kind flush_until_matching_token();
+// Template argument lists: the nesting count of the innermost scope is raised while one is
+// scanned (an instantiation's scope starts again at 0).
+struct a_template_arg_list_scope {
+  int scope_index;
+  a_template_arg_list_scope();
+  ~a_template_arg_list_scope();
+};
+// At the end of a template argument list: whether its ">" is current (left current). ">>"
+// closes this list and the one around it: in C++0x mode it is split into two ">"; otherwise,
+// in a list nested in another, 868 and split as well.
+a_boolean at_template_args_closer();
 struct a_stop_token_stack_entry {
   a_stop_token_stack_entry *next;
   a_stop_set stop_token_array;

@@ -625,6 +625,14 @@ a_symbol *lookup_in_scopes(a_locator *locator, a_lookup_options *options, int fr
       locator->symbol = nullptr;
       unqualified_member_lookup = true;
       result = class_member_id_lookup(locator, e->assoc_type, options->flags);
+      if (result == nullptr && !options->error &&
+          ((locator->qual_flags & LQ_CONVERSION_NAME) ||
+           conversion_type_of_header(locator->header) != nullptr)) {
+        // A conversion function's name that the class does not declare: among the
+        // conversion functions of its dependent bases too.
+        locator->symbol = nullptr;
+        result = class_member_id_lookup(locator, e->assoc_type, options->flags);
+      }
     }
     if (result != nullptr || options->error)
       break;

@@ -4,6 +4,8 @@
 #include "templates.h"
 #include "templates_internal.h"
 
+#include "srcpos.h"
+
 namespace {
 
 // The routine of the instance with the given arguments: declared from the cached
@@ -797,10 +799,17 @@ a_boolean explicit_arg_is_address(a_symbol *templ, size_t index) {
 }
 
 a_symbol *scan_function_template_arguments(a_symbol *templ) {
+  a_template_arg_list_scope nesting;
   get_token(); // "<"
   auto use = std::make_unique<an_explicit_template_use>();
   a_boolean failed = false;
-  while (curr_token != tok_gt) {
+  while (curr_token != tok_gt && curr_token != tok_shift_right) {
+    if (curr_token == tok_comma) {
+      // "f<int, , char>", "f<, int>": an argument is missing.
+      error_at_curr_pos(896);
+      failed = true;
+      break;
+    }
     a_template_arg_value arg;
     // "f<Q::B>", "f< ::Q::A<int> >": a qualified name is one name; its lookup says whether it
     // is a type.
@@ -859,10 +868,15 @@ a_symbol *scan_function_template_arguments(a_symbol *templ) {
     if (curr_token != tok_comma)
       break;
     get_token();
+    if (curr_token == tok_gt || curr_token == tok_shift_right) {
+      error_at_curr_pos(896);
+      failed = true;
+      break;
+    }
   }
-  if (curr_token != tok_gt) {
+  if (!at_template_args_closer()) {
     if (!failed)
-      error_at_curr_pos(706);
+      error_at_curr_pos(439);
     failed = true;
     while (curr_token != tok_gt && curr_token != tok_rparen && curr_token != tok_semicolon &&
            curr_token != tok_end_of_source)
@@ -1232,6 +1246,35 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
   return true;
 }
 
+namespace {
+
+// Implicit inclusion: the headers whose template-definition file was looked for.
+std::set<std::string> implicit_include_headers;
+
+// A function template declared in a header without its definition: the header's
+// template-definition file ("t.h" -> "t.C", "t.CPP", "t.CXX", "t.CC") is read to its end,
+// once per header. True when a file was read.
+a_boolean load_implicit_include(a_function_template_info *info) {
+  if (!implicit_include || info->has_body || info->name_token == nullptr)
+    return false;
+  a_source_file_ptr holder = nullptr;
+  unsigned long line = 0;
+  a_boolean at_end = false;
+  a_source_file_ptr header =
+      seq_to_source_file_entry(info->name_token->position.seq, &holder, &line, &at_end);
+  if (header == nullptr || header == primary_source_file())
+    return false;
+  const char *name = header->full_name != nullptr ? header->full_name : header->file_name;
+  if (name == nullptr || !implicit_include_headers.insert(name).second)
+    return false;
+  if (!enter_template_definition_file(name, (header->flags & SFF_SYSTEM_FILE) != 0))
+    return false;
+  parse_remaining_declarations();
+  return true;
+}
+
+} // namespace
+
 void define_pending_function_instances() {
   // The prelinker's requests decide, besides the unit's own uses, what it defines.
   setup_template_files();
@@ -1267,6 +1310,10 @@ void define_pending_function_instances() {
         declared_inline(info) || (info->has_body && (info->member_of != nullptr || info->friend_of != nullptr));
     if (!inst->explicitly_instantiated && routine_instance_defined_elsewhere(routine, inline_template))
       continue;
+    if (load_implicit_include(info)) {
+      more = true;
+      continue;
+    }
     if (read_function_instance_definition(info, inst))
       more = true;
    }

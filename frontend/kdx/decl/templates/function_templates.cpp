@@ -311,6 +311,28 @@ void check_functions_used_before_template(a_function_template_info *info, a_symb
     check(functions);
 }
 
+// The name whose template argument list the closer ends ("f" of "f<T *>"), or null.
+const a_cached_token *name_before_argument_list(const a_token_cache &cache,
+                                                const a_cached_token *closer) {
+  for (const a_cached_token *t = cache.first; t != nullptr && t != closer; t = t->next) {
+    if (t->code != tok_identifier || t->next == nullptr || t->next->code != tok_lt)
+      continue;
+    int angles = 0;
+    a_token_nesting nesting;
+    for (const a_cached_token *u = t->next; u != nullptr; u = u->next) {
+      if (nesting.at_top() && u->code == tok_lt)
+        ++angles;
+      else if (nesting.at_top() && u->code == tok_gt && --angles == 0) {
+        if (u == closer)
+          return t;
+        break;
+      }
+      nesting.note(u->code);
+    }
+  }
+  return nullptr;
+}
+
 // "template <class T> int Q::f(T)" outside a class: a qualifier that names no class or
 // namespace, or a namespace (or "::") that declares no such name, is reported as in the
 // same declaration without its template header, and the declaration declares nothing
@@ -1453,6 +1475,26 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         else
           error_at_pos_with_str(457, &name->position, name->extra.locator.header->name);
         return;
+      }
+    }
+    if (before_paren != nullptr && before_paren->code == tok_gt) {
+      // "template <class T> void f<T *>(T *)": function templates have no partial
+      // specializations; the declaration declares nothing.
+      const a_cached_token *name = name_before_argument_list(info->definition, before_paren);
+      if (name != nullptr && name->extra_kind == ctk_locator && name->extra.locator.header != nullptr) {
+        a_locator l = name->extra.locator;
+        l.symbol = nullptr;
+        a_symbol *templ = resolve_projections(id_lookup(&l, LUF_SCOPE_WALK));
+        if (templ != nullptr && templ->kind == sk_overloaded_function)
+          for (a_symbol *f = templ->kind_data.overload_first; f != nullptr; f = f->next)
+            if (resolve_projections(f) != nullptr && resolve_projections(f)->kind == sk_function_template) {
+              templ = resolve_projections(f);
+              break;
+            }
+        if (templ != nullptr && templ->kind == sk_function_template) {
+          error_at_pos_with_sym(791, &name->position, templ);
+          return;
+        }
       }
     }
     if (before_paren == nullptr || before_paren->code != tok_identifier) {

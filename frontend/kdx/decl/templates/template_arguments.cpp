@@ -880,10 +880,16 @@ a_type_ptr scan_pattern_member_type() {
 a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
                                  const a_source_position *position,
                                  std::vector<a_template_arg_value> *result) {
+  a_template_arg_list_scope nesting;
   get_token(); // "<"
   std::vector<a_template_arg_value> args;
   a_boolean failed = false;
-  while (curr_token != tok_gt) {
+  while (curr_token != tok_gt && curr_token != tok_shift_right) {
+    if (args.empty() && curr_token == tok_comma) {
+      error_at_curr_pos(896);
+      failed = true;
+      break;
+    }
     if (args.size() >= templ->params.size()) {
       error_at_curr_pos_with_sym(443, symbol);
       failed = true;
@@ -915,10 +921,16 @@ a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
     if (curr_token != tok_comma)
       break;
     get_token();
+    if (curr_token == tok_gt || curr_token == tok_shift_right || curr_token == tok_comma) {
+      // "A<int, >": the argument after the comma is missing.
+      error_at_curr_pos(896);
+      failed = true;
+      break;
+    }
   }
-  if (curr_token != tok_gt) {
+  if (!at_template_args_closer()) {
     if (!failed)
-      error_at_curr_pos(706);
+      error_at_curr_pos(439);
     skip_to_curr_stop_token();
     return false;
   }

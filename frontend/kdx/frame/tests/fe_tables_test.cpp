@@ -16,7 +16,7 @@ const a_keyword_row *find_keyword(const char *text, a_keyword_condition conditio
 }
 
 TEST(KeywordTable, SizeAndSampleRows) {
-  EXPECT_EQ(keyword_row_count, 222);
+  EXPECT_EQ(keyword_row_count, 223);
   const struct {
     const char *text;
     a_keyword_condition condition;
@@ -37,7 +37,8 @@ TEST(KeywordTable, SizeAndSampleRows) {
                  {"__identifier", kc_microsoft, 150},
                  {"__based", kc_microsoft, 135},
                  {"__uptr", kc_microsoft, 147},
-                 {"__uuidof", kc_microsoft_cpp, 136}};
+                 {"__uuidof", kc_microsoft_cpp, 136},
+                 {"__super", kc_microsoft_cpp, 141}};
   for (const auto &s : samples) {
     const a_keyword_row *row = find_keyword(s.text, s.condition);
     ASSERT_NE(row, nullptr) << s.text;
