@@ -86,10 +86,11 @@ const a_qualified_name_case qualified_name_cases[] = {
      "struct B { int f() { return 1; } };\nstruct D : B {\n"
      "  int a() { return __super::nothere; }\n  int b() { return B::__super::f(); }\n"
      "  int c() { return __super.f(); }\n};\nint x() { return __super::f(); }\n",
+     // Microsoft mode reads member bodies at the end of the unit.
+     "t.cpp(7):E0521148:__super may only be used in a class scope\n"
      "t.cpp(3):E0521146:\"nothere\" is not a base class member\n"
      "t.cpp(4):E0521147:__super cannot appear after \"::\"\n"
-     "t.cpp(5):E0521149:__super must be followed by \"::\"\n"
-     "t.cpp(7):E0521148:__super may only be used in a class scope\n",
+     "t.cpp(5):E0521149:__super must be followed by \"::\"\n",
      2, gpp_unchecked, ""},
     {"namespace before a destructor name is 476", "",
      "namespace N { struct S {}; }\nN::S *p;\nvoid f() { p->N::~S(); }\n",
