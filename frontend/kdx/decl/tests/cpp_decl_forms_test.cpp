@@ -6,39 +6,12 @@
 
 #include <string>
 
-#include "fe_run.h"
+#include "cpp_snippet_cases.h"
 
 namespace {
 
-struct a_form_case {
-  const char *what;
-  const char *options; // before the file name
-  const char *source;  // t.cpp (t.c with "--c")
-  const char *expected;
-  int exit_code;
-  int gpp; // 1 g++ accepts it, 0 g++ refuses it, -1 g++ has no such rule
-};
-
-void run_form_cases(const a_form_case *cases, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const a_form_case &c = cases[i];
-    a_scratch_folder dir;
-    std::string options = c.options;
-    std::string file = options.find("--c ") == 0 || options == "--c" ||
-                               options.find(" --c ") != std::string::npos
-                           ? "t.c"
-                           : "t.cpp";
-    write_file_text(dir.file(file), c.source);
-    a_front_end_run run = run_front_end(dir, "-n " + options + " " + file);
-    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
-    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
-    if (c.gpp >= 0 && gpp_installed())
-      EXPECT_EQ(gpp_accepts(c.source), c.gpp == 1) << c.what << ": g++ disagrees";
-  }
-}
-
 // "overload" (a keyword with anachronisms) and static assertions.
-const a_form_case special_form_cases[] = {
+const a_cpp_snippet_case special_form_cases[] = {
     {"an overload declaration names functions and declares nothing", "--anachronisms",
      "overload f;\noverload g, h;\nint f(int);\nint f(double);\n",
      "t.cpp(1):W0520362:\"overload\" keyword used (anachronism)\n"
@@ -77,12 +50,12 @@ const a_form_case special_form_cases[] = {
 };
 
 TEST(CppDeclForms, OverloadDeclarationsAndStaticAssertionsAreParsedWithTheirMessages) {
-  run_form_cases(special_form_cases, sizeof special_form_cases / sizeof *special_form_cases);
+  run_cpp_snippet_cases(special_form_cases, sizeof special_form_cases / sizeof *special_form_cases);
 }
 
 // The storage classes, function specifiers and keywords that the specifier scan refuses or
 // ignores in C++ and in Microsoft mode.
-const a_form_case specifier_cases[] = {
+const a_cpp_snippet_case specifier_cases[] = {
     {"member storage classes other than static and typedef", "--cpu=qk500",
      "struct S {\n  auto int a;\n  register int b;\n  extern int c;\n  extern int f();\n"
      "  static int s;\n  typedef int U;\n};\n",
@@ -134,11 +107,11 @@ const a_form_case specifier_cases[] = {
 };
 
 TEST(CppDeclForms, SpecifierScanRefusesWhatTheContextDoesNotAllow) {
-  run_form_cases(specifier_cases, sizeof specifier_cases / sizeof *specifier_cases);
+  run_cpp_snippet_cases(specifier_cases, sizeof specifier_cases / sizeof *specifier_cases);
 }
 
 // Specifiers written again after a declaration's comma: Microsoft mode from version 1000.
-const a_form_case after_comma_cases[] = {
+const a_cpp_snippet_case after_comma_cases[] = {
     {"a type after the comma", "--microsoft", "int a, long b;\n",
      "t.cpp(1):W0521569:Specifiers after comma between declarations are nonstandard\n", 1, 0},
     {"a typedef name after the comma, then a plain declarator", "--microsoft",
@@ -160,11 +133,11 @@ const a_form_case after_comma_cases[] = {
 };
 
 TEST(CppDeclForms, SpecifiersAfterACommaAreAMicrosoftExtension) {
-  run_form_cases(after_comma_cases, sizeof after_comma_cases / sizeof *after_comma_cases);
+  run_cpp_snippet_cases(after_comma_cases, sizeof after_comma_cases / sizeof *after_comma_cases);
 }
 
 // Linkage specifications, typedefs and initializers that the declaration forms refuse.
-const a_form_case declaration_rule_cases[] = {
+const a_cpp_snippet_case declaration_rule_cases[] = {
     {"a linkage specification in a body: 335 once, its block parsed", "--cpu=qk500",
      "void f() {\n  extern \"C\" { int g(); }\n  extern \"C\" int h();\n  int x = g() + h();\n"
      "  x++;\n}\n",
@@ -210,13 +183,13 @@ const a_form_case declaration_rule_cases[] = {
 };
 
 TEST(CppDeclForms, LinkageSpecificationsTypedefsAndInitializersFollowTheirRules) {
-  run_form_cases(declaration_rule_cases,
+  run_cpp_snippet_cases(declaration_rule_cases,
                  sizeof declaration_rule_cases / sizeof *declaration_rule_cases);
 }
 
 // A declaration without type: the cfront modes and Microsoft versions before 1400 assume
 // "int" with message 837, the others with 260.
-const a_form_case missing_type_cases[] = {
+const a_cpp_snippet_case missing_type_cases[] = {
     {"standard C++", "--cpu=qk500", "f(int);\ng;\n",
      "t.cpp(1):E0520260:Explicit type is missing (\"int\" assumed)\n"
      "t.cpp(2):E0520260:Explicit type is missing (\"int\" assumed)\n",
@@ -233,7 +206,7 @@ const a_form_case missing_type_cases[] = {
 };
 
 TEST(CppDeclForms, OldDialectsAssumeIntWithAMilderMessage) {
-  run_form_cases(missing_type_cases, sizeof missing_type_cases / sizeof *missing_type_cases);
+  run_cpp_snippet_cases(missing_type_cases, sizeof missing_type_cases / sizeof *missing_type_cases);
 }
 
 // Near/far mode: a function returning a pointer to void without memory attribute returns

@@ -8,33 +8,11 @@
 
 #include <string>
 
-#include "fe_run.h"
+#include "cpp_snippet_cases.h"
 
 namespace {
 
-struct a_template_check_case {
-  const char *what;
-  const char *options; // before the file name
-  const char *source;  // t.cpp
-  const char *expected;
-  int exit_code;
-  int gpp; // 1 g++ accepts it, 0 g++ refuses it, -1 g++ has no such rule
-};
-
-void run_template_check_cases(const a_template_check_case *cases, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const a_template_check_case &c = cases[i];
-    a_scratch_folder dir;
-    write_file_text(dir.file("t.cpp"), c.source);
-    a_front_end_run run = run_front_end(dir, std::string("-n ") + c.options + " t.cpp");
-    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
-    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
-    if (c.gpp >= 0 && gpp_installed())
-      EXPECT_EQ(gpp_accepts(c.source), c.gpp == 1) << c.what << ": g++ disagrees";
-  }
-}
-
-const a_template_check_case name_cases[] = {
+const a_cpp_snippet_case name_cases[] = {
     {"a template named main declares nothing", "--cpu=qk500",
      "template <class T> int main(T);\nint g() { return main(1); }\n",
      "t.cpp(1):E0520466:\"main\" is not a valid name for a function template\n"
@@ -60,10 +38,10 @@ const a_template_check_case name_cases[] = {
 };
 
 TEST(CppFunctionTemplateChecks, NamesNoFunctionTemplateMayHave) {
-  run_template_check_cases(name_cases, sizeof name_cases / sizeof *name_cases);
+  run_cpp_snippet_cases(name_cases, sizeof name_cases / sizeof *name_cases);
 }
 
-const a_template_check_case scope_cases[] = {
+const a_cpp_snippet_case scope_cases[] = {
     {"a declaration through a namespace the current one does not enclose", "--cpu=qk500",
      "namespace N { template <class T> void f(T); }\n"
      "namespace M { template <class T> void N::f(T); }\n",
@@ -102,10 +80,10 @@ const a_template_check_case scope_cases[] = {
 };
 
 TEST(CppFunctionTemplateChecks, ANamespacesTemplateIsDeclaredWhereTheNamespaceIsEnclosed) {
-  run_template_check_cases(scope_cases, sizeof scope_cases / sizeof *scope_cases);
+  run_cpp_snippet_cases(scope_cases, sizeof scope_cases / sizeof *scope_cases);
 }
 
-const a_template_check_case default_cases[] = {
+const a_cpp_snippet_case default_cases[] = {
     {"a default argument added by a redeclaration", "--cpu=qk500",
      "template <class T> void f(T);\ntemplate <class T> void f(T x = 0);\n",
      "t.cpp(2):W0520802:Specifying a default argument when redeclaring an unreferenced function "
@@ -129,10 +107,10 @@ const a_template_check_case default_cases[] = {
 };
 
 TEST(CppFunctionTemplateChecks, ARedeclarationAddsNoDefaultArgument) {
-  run_template_check_cases(default_cases, sizeof default_cases / sizeof *default_cases);
+  run_cpp_snippet_cases(default_cases, sizeof default_cases / sizeof *default_cases);
 }
 
-const a_template_check_case guiding_cases[] = {
+const a_cpp_snippet_case guiding_cases[] = {
     {"a function used before a template that generates it", "--cpu=qk500 --guiding_decls",
      "void f(int);\nvoid g() { f(1); }\ntemplate <class T> void f(T) {}\n",
      "t.cpp(3):E0520750:Function \"f(int)\" (declared at line 1) was used before its template "
@@ -148,7 +126,7 @@ const a_template_check_case guiding_cases[] = {
 };
 
 TEST(CppFunctionTemplateChecks, GuidingDeclarationsUsedBeforeTheirTemplate) {
-  run_template_check_cases(guiding_cases, sizeof guiding_cases / sizeof *guiding_cases);
+  run_cpp_snippet_cases(guiding_cases, sizeof guiding_cases / sizeof *guiding_cases);
 }
 
 } // namespace

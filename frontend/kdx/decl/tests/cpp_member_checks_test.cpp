@@ -6,33 +6,11 @@
 
 #include <string>
 
-#include "fe_run.h"
+#include "cpp_snippet_cases.h"
 
 namespace {
 
-struct a_member_check_case {
-  const char *what;
-  const char *options; // before the file name
-  const char *source;  // t.cpp
-  const char *expected;
-  int exit_code;
-  int gpp; // 1 g++ accepts it, 0 g++ refuses it, -1 g++ has no such rule
-};
-
-void run_member_check_cases(const a_member_check_case *cases, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const a_member_check_case &c = cases[i];
-    a_scratch_folder dir;
-    write_file_text(dir.file("t.cpp"), c.source);
-    a_front_end_run run = run_front_end(dir, std::string("-n ") + c.options + " t.cpp");
-    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
-    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
-    if (c.gpp >= 0 && gpp_installed())
-      EXPECT_EQ(gpp_accepts(c.source), c.gpp == 1) << c.what << ": g++ disagrees";
-  }
-}
-
-const a_member_check_case member_template_cases[] = {
+const a_cpp_snippet_case member_template_cases[] = {
     {"a data member template", "--cpu=qk500", "struct S {\n  template <class T>\n    int x;\n};\n",
      "t.cpp(3):E0520787:Not a valid member class or function template declaration\n", 2, 0},
     {"a typedef member template", "--cpu=qk500",
@@ -46,11 +24,11 @@ const a_member_check_case member_template_cases[] = {
 };
 
 TEST(CppMemberChecks, MemberTemplatesDeclareClassesOrFunctions) {
-  run_member_check_cases(member_template_cases,
+  run_cpp_snippet_cases(member_template_cases,
                          sizeof member_template_cases / sizeof *member_template_cases);
 }
 
-const a_member_check_case default_argument_cases[] = {
+const a_cpp_snippet_case default_argument_cases[] = {
     {"a member's default argument with tokens after its expression", "--cpu=qk500",
      "struct S { void f(int a = 1 2); };\n",
      "t.cpp(1):E0520807:Unexpected end of default argument expression\n", 2, 0},
@@ -61,11 +39,11 @@ const a_member_check_case default_argument_cases[] = {
 };
 
 TEST(CppMemberChecks, DefaultArgumentsReadAfterTheClassEndWithTheirExpression) {
-  run_member_check_cases(default_argument_cases,
+  run_cpp_snippet_cases(default_argument_cases,
                          sizeof default_argument_cases / sizeof *default_argument_cases);
 }
 
-const a_member_check_case implicit_exception_cases[] = {
+const a_cpp_snippet_case implicit_exception_cases[] = {
     {"a member whose destructor throws more than the overridden one allows",
      "--cpu=qk500 --exceptions",
      "struct A { virtual ~A() throw(); };\nstruct M { ~M() throw(int); };\n"
@@ -90,11 +68,11 @@ const a_member_check_case implicit_exception_cases[] = {
 };
 
 TEST(CppMemberChecks, AnImplicitDestructorThrowsWhatItsPartsThrow) {
-  run_member_check_cases(implicit_exception_cases,
+  run_cpp_snippet_cases(implicit_exception_cases,
                          sizeof implicit_exception_cases / sizeof *implicit_exception_cases);
 }
 
-const a_member_check_case member_function_typedef_cases[] = {
+const a_cpp_snippet_case member_function_typedef_cases[] = {
     {"a member function typedef as a parameter and in sizeof (cfront)",
      "--cpu=qk500 --cfront_3.0",
      "struct A { int g(); };\ntypedef int A::G();\nvoid f(G);\nint n = sizeof(G);\n",
@@ -110,7 +88,7 @@ const a_member_check_case member_function_typedef_cases[] = {
 };
 
 TEST(CppMemberChecks, CfrontMemberFunctionTypedefsNameOnlyPointersToMembers) {
-  run_member_check_cases(member_function_typedef_cases,
+  run_cpp_snippet_cases(member_function_typedef_cases,
                          sizeof member_function_typedef_cases / sizeof *member_function_typedef_cases);
 }
 

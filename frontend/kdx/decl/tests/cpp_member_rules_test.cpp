@@ -6,33 +6,11 @@
 
 #include <string>
 
-#include "fe_run.h"
+#include "cpp_snippet_cases.h"
 
 namespace {
 
-struct a_member_case {
-  const char *what;
-  const char *options; // before the file name
-  const char *source;  // t.cpp
-  const char *expected;
-  int exit_code;
-  int gpp; // 1 g++ accepts it, 0 g++ refuses it, -1 g++ has no such rule
-};
-
-void run_member_cases(const a_member_case *cases, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const a_member_case &c = cases[i];
-    a_scratch_folder dir;
-    write_file_text(dir.file("t.cpp"), c.source);
-    a_front_end_run run = run_front_end(dir, std::string("-n ") + c.options + " t.cpp");
-    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
-    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
-    if (c.gpp >= 0 && gpp_installed())
-      EXPECT_EQ(gpp_accepts(c.source), c.gpp == 1) << c.what << ": g++ disagrees";
-  }
-}
-
-const a_member_case definition_cases[] = {
+const a_cpp_snippet_case definition_cases[] = {
     {"a definition through a derived class of a base's member", "--cpu=qk500",
      "struct B { void f(); };\nstruct D : B { };\nvoid D::f() {}\n",
      "t.cpp(3):E0520298:Inherited member is not allowed\n", 2, 0},
@@ -84,10 +62,10 @@ const a_member_case definition_cases[] = {
 };
 
 TEST(CppMemberRules, MembersDefinedOutsideTheirClassAndConversionFunctions) {
-  run_member_cases(definition_cases, sizeof definition_cases / sizeof *definition_cases);
+  run_cpp_snippet_cases(definition_cases, sizeof definition_cases / sizeof *definition_cases);
 }
 
-const a_member_case virtual_cases[] = {
+const a_cpp_snippet_case virtual_cases[] = {
     {"a function that hides the base's only virtual of its name", "--cpu=qk500",
      "struct B { virtual void f(int); };\nstruct D : B { void f(double); };\n",
      "t.cpp(2):W0520997:Function \"B::f(int)\" is hidden by \"D::f\" -- virtual function "
@@ -120,10 +98,10 @@ const a_member_case virtual_cases[] = {
 };
 
 TEST(CppMemberRules, HiddenVirtualsOverridersAndBaseDestructors) {
-  run_member_cases(virtual_cases, sizeof virtual_cases / sizeof *virtual_cases);
+  run_cpp_snippet_cases(virtual_cases, sizeof virtual_cases / sizeof *virtual_cases);
 }
 
-const a_member_case allocation_cases[] = {
+const a_cpp_snippet_case allocation_cases[] = {
     {"operator new without delete and delete without new, scalar and array",
      "--cpu=qk500 -r",
      "typedef unsigned long size_t;\nstruct A { void *operator new(size_t); };\n"
@@ -144,10 +122,10 @@ const a_member_case allocation_cases[] = {
 };
 
 TEST(CppMemberRules, OperatorNewAndDeleteComeInPairs) {
-  run_member_cases(allocation_cases, sizeof allocation_cases / sizeof *allocation_cases);
+  run_cpp_snippet_cases(allocation_cases, sizeof allocation_cases / sizeof *allocation_cases);
 }
 
-const a_member_case enum_base_cases[] = {
+const a_cpp_snippet_case enum_base_cases[] = {
     {"integer bases, an opaque declaration, and the sizes they give", "--c++0x --cpu=qk500",
      "enum E : short { a = 1, b = 2 };\nenum F : unsigned char { c = 255 };\n"
      "enum : long { f = 3 };\nenum I : char;\n"
@@ -167,10 +145,10 @@ const a_member_case enum_base_cases[] = {
 };
 
 TEST(CppMemberRules, EnumerationBasesFixTheIntegerKind) {
-  run_member_cases(enum_base_cases, sizeof enum_base_cases / sizeof *enum_base_cases);
+  run_cpp_snippet_cases(enum_base_cases, sizeof enum_base_cases / sizeof *enum_base_cases);
 }
 
-const a_member_case microsoft_class_cases[] = {
+const a_cpp_snippet_case microsoft_class_cases[] = {
     {"a sealed class as a base", "--microsoft --microsoft_version=1400",
      "struct B sealed { };\nstruct D : B { };\n",
      "t.cpp(2):E0521450:A sealed class type cannot be used as a base class\n", 2, -1},
@@ -210,7 +188,7 @@ const a_member_case microsoft_class_cases[] = {
 };
 
 TEST(CppMemberRules, MicrosoftClassModifiersAndAnonymousMemberQualifiers) {
-  run_member_cases(microsoft_class_cases,
+  run_cpp_snippet_cases(microsoft_class_cases,
                    sizeof microsoft_class_cases / sizeof *microsoft_class_cases);
 }
 

@@ -6,33 +6,11 @@
 
 #include <string>
 
-#include "fe_run.h"
+#include "cpp_snippet_cases.h"
 
 namespace {
 
-struct an_ms_member_case {
-  const char *what;
-  const char *options; // before the file name
-  const char *source;  // t.cpp
-  const char *expected;
-  int exit_code;
-  int gpp; // 1 g++ accepts it, 0 g++ refuses it, -1 g++ has no such rule
-};
-
-void run_ms_member_cases(const an_ms_member_case *cases, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const an_ms_member_case &c = cases[i];
-    a_scratch_folder dir;
-    write_file_text(dir.file("t.cpp"), c.source);
-    a_front_end_run run = run_front_end(dir, std::string("-n ") + c.options + " t.cpp");
-    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
-    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
-    if (c.gpp >= 0 && gpp_installed())
-      EXPECT_EQ(gpp_accepts(c.source), c.gpp == 1) << c.what << ": g++ disagrees";
-  }
-}
-
-const an_ms_member_case deferral_cases[] = {
+const a_cpp_snippet_case deferral_cases[] = {
     {"a body naming a function declared after its class", "--microsoft",
      "struct A { int f() { return g(); } };\nint g() { return 1; }\n"
      "int main() { A a; return a.f(); }\n",
@@ -63,7 +41,7 @@ const an_ms_member_case deferral_cases[] = {
 };
 
 TEST(CppMicrosoftMemberFunctions, BodiesDefinedInTheClassWaitForTheEndOfTheUnit) {
-  run_ms_member_cases(deferral_cases, sizeof deferral_cases / sizeof *deferral_cases);
+  run_cpp_snippet_cases(deferral_cases, sizeof deferral_cases / sizeof *deferral_cases);
 }
 
 TEST(CppMicrosoftMemberFunctions, AWaitingBodyIsCompiledAndRuns) {
@@ -86,7 +64,7 @@ TEST(CppMicrosoftMemberFunctions, AWaitingBodyIsCompiledAndRuns) {
 
 const char *const version_1400 = "--microsoft --microsoft_version=1400";
 
-const an_ms_member_case modifier_cases[] = {
+const a_cpp_snippet_case modifier_cases[] = {
     {"an override of a sealed function", version_1400,
      "struct B { virtual void f() sealed; };\nstruct D : B { void f(); };\n",
      "t.cpp(2):E0521456:Cannot override sealed function \"B::f\" (declared at line 1)\n", 2, -1},
@@ -127,7 +105,7 @@ const an_ms_member_case modifier_cases[] = {
 };
 
 TEST(CppMicrosoftMemberFunctions, AbstractOverrideAndSealedModifiers) {
-  run_ms_member_cases(modifier_cases, sizeof modifier_cases / sizeof *modifier_cases);
+  run_cpp_snippet_cases(modifier_cases, sizeof modifier_cases / sizeof *modifier_cases);
 }
 
 } // namespace
