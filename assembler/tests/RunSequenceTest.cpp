@@ -116,6 +116,10 @@ TEST(RunSequence, AnInternalErrorEndsTheProcess) {
 TEST(RunSequence, MemoryExhaustedOutsideAnAssemblyEndsWithStatus250) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit";
+#endif
 #endif
   ScratchFolder dir;
   ASSERT_EQ(shell_output("truncate -s 1G '" + dir / "big.cmd" + "'"), "");
