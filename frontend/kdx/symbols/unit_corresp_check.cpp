@@ -80,6 +80,10 @@ std::set<std::pair<int, a_seq_number>> reported;
 // The first pass pairs the entities that agree and reports nothing: after an error, classes
 // not yet paired no longer correspond.
 a_boolean establishing;
+// The earlier further unit whose entities are compared, null for the primary unit: its
+// positions name files of the folder the further units are compiled in, and its source is the
+// one a same-file message names.
+a_trans_unit *other_further_unit = nullptr;
 
 
 // These messages name a variable of a namespace with its namespaces ("io::limit"), as they
@@ -113,7 +117,8 @@ struct a_report_name_display {
 void report(an_error_code same_file, an_error_code other_file, const an_entity &entity,
             const an_entity &other) {
   std::string here = file_at(entity.position, current_directory());
-  std::string there = file_at(other.position, startup_directory);
+  std::string there =
+      file_at(other.position, other_further_unit != nullptr ? current_directory() : startup_directory);
   a_boolean one_file = !here.empty() && here == there;
   an_error_code n = one_file ? same_file : other_file;
   if (establishing || !reported.insert({n, entity.position.seq}).second)
@@ -122,8 +127,9 @@ void report(an_error_code same_file, an_error_code other_file, const an_entity &
   unsigned long errors_before = total_error_count();
   a_report_name_display display;
   if (one_file) {
-    const char *primary_source = primary_trans_unit->primary_source_file != nullptr
-                                     ? primary_trans_unit->primary_source_file->file_name
+    a_trans_unit *other_unit = other_further_unit != nullptr ? other_further_unit : primary_trans_unit;
+    const char *primary_source = other_unit->primary_source_file != nullptr
+                                     ? other_unit->primary_source_file->file_name
                                      : primary_source_file_name;
     error_at_pos_with_str_and_sym(n, &entity.position, primary_source, entity.symbol);
   } else {
@@ -819,6 +825,18 @@ void check_secondary_unit_correspondence() {
   establishing = false;
   settle_pending_template_symbols();
   process_recheck_list();
+  // The further units compiled before this one: the entities of one name with external linkage
+  // that both declare are one entity too, whether or not the primary unit declares it.
+  for (a_trans_unit *earlier = primary_trans_unit->next; earlier != nullptr && earlier != curr_trans_unit;
+       earlier = earlier->next) {
+    if (earlier->file_scope == nullptr || !correspondence_active())
+      continue;
+    other_further_unit = earlier;
+    check_types(curr_trans_unit->file_scope, earlier->file_scope);
+    check_routines(curr_trans_unit->file_scope, earlier->file_scope);
+    check_variables(curr_trans_unit->file_scope, earlier->file_scope);
+    other_further_unit = nullptr;
+  }
   in_correspondence_pass = 0;
   correspondence_established = 1;
 }
