@@ -798,6 +798,7 @@ void settle_pending_template_symbols();
 // through their templates during and after the pass.
 std::vector<a_unit_template> pass_unit_templates, pass_primary_templates;
 void process_recheck_list();
+void check_members_defined_twice(an_il_scope_ptr unit, an_il_scope_ptr other);
 
 } // namespace
 
@@ -833,6 +834,7 @@ void check_secondary_unit_correspondence() {
       continue;
     other_further_unit = earlier;
     check_types(curr_trans_unit->file_scope, earlier->file_scope);
+    check_members_defined_twice(curr_trans_unit->file_scope, earlier->file_scope);
     check_routines(curr_trans_unit->file_scope, earlier->file_scope);
     check_variables(curr_trans_unit->file_scope, earlier->file_scope);
     other_further_unit = nullptr;
@@ -853,6 +855,11 @@ a_boolean members_agree(a_routine_ptr a, a_routine_ptr b) {
 std::vector<an_il_scope_ptr> member_list_scopes(a_type_ptr type, an_il_scope_ptr member_scope) {
   an_il_scope_ptr file_scope =
       is_primary_unit_entry(type) ? primary_trans_unit->file_scope : curr_trans_unit->file_scope;
+  // A class of a further unit compiled before this one lists its members in that unit's scope.
+  a_symbol *symbol = type->source_corresp.symbol;
+  if (other_further_unit != nullptr && !is_primary_unit_entry(type) && symbol != nullptr &&
+      symbol_in_trans_unit(symbol, other_further_unit))
+    file_scope = other_further_unit->file_scope;
   std::vector<an_il_scope_ptr> scopes{member_scope, file_scope};
   an_il_scope_ptr ns_scope = namespace_scope_enclosing_class(type);
   if (ns_scope != nullptr && ns_scope != file_scope)
@@ -1332,6 +1339,39 @@ void process_recheck_list() {
   while (take_corresp_recheck(&kind, &entry))
     if (kind != iek_none && correspondence_active())
       recheck(kind, entry);
+}
+
+// The member functions defined outside their classes and the static data members of
+// agreeing classes of one name of two further units, defined in both: 1076 (1075 in one file).
+void check_members_defined_twice(an_il_scope_ptr unit, an_il_scope_ptr other) {
+  for (a_type_ptr type = unit->types; type != nullptr; type = type->next) {
+    if (!is_class(type) || type->incomplete || !external(type->source_corresp, sc_extern) ||
+        is_unit_class_instance(type) || member_scope_of(type) == nullptr)
+      continue;
+    for (a_type_ptr o = other->types; o != nullptr; o = o->next) {
+      if (!is_class(o) || o->incomplete || !external(o->source_corresp, sc_extern) ||
+          !same_name(type->source_corresp, o->source_corresp) || member_scope_of(o) == nullptr)
+        continue;
+      if (!f_identical_types(type, o, 0) || !correspondence_active())
+        break;
+      std::vector<a_routine_ptr> theirs = declared_member_functions(o, member_scope_of(o));
+      for (a_routine_ptr r : declared_member_functions(type, member_scope_of(type)))
+        for (a_routine_ptr t : theirs)
+          if (same_signature(r, t) && has_body(r) && has_body(t) && !r->is_inline && !t->is_inline) {
+            defined_twice(r, t);
+            break;
+          }
+      std::vector<a_variable_ptr> statics = static_data_members(o, member_scope_of(o));
+      for (a_variable_ptr v : static_data_members(type, member_scope_of(type)))
+        for (a_variable_ptr t : statics)
+          if (same_name(v->source_corresp, t->source_corresp) && static_member_defined(v) &&
+              static_member_defined(t)) {
+            defined_twice(v, t);
+            break;
+          }
+      break;
+    }
+  }
 }
 
 } // namespace

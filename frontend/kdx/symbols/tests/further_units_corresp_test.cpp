@@ -54,6 +54,12 @@ TEST(FurtherUnitsCorrespondence, EntitiesOfTwoFurtherUnitsAreComparedWithEachOth
   const a_two_further_units_case cases[] = {
       {"the same declarations", "struct Cell { int v; };\ninline int half(int v) { return v / 2; }\n",
        "struct Cell { int v; };\ninline int half(int v) { return v / 2; }\n", "", "", 0},
+      {"nested classes, static members, enumerations, typedefs and C routines declared alike",
+       "struct In { int a; };\nstruct Out { In in; int get() const { return in.a; } static int count; };\n"
+       "enum Mode { idle, busy };\ntypedef Out OutT;\nextern \"C\" int cfun(int);\nint Out::count = 1;\n",
+       "struct In { int a; };\nstruct Out { In in; int get() const { return in.a; } static int count; };\n"
+       "enum Mode { idle, busy };\ntypedef Out OutT;\nextern \"C\" int cfun(int);\nstruct Local { Mode m; };\n",
+       "", "", 0},
       {"a class with other members", "struct Cell { int v; };\n", "struct Cell { long v; };\n", "",
        "lib2.cpp(2):E0521061:Declaration of class \"Cell\" is incompatible with a declaration in another "
         "translation unit\n" + other_line_2 + further_unit_context,
@@ -71,6 +77,23 @@ TEST(FurtherUnitsCorrespondence, EntitiesOfTwoFurtherUnitsAreComparedWithEachOth
        "lib2.cpp(2):E0521076:Variable \"count\" already defined in another translation unit\n" + other_line_2 +
         further_unit_context,
        2},
+      {"a class whose member function has another this", "struct Dev { int get() const { return 1; } };\n",
+       "struct Dev { int get() { return 1; } };\n", "",
+       "lib2.cpp(2):E0521061:Declaration of class \"Dev\" is incompatible with a declaration in another "
+       "translation unit\n" + other_line_2 + further_unit_context,
+       2},
+      {"a member function defined outside its class in both", "struct Dev { int f(); };\nint Dev::f() { return 1; }\n",
+       "struct Dev { int f(); };\nint Dev::f() { return 2; }\n", "",
+       "lib2.cpp(3):E0521076:Function \"Dev::f\" already defined in another translation unit\n" + other_line_3 +
+           further_unit_context,
+       2},
+      {"a static data member defined in both", "struct Dev { static int n; };\nint Dev::n = 1;\n",
+       "struct Dev { static int n; };\nint Dev::n = 2;\n", "",
+       "lib2.cpp(3):E0521076:Member \"Dev::n\" already defined in another translation unit\n" + other_line_3 +
+           further_unit_context,
+       2},
+      {"members defined in one further unit only", "struct Dev { int f(); static int n; };\nint Dev::f() { return 1; }\n",
+       "struct Dev { int f(); static int n; };\nint Dev::n = 2;\n", "", "", 0},
       {"a header function both further units define", "", "", "def:WITH_TWICE\n",
        std::string("../shared.h(2):E0521075:Function \"twice\" already defined during compilation of "
                     "\"lib1.cpp\"\n") + further_unit_context,
