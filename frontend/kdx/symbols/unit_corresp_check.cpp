@@ -800,6 +800,27 @@ std::vector<a_unit_template> pass_unit_templates, pass_primary_templates;
 void process_recheck_list();
 void check_members_defined_twice(an_il_scope_ptr unit, an_il_scope_ptr other);
 
+// A scope of this further unit against the same scope of one compiled before it, and their
+// named namespaces of one name.
+void check_against_earlier_unit(an_il_scope_ptr unit, an_il_scope_ptr other) {
+  check_types(unit, other);
+  check_members_defined_twice(unit, other);
+  check_routines(unit, other);
+  check_variables(unit, other);
+  for (a_namespace_ptr n = unit->namespaces; n != nullptr; n = n->next) {
+    if (n->is_unnamed || n->is_alias || n->source_corresp.name == nullptr || n->variant.scope == nullptr)
+      continue;
+    for (a_namespace_ptr o = other->namespaces; o != nullptr; o = o->next)
+      if (!o->is_unnamed && !o->is_alias && o->variant.scope != nullptr &&
+          same_name(n->source_corresp, o->source_corresp)) {
+        if (trans_unit_corresp_of(n, iek_namespace) == nullptr)
+          f_set_trans_unit_corresp(iek_namespace, n, o);
+        check_against_earlier_unit(n->variant.scope, o->variant.scope);
+        break;
+      }
+  }
+}
+
 } // namespace
 
 void check_secondary_unit_correspondence() {
@@ -826,17 +847,14 @@ void check_secondary_unit_correspondence() {
   establishing = false;
   settle_pending_template_symbols();
   process_recheck_list();
-  // The further units compiled before this one: the entities of one name with external linkage
+  // The further units compiled before this one: the entities of one name with external linkage (in the file scope and in named namespaces of one name)
   // that both declare are one entity too, whether or not the primary unit declares it.
   for (a_trans_unit *earlier = primary_trans_unit->next; earlier != nullptr && earlier != curr_trans_unit;
        earlier = earlier->next) {
     if (earlier->file_scope == nullptr || !correspondence_active())
       continue;
     other_further_unit = earlier;
-    check_types(curr_trans_unit->file_scope, earlier->file_scope);
-    check_members_defined_twice(curr_trans_unit->file_scope, earlier->file_scope);
-    check_routines(curr_trans_unit->file_scope, earlier->file_scope);
-    check_variables(curr_trans_unit->file_scope, earlier->file_scope);
+    check_against_earlier_unit(curr_trans_unit->file_scope, earlier->file_scope);
     other_further_unit = nullptr;
   }
   in_correspondence_pass = 0;

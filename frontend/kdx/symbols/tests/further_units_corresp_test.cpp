@@ -94,6 +94,18 @@ TEST(FurtherUnitsCorrespondence, EntitiesOfTwoFurtherUnitsAreComparedWithEachOth
        2},
       {"members defined in one further unit only", "struct Dev { int f(); static int n; };\nint Dev::f() { return 1; }\n",
        "struct Dev { int f(); static int n; };\nint Dev::n = 2;\n", "", "", 0},
+      {"a namespace's class and function",
+       "namespace io { int read(int x) { return x; } struct P { int a; }; }\n",
+       "namespace io { int read(int x) { return x; } struct P { long a; }; }\n", "",
+       "lib2.cpp(2):E0521061:Declaration of class \"io::P\" is incompatible with a declaration in another "
+       "translation unit\n" + other_line_2 + further_unit_context +
+           "lib2.cpp(2):E0521076:Function \"io::read\" already defined in another translation unit\n" +
+           other_line_2 + further_unit_context,
+       2},
+      {"a namespace's entities declared alike",
+       "namespace io { int read(int x); struct P { int a; int g() const; static int s; }; int v; }\n",
+       "namespace io { int read(int x); struct P { int a; int g() const; static int s; }; extern int v; }\n", "",
+       "", 0},
       {"a header function both further units define", "", "", "def:WITH_TWICE\n",
        std::string("../shared.h(2):E0521075:Function \"twice\" already defined during compilation of "
                     "\"lib1.cpp\"\n") + further_unit_context,
