@@ -847,8 +847,9 @@ void check_secondary_unit_correspondence() {
   establishing = false;
   settle_pending_template_symbols();
   process_recheck_list();
-  // The further units compiled before this one: the entities of one name with external linkage (in the file scope and in named namespaces of one name)
-  // that both declare are one entity too, whether or not the primary unit declares it.
+  // The further units compiled before this one: the entities of one name with external linkage
+  // that both declare (at file scope and in named namespaces of one name) are one entity too,
+  // whether or not the primary unit declares it.
   for (a_trans_unit *earlier = primary_trans_unit->next; earlier != nullptr && earlier != curr_trans_unit;
        earlier = earlier->next) {
     if (earlier->file_scope == nullptr || !correspondence_active())
