@@ -355,9 +355,18 @@ void write_browse_entry(unsigned flags, a_symbol *symbol, const a_source_positio
       write_browse_line("cpp_func_decl", line, routine_signature(symbol));
     }
     return;
+  case sk_function_template:
+    if ((flags & RFL_DEFINITION) ? (mask & 0x40) : (mask & 0x20))
+      write_browse_line((flags & RFL_DEFINITION) ? "cpp_func_def" : "cpp_func_decl", line, symbol->header->name);
+    return;
   default:
     return;
   }
+}
+
+void record_function_template_declaration(a_symbol *symbol, const a_source_position *position,
+                                          a_boolean definition) {
+  write_browse_entry(RFL_DECLARATION | (definition ? RFL_DEFINITION : 0), symbol, position, false);
 }
 
 void write_browse_end_of_class(void) {

@@ -52,6 +52,10 @@ void record_reference_outputs(unsigned flags, a_symbol *symbol, const a_source_p
 // The browse-file lines (option "navigation", filtered by "navigation_kind") of a
 // declaration: variables, routines, and, when not from declaration recording, the class
 // line of a struct or union body and the lines of its fields.
+// The browse line of a function template's declaration or definition at the position of its
+// name (the template code records no symbol declaration for it).
+void record_function_template_declaration(a_symbol *symbol, const a_source_position *position,
+                                          a_boolean definition);
 void write_browse_entry(unsigned flags, a_symbol *symbol, const a_source_position *position,
                         a_boolean from_declaration_recording);
 // "endclass" after the members of a struct or union body.

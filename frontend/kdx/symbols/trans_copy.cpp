@@ -214,14 +214,14 @@ public:
       // A static inline routine is read again in the primary unit.
       if (has_internal_linkage_in_unit(&r->source_corresp, r->storage_class) && !r->is_inline)
         declare(r, r->source_corresp, r->type, false, false);
-      else if (r->has_definition && !r->is_inline && !r->template_instance && !r->compiler_generated &&
-               !has_primary_counterpart(r, iek_routine))
+      else if (!r->is_inline && !r->template_instance && !r->compiler_generated &&
+               r->source_corresp.decl_position.seq != 0 && !has_primary_counterpart(r, iek_routine))
         declare(r, r->source_corresp, r->type, false, true);
     }
     for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next) {
       if (has_internal_linkage_in_unit(&v->source_corresp, v->storage_class))
         declare(v, v->source_corresp, v->type, true, false);
-      else if (v->definition_flags == 3 && !v->template_instance &&
+      else if (!v->template_instance && v->source_corresp.decl_position.seq != 0 &&
                !has_primary_counterpart(v, iek_variable))
         declare(v, v->source_corresp, v->type, true, true);
     }

@@ -80,6 +80,10 @@ std::set<std::pair<int, a_seq_number>> reported;
 // The first pass pairs the entities that agree and reports nothing: after an error, classes
 // not yet paired no longer correspond.
 a_boolean establishing;
+// The earlier further unit whose entities are compared, null for the primary unit: its
+// positions name files of the folder the further units are compiled in, and its source is the
+// one a same-file message names.
+a_trans_unit *other_further_unit = nullptr;
 
 
 // These messages name a variable of a namespace with its namespaces ("io::limit"), as they
@@ -113,7 +117,8 @@ struct a_report_name_display {
 void report(an_error_code same_file, an_error_code other_file, const an_entity &entity,
             const an_entity &other) {
   std::string here = file_at(entity.position, current_directory());
-  std::string there = file_at(other.position, startup_directory);
+  std::string there =
+      file_at(other.position, other_further_unit != nullptr ? current_directory() : startup_directory);
   a_boolean one_file = !here.empty() && here == there;
   an_error_code n = one_file ? same_file : other_file;
   if (establishing || !reported.insert({n, entity.position.seq}).second)
@@ -122,8 +127,9 @@ void report(an_error_code same_file, an_error_code other_file, const an_entity &
   unsigned long errors_before = total_error_count();
   a_report_name_display display;
   if (one_file) {
-    const char *primary_source = primary_trans_unit->primary_source_file != nullptr
-                                     ? primary_trans_unit->primary_source_file->file_name
+    a_trans_unit *other_unit = other_further_unit != nullptr ? other_further_unit : primary_trans_unit;
+    const char *primary_source = other_unit->primary_source_file != nullptr
+                                     ? other_unit->primary_source_file->file_name
                                      : primary_source_file_name;
     error_at_pos_with_str_and_sym(n, &entity.position, primary_source, entity.symbol);
   } else {
@@ -792,6 +798,28 @@ void settle_pending_template_symbols();
 // through their templates during and after the pass.
 std::vector<a_unit_template> pass_unit_templates, pass_primary_templates;
 void process_recheck_list();
+void check_members_defined_twice(an_il_scope_ptr unit, an_il_scope_ptr other);
+
+// A scope of this further unit against the same scope of one compiled before it, and their
+// named namespaces of one name.
+void check_against_earlier_unit(an_il_scope_ptr unit, an_il_scope_ptr other) {
+  check_types(unit, other);
+  check_members_defined_twice(unit, other);
+  check_routines(unit, other);
+  check_variables(unit, other);
+  for (a_namespace_ptr n = unit->namespaces; n != nullptr; n = n->next) {
+    if (n->is_unnamed || n->is_alias || n->source_corresp.name == nullptr || n->variant.scope == nullptr)
+      continue;
+    for (a_namespace_ptr o = other->namespaces; o != nullptr; o = o->next)
+      if (!o->is_unnamed && !o->is_alias && o->variant.scope != nullptr &&
+          same_name(n->source_corresp, o->source_corresp)) {
+        if (trans_unit_corresp_of(n, iek_namespace) == nullptr)
+          f_set_trans_unit_corresp(iek_namespace, n, o);
+        check_against_earlier_unit(n->variant.scope, o->variant.scope);
+        break;
+      }
+  }
+}
 
 } // namespace
 
@@ -819,6 +847,17 @@ void check_secondary_unit_correspondence() {
   establishing = false;
   settle_pending_template_symbols();
   process_recheck_list();
+  // The further units compiled before this one: the entities of one name with external linkage
+  // that both declare (at file scope and in named namespaces of one name) are one entity too,
+  // whether or not the primary unit declares it.
+  for (a_trans_unit *earlier = primary_trans_unit->next; earlier != nullptr && earlier != curr_trans_unit;
+       earlier = earlier->next) {
+    if (earlier->file_scope == nullptr || !correspondence_active())
+      continue;
+    other_further_unit = earlier;
+    check_against_earlier_unit(curr_trans_unit->file_scope, earlier->file_scope);
+    other_further_unit = nullptr;
+  }
   in_correspondence_pass = 0;
   correspondence_established = 1;
 }
@@ -835,6 +874,11 @@ a_boolean members_agree(a_routine_ptr a, a_routine_ptr b) {
 std::vector<an_il_scope_ptr> member_list_scopes(a_type_ptr type, an_il_scope_ptr member_scope) {
   an_il_scope_ptr file_scope =
       is_primary_unit_entry(type) ? primary_trans_unit->file_scope : curr_trans_unit->file_scope;
+  // A class of a further unit compiled before this one lists its members in that unit's scope.
+  a_symbol *symbol = type->source_corresp.symbol;
+  if (other_further_unit != nullptr && !is_primary_unit_entry(type) && symbol != nullptr &&
+      symbol_in_trans_unit(symbol, other_further_unit))
+    file_scope = other_further_unit->file_scope;
   std::vector<an_il_scope_ptr> scopes{member_scope, file_scope};
   an_il_scope_ptr ns_scope = namespace_scope_enclosing_class(type);
   if (ns_scope != nullptr && ns_scope != file_scope)
@@ -1314,6 +1358,39 @@ void process_recheck_list() {
   while (take_corresp_recheck(&kind, &entry))
     if (kind != iek_none && correspondence_active())
       recheck(kind, entry);
+}
+
+// The member functions defined outside their classes and the static data members of
+// agreeing classes of one name of two further units, defined in both: 1076 (1075 in one file).
+void check_members_defined_twice(an_il_scope_ptr unit, an_il_scope_ptr other) {
+  for (a_type_ptr type = unit->types; type != nullptr; type = type->next) {
+    if (!is_class(type) || type->incomplete || !external(type->source_corresp, sc_extern) ||
+        is_unit_class_instance(type) || member_scope_of(type) == nullptr)
+      continue;
+    for (a_type_ptr o = other->types; o != nullptr; o = o->next) {
+      if (!is_class(o) || o->incomplete || !external(o->source_corresp, sc_extern) ||
+          !same_name(type->source_corresp, o->source_corresp) || member_scope_of(o) == nullptr)
+        continue;
+      if (!f_identical_types(type, o, 0) || !correspondence_active())
+        break;
+      std::vector<a_routine_ptr> theirs = declared_member_functions(o, member_scope_of(o));
+      for (a_routine_ptr r : declared_member_functions(type, member_scope_of(type)))
+        for (a_routine_ptr t : theirs)
+          if (same_signature(r, t) && has_body(r) && has_body(t) && !r->is_inline && !t->is_inline) {
+            defined_twice(r, t);
+            break;
+          }
+      std::vector<a_variable_ptr> statics = static_data_members(o, member_scope_of(o));
+      for (a_variable_ptr v : static_data_members(type, member_scope_of(type)))
+        for (a_variable_ptr t : statics)
+          if (same_name(v->source_corresp, t->source_corresp) && static_member_defined(v) &&
+              static_member_defined(t)) {
+            defined_twice(v, t);
+            break;
+          }
+      break;
+    }
+  }
 }
 
 } // namespace

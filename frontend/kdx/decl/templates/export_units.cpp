@@ -3,6 +3,9 @@
 #include "templates.h"
 #include "templates_internal.h"
 
+// The explicit specializations of the further units' function templates that are not exported.
+static std::vector<std::pair<a_function_template_info *, a_function_instance *>> further_unit_specializations;
+
 // The external names of the exported function templates, while their parameter types can
 // still be read (an inline one is never exported).
 void name_exported_templates() {
@@ -552,6 +555,11 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
       for (const auto &instance : declared->instances)
         if (instance->specialized)
           export_unit_specializations[declared->mangled_name].push_back(instance.get());
+  for (const auto &declared : state->saved_unit_function_templates)
+    if (!declared->exported && declared->member_of == nullptr)
+      for (const auto &instance : declared->instances)
+        if (instance->specialized && instance->symbol != nullptr)
+          further_unit_specializations.push_back({declared.get(), instance.get()});
   export_unit_template_states.push_back(std::move(state));
   other_unit_static_aliases.clear();
   return true;
@@ -1196,4 +1204,18 @@ void end_export_unit_declaration(void *handle) {
     export_unit_declarations.push_back(std::move(d));
   else
     free_cached_token_list(d->tokens.first);
+}
+
+a_boolean specialized_in_further_unit(const a_function_template_info *info, a_function_instance *inst) {
+  a_routine_ptr routine = inst->symbol != nullptr ? inst->symbol->kind_data.routine : nullptr;
+  if (info->member_of != nullptr || routine == nullptr)
+    return false;
+  for (const auto &spec : further_unit_specializations) {
+    a_routine_ptr other = spec.second->symbol->kind_data.routine;
+    if (other != nullptr && templates_correspond_across_units(info->params.symbol, spec.first->params.symbol) &&
+        args_correspond_across_units(inst->args, spec.second->args) &&
+        param_lists_are_compatible(routine->type, other->type, 260))
+      return true;
+  }
+  return false;
 }

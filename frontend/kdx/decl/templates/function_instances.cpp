@@ -1122,6 +1122,11 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
     inst->defined = true;
     return false;
   }
+  // The further unit whose definition this instance serves defines it itself.
+  if (exported == nullptr && specialized_in_further_unit(info, inst)) {
+    inst->defined = true;
+    return false;
+  }
   a_function_template_info *friend_definition =
       exported == nullptr && !info->has_body && info->member_of == nullptr && info->friend_of == nullptr
           ? friend_definition_of(info)

@@ -2,6 +2,7 @@
 // redeclarations and exception specifications, and their parameters' stand-ins.
 #include "templates.h"
 #include "templates_internal.h"
+#include "symbol_ref.h"
 
 namespace {
 
@@ -1779,6 +1780,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         }
         o->exported = o->exported || info->exported;
         note_exported_definition(o);
+        record_function_template_declaration(existing, &info->name_token->position, true);
         // Instances used before the definition are defined from it.
         if (!o->exported && o->member_of == nullptr)
           for (auto &inst : o->instances)
@@ -1841,6 +1843,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   if (conversion && info->member_of != nullptr)
     conversion_templates[f_skip_typerefs(info->member_of)].push_back(info.get());
   note_exported_definition(info.get());
+  record_function_template_declaration(info->params.symbol, &info->name_token->position, info->has_body);
   unit_function_templates.push_back(std::move(info));
 }
 

@@ -1086,6 +1086,9 @@ a_boolean take_exported_class_members();
 void report_exported_members_not_defined();
 a_function_template_info *exported_definition_in_other_unit(a_function_template_info *info);
 a_boolean specialized_in_export_unit(const a_function_template_info *exported, a_function_instance *inst);
+// An explicit specialization that a unit compiled for an exported definition declares for
+// an instance of one of its other function templates (its definition is that unit's).
+a_boolean specialized_in_further_unit(const a_function_template_info *info, a_function_instance *inst);
 
 // Defined in instance_names.cpp.
 a_boolean member_defined_outside(a_class_instance *inst, const char *name, a_routine_ptr routine);
