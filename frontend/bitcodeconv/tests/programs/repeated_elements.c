@@ -9,6 +9,9 @@ static const unsigned uints[] = { 0xffffffffu, 0xfffffffeu, 0xffffffffu, 1, 1 };
 static short shorts[] = { -1, 2, -1, 2, -2, 0x7fff, -1 };
 static const double doubles[] = { 1.5, -1.0, 1.5, 0.0, -1.0, 2.25 };
 static const float floats[] = { 0.5f, 0.5f, -3.0f, 0.5f };
+/* Equal bits of other types: each element converted from its own type. */
+static const long long mixed[] = { -1, 0xffffffffu, -1, 0xffffffffu, -1LL, (short)-1, (unsigned short)-1 };
+static const unsigned char bytes[] = { 255, 1, 255, 1, 0, 255 };
 
 int main(void) {
   int local[] = { 4, 4, -1, 4, -2, -1, 9 };
@@ -29,6 +32,10 @@ int main(void) {
     printf("d%u=%g\n", i, doubles[i]);
   for (i = 0; i < sizeof floats / sizeof floats[0]; i++)
     printf("f%u=%g\n", i, (double)floats[i]);
+  for (i = 0; i < sizeof mixed / sizeof mixed[0]; i++)
+    printf("m%u=%lld\n", i, mixed[i]);
+  for (i = 0; i < sizeof bytes / sizeof bytes[0]; i++)
+    printf("b%u=%u\n", i, bytes[i]);
   for (i = 0; i < sizeof local / sizeof local[0]; i++)
     sum = sum * 3 + local[i];
   for (i = 0; i < sizeof local_wide / sizeof local_wide[0]; i++)
