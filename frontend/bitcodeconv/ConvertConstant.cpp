@@ -1,8 +1,11 @@
 #include "bitcodeconv/ConvertConstant.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
+#include <llvm/ADT/DenseMap.h>
 #include <llvm/IR/Constants.h>
 #include <llvm/IR/DerivedTypes.h>
 #include <llvm/IR/Function.h>
@@ -374,6 +377,7 @@ Constant *ConvertConstant::convertArrayAggregate(Context *context_state, a_const
     produced += times;
   };
   uint64_t count = array->getNumElements();
+  DenseMap<std::pair<const a_type *, uint64_t>, Constant *> converted_integers;
   for (a_constant *entry = aggregate->variant.aggregate.first; produced < count; entry = entry->next) {
     if (entry == nullptr) {
       add(zero, count - produced);
@@ -387,10 +391,21 @@ Constant *ConvertConstant::convertArrayAggregate(Context *context_state, a_const
       uint64_t repeat = static_cast<uint64_t>(entry->variant.init_repeat.count);
       add(value, std::min(repeat, count - produced));
     } else {
+      // An integer element is its type and value alone: each pair is converted once.
+      Constant **known = nullptr;
+      if (entry->kind == ck_integer) {
+        known = &converted_integers[{entry->type, rawValue(entry->variant.integer_value)}];
+        if (*known != nullptr) {
+          add(*known, 1);
+          continue;
+        }
+      }
       Value *value = convertConstant(context_state, entry, constant_mode, little_endian);
       if (value->getType() != element && LLVMUtil::isValueType(value->getType()) && LLVMUtil::isValueType(element))
         value = theLLVMUtil().castValue(nullptr, value, KdxUtil::isSignedIntegerType(entry->type), element,
                                         KdxUtil::isSignedIntegerType(element_il), constant_mode);
+      if (known != nullptr)
+        *known = cast<Constant>(value);
       add(cast<Constant>(value), 1);
     }
   }

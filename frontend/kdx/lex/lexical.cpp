@@ -616,7 +616,10 @@ void scan_quoted(char quote, a_pp_token *t, size_t start) {
     a_source_position pos = position_of_offset(start);
     warning_at_pos(8, &pos);
   }
-  t->text.assign(line_buf.data() + start, p - start);
+  if (quote == '"')
+    t->text = a_pp_text::single(line_buf.data() + start, p - start);
+  else
+    t->text.assign(line_buf.data() + start, p - start);
   scan_pos = p;
 }
 

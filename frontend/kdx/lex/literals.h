@@ -63,6 +63,15 @@ public:
     if (!widened_)
       bytes_.reserve(count);
   }
+  // Appends bytes, each one element.
+  void append_bytes(std::string_view bytes) {
+    if (!widened_) {
+      bytes_.append(bytes.data(), bytes.size());
+      return;
+    }
+    for (char b : bytes)
+      values_.push_back(static_cast<unsigned char>(b));
+  }
   // Appends the values of another literal's elements.
   void append(const a_literal_elements &other) {
     if (!widened_ && !other.widened_) {

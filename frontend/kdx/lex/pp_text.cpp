@@ -195,6 +195,10 @@ const char *a_pp_text::store_text(const char *text, size_t length) {
   return chars;
 }
 
+const char *a_pp_text::store_single_text(const char *text, size_t length) {
+  return store(text, length);
+}
+
 void release_pp_texts() {
   std::vector<a_text_slot>(1 << 12).swap(slots);
   std::fill(std::begin(pp_one_char_texts), std::end(pp_one_char_texts), nullptr);

@@ -1,5 +1,6 @@
-// Spellings of preprocessing tokens: each distinct text is stored once for the whole run and
-// tokens refer to it, so a token is a small value that copies without allocating.
+// Spellings of preprocessing tokens: each distinct text is stored once for the whole run (a
+// string literal once for its token) and tokens refer to it, so a token is a small value that
+// copies without allocating.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,15 @@ public:
       t.chars_ = store_text(text, length);
     return t;
   }
+  // A stored copy of a text kept for one token alone: string literals are mostly distinct and
+  // only read, so they are not looked up among the stored texts. Equal texts need not be the
+  // same object.
+  static a_pp_text single(const char *text, size_t length) {
+    a_pp_text t;
+    if (length != 0)
+      t.chars_ = store_single_text(text, length);
+    return t;
+  }
 
   const char *data() const { return chars_; }
   const char *c_str() const { return chars_; }
@@ -50,7 +60,8 @@ public:
     return std::string(view().substr(pos, n));
   }
   size_t find_first_not_of(const char *set) const { return view().find_first_not_of(set); }
-  // Equal texts are one stored copy.
+  // Equal texts are one stored copy (except those made by single, which compare equal
+  // through operator==).
   bool same(a_pp_text o) const { return chars_ == o.chars_; }
 
   // A mark kept with the stored text: the text has been entered as a macro name.
@@ -63,6 +74,7 @@ public:
 private:
   static const char *empty_chars() { return pp_empty_text_store + sizeof(uint32_t) + 1; }
   static const char *store_text(const char *text, size_t length);
+  static const char *store_single_text(const char *text, size_t length);
   // NUL-terminated; the byte before holds the marks, the four before it the length, so that
   // a text (and a token) stays small.
   const char *chars_;
@@ -72,8 +84,8 @@ private:
 // two runs, when no token or text of the last run is used again.
 void release_pp_texts();
 
-inline bool operator==(a_pp_text a, a_pp_text b) { return a.same(b); }
-inline bool operator!=(a_pp_text a, a_pp_text b) { return !a.same(b); }
+inline bool operator==(a_pp_text a, a_pp_text b) { return a.same(b) || a.view() == b.view(); }
+inline bool operator!=(a_pp_text a, a_pp_text b) { return !(a == b); }
 inline bool operator==(a_pp_text a, const char *b) { return a.view() == b; }
 inline bool operator!=(a_pp_text a, const char *b) { return a.view() != b; }
 inline bool operator==(const char *a, a_pp_text b) { return b.view() == a; }

@@ -177,7 +177,12 @@ void concat_adjacent_string_literals() {
     }
     int next_kind = lpk_plain;
     bool next_invalid = false;
-    elements.append(string_literal_elements(next.text.view(), &next_kind, &error, &next_invalid));
+    // A piece whose body is its bytes is appended as it is.
+    std::string_view piece = next.text.view();
+    if (string_literal_body_is_bytes(piece))
+      elements.append_bytes(piece.substr(1, piece.size() - 2));
+    else
+      elements.append(string_literal_elements(piece, &next_kind, &error, &next_invalid));
     report_escape_diags(next.pos);
     if (literal_had_invalid_multibyte)
       warning_at_pos(870, &next.pos);
@@ -209,7 +214,7 @@ void concat_adjacent_string_literals() {
     return;
   }
   if (!joined.empty())
-    current.text = joined;
+    current.text = a_pp_text::single(joined.data(), joined.size());
   if (mismatch) {
     set_error_constant(&curr_token_constant);
     return;

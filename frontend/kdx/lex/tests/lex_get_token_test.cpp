@@ -309,6 +309,16 @@ TEST(LexUnicodeLiterals, ConcatenatedPiecesKeepEveryElementInTheResultsKind) {
             (std::vector<unsigned>{'a', 0xff, 0x1F600, 'b', 'c', 0}));
 }
 
+TEST(LexGetToken, PlainPiecesWithAndWithoutEscapesJoinInOrder) {
+  a_lexer_fixture lexer("\"ab\" \"c\\n\" \"\" \"de\" \"\\101\" \"f\"\n");
+  ASSERT_EQ(curr_token, tok_string_literal);
+  const std::string expected("abc\nde" "Af", 8);
+  ASSERT_EQ(curr_token_constant.variant.string.length, expected.size() + 1);
+  EXPECT_EQ(std::string(curr_token_constant.variant.string.value, expected.size() + 1),
+            expected + '\0');
+  EXPECT_EQ(lexer.env.output(), "");
+}
+
 TEST(LexGetToken, ThousandsOfAdjacentLiteralsMakeOneString) {
   std::string text, expected;
   for (int i = 0; i < 5000; ++i) {

@@ -107,6 +107,10 @@ struct a_macro_message_case {
 const a_macro_message_case message_cases[] = {
     {"incompatible redefinition", "#define A 1\n#define A 2\n", "t.c(2):W0520047", 1},
     {"identical redefinition is silent", "#define A 1\n#define A 1\n", "", 0},
+    {"identical redefinition with a string literal is silent",
+     "#define S \"ab\" \"c\"\n#define S \"ab\" \"c\"\n", "", 0},
+    {"redefinition with another string literal",
+     "#define S \"ab\"\n#define S \"ac\"\n", "t.c(2):W0520047", 1},
     {"duplicate parameter", "#define f(x,x) x\n", "E0520049", 2},
     {"list starting with ##", "#define f(x) ## x\n", "E0520050", 2},
     {"list ending with ##", "#define f(x) x ##\n", "E0520051", 2},

@@ -83,3 +83,21 @@ TEST(PpTextStore, ShortTextsAtTheEndOfTheirBufferDifferInEveryByte) {
       EXPECT_FALSE(intern_alone(base.substr(0, length - 1)).same(stored));
   }
 }
+
+// A text kept for one token is a copy of its own, equal by its bytes to the stored text.
+TEST(PpTextStore, SingleTextsAreOwnCopiesEqualByTheirBytes) {
+  const std::string spelling = "\"pp_text_store_single\\n\"";
+  a_pp_text stored(spelling);
+  a_pp_text one = a_pp_text::single(spelling.data(), spelling.size());
+  a_pp_text two = a_pp_text::single(spelling.data(), spelling.size());
+  EXPECT_FALSE(one.same(two));
+  EXPECT_FALSE(one.same(stored));
+  EXPECT_TRUE(one == two);
+  EXPECT_TRUE(one == stored);
+  EXPECT_FALSE(one != stored);
+  EXPECT_EQ(one.view(), spelling);
+  EXPECT_EQ(one.c_str()[spelling.size()], '\0');
+  EXPECT_TRUE(one.has_backslash());
+  EXPECT_FALSE(one == a_pp_text("\"pp_text_store_single\""));
+  EXPECT_TRUE(a_pp_text::single("", 0).empty());
+}

@@ -3,6 +3,9 @@
 #include "lib/Bitcode/BitcodeInternalError.h"
 #include "lib/Bitcode/Writer/WriterParts.h"
 
+#include <cstdint>
+
+#include <llvm/ADT/DenseMap.h>
 #include <llvm/IR/Constants.h>
 #include <llvm/IR/InlineAsm.h>
 #include <llvm/IR/Instruction.h>
@@ -196,10 +199,21 @@ void writeConstantsBlock(size_t first, size_t end, const ValueEnumerator &enumer
       code = CST_CODE_AGGREGATE;
       if (moduleLevel)
         abbreviation = CONSTANTS_AGGREGATE_ABBREV;
+      // Integer elements: each value's id is found once (the two highest values are the
+      // map's own marks, and are found each time).
+      bool integers = data->getElementType()->isIntegerTy();
+      DenseMap<uint64_t, uint64_t> ids;
       stream.emitRecordWithElements(
           code, data->getNumElements(),
           [&](size_t i) -> uint64_t {
-            return enumerator.valueId(data->getElementAsConstant(static_cast<unsigned>(i)));
+            unsigned at = static_cast<unsigned>(i);
+            uint64_t bits = integers ? data->getElementAsInteger(at) : UINT64_MAX;
+            if (bits >= UINT64_MAX - 1)
+              return enumerator.valueId(data->getElementAsConstant(at));
+            auto found = ids.try_emplace(bits, 0);
+            if (found.second)
+              found.first->second = enumerator.valueId(data->getElementAsConstant(at));
+            return found.first->second;
           },
           abbreviation);
       continue;

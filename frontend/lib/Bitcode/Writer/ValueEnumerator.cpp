@@ -2,6 +2,9 @@
 
 #include "lib/Bitcode/BitcodeInternalError.h"
 
+#include <cstdint>
+
+#include <llvm/ADT/DenseMap.h>
 #include <llvm/IR/Constants.h>
 #include <llvm/IR/DebugInfoMetadata.h>
 #include <llvm/IR/InlineAsm.h>
@@ -180,9 +183,28 @@ void ValueEnumerator::addValue(const Value *value) {
     return;
   }
   addType(value->getType());
-  if (auto *constant = dyn_cast<Constant>(value))
-    if (!isa<GlobalValue>(constant) && !IRAccess::isStringArray(*constant))
+  if (auto *constant = dyn_cast<Constant>(value)) {
+    auto *data = dyn_cast<ConstantDataSequential>(constant);
+    if (data != nullptr && data->getElementType()->isIntegerTy() &&
+        !IRAccess::isStringArray(*constant)) {
+      // Equal elements are one constant: each value's constant is made once (the two
+      // highest values are the map's own marks, and are made each time).
+      DenseMap<uint64_t, const Constant *> made;
+      for (unsigned i = 0, n = data->getNumElements(); i < n; ++i) {
+        uint64_t bits = data->getElementAsInteger(i);
+        if (bits >= UINT64_MAX - 1) {
+          addValue(data->getElementAsConstant(i));
+          continue;
+        }
+        const Constant *&element = made[bits];
+        if (element == nullptr)
+          element = data->getElementAsConstant(i);
+        addValue(element);
+      }
+    } else if (!isa<GlobalValue>(constant) && !IRAccess::isStringArray(*constant)) {
       IRAccess::forEachConstantOperand(*constant, [&](const Constant *op) { addValue(op); });
+    }
+  }
   values_.emplace_back(value, 1);
   (inFunction_ ? localMap_ : valueMap_)[value] = static_cast<unsigned>(values_.size());
 }
