@@ -23,6 +23,7 @@
 #include "srcpos.h"
 #include "symbol_ref.h"
 #include "target.h"
+#include "templates.h"
 #include "types.h"
 
 // Entity kinds and their letters.
@@ -104,6 +105,8 @@ struct an_ide_entity {
   // Base classes of a class type: the base's entity and its "SC" number (access plus 1,
   // plus 4 when virtual).
   std::vector<std::pair<an_ide_entity *, int>> base_classes;
+  std::vector<an_ide_entity *> template_parameters;
+  unsigned long template_argument_count = 0;
 };
 
 namespace {
@@ -213,7 +216,31 @@ a_boolean same_parameter_types(an_ide_entity *function, a_type_ptr routine_type)
   return i == function->declared_parameters.size();
 }
 
-void set_type_owner(an_ide_entity *e) {
+unsigned long count_template_args(a_template_arg_ptr args) {
+  unsigned long n = 0;
+  for (; args != nullptr; args = args->next)
+    ++n;
+  return n;
+}
+
+a_boolean is_class_template_instance(a_type_ptr type) {
+  return (type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union) &&
+         type->variant.class_struct_union.is_template_instance;
+}
+
+// The number of template arguments of a class template instance (0 for other types).
+unsigned long class_template_argument_count(a_type_ptr type) {
+  a_class_instance_name parts;
+  if (!is_class_template_instance(type) || !class_instance_name_parts(type, &parts))
+    return 0;
+  return count_template_args(parts.args);
+}
+
+// A type declared inside a function body is owned by that function; a template instance
+// belongs to no function.
+void set_type_owner(an_ide_entity *e, a_type_ptr type) {
+  if (is_class_template_instance(type))
+    return;
   if (routine_il_scope != nullptr && routine_il_scope->assoc.routine != nullptr) {
     an_ide_entity *routine = routine_il_scope->assoc.routine->source_corresp.ide_entity;
     if (routine != nullptr)
@@ -323,6 +350,7 @@ an_ide_entity *describe_type(a_type_ptr type) {
   case tk_union:
     e->type_code = type->kind == tk_class ? itc_class : type->kind == tk_struct ? itc_struct : itc_union;
     e->name = type->source_corresp.name != nullptr ? type->source_corresp.name : "";
+    e->template_argument_count = class_template_argument_count(type);
     break;
   case tk_typeref:
     e->type_code = itc_typedef;
@@ -356,7 +384,7 @@ an_ide_entity *describe_type(a_type_ptr type) {
       owner->members.push_back(e);
       e->owner = owner;
     } else {
-      set_type_owner(e);
+      set_type_owner(e, type);
     }
   }
   return e;
@@ -819,6 +847,14 @@ void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an
   }
   if (e->flags_b & IFB_VARIADIC)
     out += "VARARG ";
+  for (an_ide_entity *p : e->template_parameters) {
+    std::snprintf(buf, sizeof buf, "TPAR!%lu ", p->id);
+    out += buf;
+  }
+  if (e->template_argument_count != 0) {
+    std::snprintf(buf, sizeof buf, "TPC%lu ", e->template_argument_count);
+    out += buf;
+  }
   long module = 0;
   if (processing_element(e, &module)) {
     std::snprintf(buf, sizeof buf, "@PE@%lu ",
@@ -834,6 +870,9 @@ void complete_entities() {
   // Describing an owner may add entities: the list is walked by index.
   for (size_t i = 0; i < ide_entities.size(); ++i) {
     an_ide_entity *e = ide_entities[i].get();
+    // A function instance's arguments are kept once its declaration is made.
+    if (e->routine != nullptr)
+      e->template_argument_count = count_template_args(function_instance_template_args(e->routine));
     if (e->field != nullptr && e->owner == nullptr) {
       // A field is recorded before it joins its struct or union.
       an_ide_entity *owner = describe_type(e->field->owner_type);
@@ -846,6 +885,8 @@ void complete_entities() {
       e->size = static_cast<unsigned long>(e->described->size);
       e->alignment = e->described->alignment;
       a_type_ptr t = e->described;
+      if (is_class_template_instance(t))
+        e->template_argument_count = class_template_argument_count(t);
       if ((t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) && e->base_classes.empty() &&
           t->variant.class_struct_union.extra_info != nullptr)
         for (a_base_class_ptr b = t->variant.class_struct_union.extra_info->base_classes; b != nullptr;
