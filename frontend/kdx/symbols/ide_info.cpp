@@ -81,6 +81,7 @@ struct an_ide_entity {
   std::string name;
   unsigned long id = 0;
   an_ide_entity *owner = nullptr;
+  an_ide_entity *first_definition = nullptr; // a namespace alias: the namespace it names
   a_byte type_code = 0;
   unsigned long qualifiers = 0;
   a_byte flags_a = 0;
@@ -390,17 +391,22 @@ an_ide_entity *describe_type(a_type_ptr type) {
   return e;
 }
 
-// The "N" entity of a namespace (inside its enclosing namespace's), made on first need.
+// The "N" entity of a namespace (inside its enclosing namespace's), made on first need. A
+// namespace alias has one of its own that names the aliased namespace's.
 an_ide_entity *namespace_entity(a_namespace_ptr n) {
-  if (n == nullptr || n->is_alias)
+  if (n == nullptr)
     return nullptr;
   if (n->source_corresp.ide_entity != nullptr)
     return n->source_corresp.ide_entity;
+  if (n->is_alias && n->variant.aliased == nullptr)
+    return nullptr;
   an_ide_entity *owner = namespace_entity(static_cast<a_namespace_ptr>(n->source_corresp.parent));
+  an_ide_entity *original = n->is_alias ? namespace_entity(n->variant.aliased) : nullptr;
   an_ide_entity *e = new_ide_entity(ide_namespace);
   n->source_corresp.ide_entity = e;
   e->name = n->source_corresp.name != nullptr ? n->source_corresp.name : "";
   e->owner = owner;
+  e->first_definition = original;
   return e;
 }
 
@@ -776,6 +782,10 @@ void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an
   out += buf;
   if (e->owner != nullptr) {
     std::snprintf(buf, sizeof buf, "O!%lu ", e->owner->id);
+    out += buf;
+  }
+  if (e->kind == ide_namespace && e->first_definition != nullptr) {
+    std::snprintf(buf, sizeof buf, "ORG!%lu ", e->first_definition->id);
     out += buf;
   }
   if (e->type_entity != nullptr) {

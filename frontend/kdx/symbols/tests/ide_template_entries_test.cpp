@@ -1,5 +1,5 @@
 // Development-environment information: template argument counts of class and function
-// instances.
+// instances, and namespace aliases naming their namespace.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,13 @@ std::string line_starting(const std::string &text, const std::string &start) {
   if (at == std::string::npos)
     return "";
   return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+}
+
+size_t occurrences(const std::string &text, const std::string &piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++n;
+  return n;
 }
 
 // The entity lines of the file (after the four header lines of the one source file).
@@ -60,6 +67,20 @@ TEST(IdeTemplateEntries, InstancesListTheirTemplateArgumentCount) {
     if (gpp_installed())
       EXPECT_TRUE(gpp_accepts(c.source)) << c.what;
   }
+}
+
+// A namespace alias has an entity of its own that names the aliased namespace (ORG); a
+// reopened namespace stays one entity and names none.
+TEST(IdeTemplateEntries, NamespaceAliasNamesTheNamespaceItStandsFor) {
+  const std::string source = "namespace ns { int x; }\nnamespace ns { int y; }\n"
+                             "namespace al = ns;\nint u = al::x;\n";
+  std::string lines = ide_entity_lines(source, "--cpu=qk500");
+  EXPECT_EQ(line_starting(lines, "N \"al\" "), "N \"al\" I!5 ORG!1 !3-1 4-1 ") << lines;
+  EXPECT_EQ(occurrences(lines, "\nN \"ns\" "), 1u) << lines;
+  EXPECT_EQ(occurrences(lines, "ORG!"), 1u) << lines;
+  EXPECT_EQ(line_starting(lines, "V \"y\" "), "V \"y\" G I!4 O!1 T!3 !2-1 .4 0x4 ") << lines;
+  if (gpp_installed())
+    EXPECT_TRUE(gpp_accepts(source));
 }
 
 } // namespace
