@@ -188,6 +188,8 @@ void describe_parameters(an_ide_entity *function, a_type_ptr routine_type) {
     }
     a_type_qualifier_set q = written_qualifiers(p->type);
     v->qualifiers = ide_qualifier_bits(q != 0 ? q : p->qualifiers);
+    if (target_family == tf_zm16 && targ_near_far_model)
+      v->flags_a |= is_far_type(p->type, false) ? IFA_FAR : IFA_NEAR;
     function->declared_parameters.push_back(v);
   }
   if (info->has_ellipsis)
@@ -684,7 +686,11 @@ a_byte target_flags(const an_ide_entity *e) {
         flags |= IFA_RTOS_TASK;
     }
   }
-  if (target_family == tf_zm16 && type != nullptr) {
+  if (target_family == tf_zm16 && targ_near_far_model && type != nullptr && e->variable != nullptr &&
+      e->variable->is_parameter) {
+    // Parameters, like those of a prototype: far when far, near otherwise.
+    flags |= is_far_type(type, false) ? IFA_FAR : IFA_NEAR;
+  } else if (target_family == tf_zm16 && type != nullptr) {
     a_type_qualifier_set q = get_type_qualifiers_with_near_far(type);
     if (q & TQ_FAR)
       flags |= IFA_FAR;

@@ -1,5 +1,6 @@
 // Development-environment information: template argument counts of class and function
-// instances, and namespace aliases naming their namespace.
+// instances, namespace aliases naming their namespace, and the near/far marks of ZM16
+// parameters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,6 +82,37 @@ TEST(IdeTemplateEntries, NamespaceAliasNamesTheNamespaceItStandsFor) {
   EXPECT_EQ(line_starting(lines, "V \"y\" "), "V \"y\" G I!4 O!1 T!3 !2-1 .4 0x4 ") << lines;
   if (gpp_installed())
     EXPECT_TRUE(gpp_accepts(source));
+}
+
+// ZM16 parameters, of a prototype and of a definition, are near or far by the data model;
+// other targets mark none.
+TEST(IdeParameterNearFar, ZM16ParametersAreNearOrFarByTheDataModel) {
+  const std::string source = "void f(int a, char *p);\nvoid g(int b) { f(b, 0); }\n";
+  struct {
+    const char *options;
+    const char *prototype_int; // the prototype's first parameter
+    const char *prototype_ptr;
+    const char *definition;
+  } const cases[] = {
+      {"--cpu=zm16_s1", "V \"\" N I!3 O!1 T!4 .2 0x2 ", "V \"\" N I!5 O!1 T!6 .2 0x2 ",
+       "V \"b\" N I!10 O!8 T!4 ?2-1 2-1 .2 0x2 "},
+      {"--cpu=zm16_s1 --far_data", "V \"\" F I!3 O!1 T!4 .2 0x2 ", "V \"\" F I!5 O!1 T!6 .2 0x4 ",
+       "V \"b\" F I!10 O!8 T!4 ?2-1 2-1 .2 0x2 "},
+      {"--cpu=qk500", "V \"\" - I!3 O!1 T!4 .4 0x4 ", "V \"\" - I!5 O!1 T!6 .4 0x4 ",
+       "V \"b\" - I!10 O!8 T!4 ?2-1 2-1 .4 0x4 "},
+  };
+  for (const auto &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.c"), source);
+    a_front_end_run run =
+        run_front_end(dir, std::string(c.options) + " --no_code_gen -m --desk_bay_info=t.ide t.c");
+    ASSERT_EQ(run.exit_code, 0) << c.options << run.err;
+    std::string text = read_file_text(dir.file("t.ide"));
+    for (const char *line : {c.prototype_int, c.prototype_ptr})
+      EXPECT_NE(text.find(std::string("\n") + line + "\n"), std::string::npos)
+          << c.options << ": " << line << "\n" << text;
+    EXPECT_EQ(line_starting(text, "V \"b\" "), c.definition) << c.options << "\n" << text;
+  }
 }
 
 } // namespace
