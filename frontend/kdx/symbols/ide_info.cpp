@@ -23,6 +23,7 @@
 #include "srcpos.h"
 #include "symbol_ref.h"
 #include "target.h"
+#include "templates.h"
 #include "types.h"
 
 // Entity kinds and their letters.
@@ -80,6 +81,7 @@ struct an_ide_entity {
   std::string name;
   unsigned long id = 0;
   an_ide_entity *owner = nullptr;
+  an_ide_entity *first_definition = nullptr; // a namespace alias: the namespace it names
   a_byte type_code = 0;
   unsigned long qualifiers = 0;
   a_byte flags_a = 0;
@@ -104,6 +106,8 @@ struct an_ide_entity {
   // Base classes of a class type: the base's entity and its "SC" number (access plus 1,
   // plus 4 when virtual).
   std::vector<std::pair<an_ide_entity *, int>> base_classes;
+  std::vector<an_ide_entity *> template_parameters;
+  unsigned long template_argument_count = 0;
 };
 
 namespace {
@@ -184,6 +188,8 @@ void describe_parameters(an_ide_entity *function, a_type_ptr routine_type) {
     }
     a_type_qualifier_set q = written_qualifiers(p->type);
     v->qualifiers = ide_qualifier_bits(q != 0 ? q : p->qualifiers);
+    if (target_family == tf_zm16 && targ_near_far_model)
+      v->flags_a |= is_far_type(p->type, false) ? IFA_FAR : IFA_NEAR;
     function->declared_parameters.push_back(v);
   }
   if (info->has_ellipsis)
@@ -213,7 +219,31 @@ a_boolean same_parameter_types(an_ide_entity *function, a_type_ptr routine_type)
   return i == function->declared_parameters.size();
 }
 
-void set_type_owner(an_ide_entity *e) {
+unsigned long count_template_args(a_template_arg_ptr args) {
+  unsigned long n = 0;
+  for (; args != nullptr; args = args->next)
+    ++n;
+  return n;
+}
+
+a_boolean is_class_template_instance(a_type_ptr type) {
+  return (type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union) &&
+         type->variant.class_struct_union.is_template_instance;
+}
+
+// The number of template arguments of a class template instance (0 for other types).
+unsigned long class_template_argument_count(a_type_ptr type) {
+  a_class_instance_name parts;
+  if (!is_class_template_instance(type) || !class_instance_name_parts(type, &parts))
+    return 0;
+  return count_template_args(parts.args);
+}
+
+// A type declared inside a function body is owned by that function; a template instance
+// belongs to no function.
+void set_type_owner(an_ide_entity *e, a_type_ptr type) {
+  if (is_class_template_instance(type))
+    return;
   if (routine_il_scope != nullptr && routine_il_scope->assoc.routine != nullptr) {
     an_ide_entity *routine = routine_il_scope->assoc.routine->source_corresp.ide_entity;
     if (routine != nullptr)
@@ -323,6 +353,7 @@ an_ide_entity *describe_type(a_type_ptr type) {
   case tk_union:
     e->type_code = type->kind == tk_class ? itc_class : type->kind == tk_struct ? itc_struct : itc_union;
     e->name = type->source_corresp.name != nullptr ? type->source_corresp.name : "";
+    e->template_argument_count = class_template_argument_count(type);
     break;
   case tk_typeref:
     e->type_code = itc_typedef;
@@ -356,23 +387,28 @@ an_ide_entity *describe_type(a_type_ptr type) {
       owner->members.push_back(e);
       e->owner = owner;
     } else {
-      set_type_owner(e);
+      set_type_owner(e, type);
     }
   }
   return e;
 }
 
-// The "N" entity of a namespace (inside its enclosing namespace's), made on first need.
+// The "N" entity of a namespace (inside its enclosing namespace's), made on first need. A
+// namespace alias has one of its own that names the aliased namespace's.
 an_ide_entity *namespace_entity(a_namespace_ptr n) {
-  if (n == nullptr || n->is_alias)
+  if (n == nullptr)
     return nullptr;
   if (n->source_corresp.ide_entity != nullptr)
     return n->source_corresp.ide_entity;
+  if (n->is_alias && n->variant.aliased == nullptr)
+    return nullptr;
   an_ide_entity *owner = namespace_entity(static_cast<a_namespace_ptr>(n->source_corresp.parent));
+  an_ide_entity *original = n->is_alias ? namespace_entity(n->variant.aliased) : nullptr;
   an_ide_entity *e = new_ide_entity(ide_namespace);
   n->source_corresp.ide_entity = e;
   e->name = n->source_corresp.name != nullptr ? n->source_corresp.name : "";
   e->owner = owner;
+  e->first_definition = original;
   return e;
 }
 
@@ -650,7 +686,11 @@ a_byte target_flags(const an_ide_entity *e) {
         flags |= IFA_RTOS_TASK;
     }
   }
-  if (target_family == tf_zm16 && type != nullptr) {
+  if (target_family == tf_zm16 && targ_near_far_model && type != nullptr && e->variable != nullptr &&
+      e->variable->is_parameter) {
+    // Parameters, like those of a prototype: far when far, near otherwise.
+    flags |= is_far_type(type, false) ? IFA_FAR : IFA_NEAR;
+  } else if (target_family == tf_zm16 && type != nullptr) {
     a_type_qualifier_set q = get_type_qualifiers_with_near_far(type);
     if (q & TQ_FAR)
       flags |= IFA_FAR;
@@ -750,6 +790,10 @@ void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an
     std::snprintf(buf, sizeof buf, "O!%lu ", e->owner->id);
     out += buf;
   }
+  if (e->kind == ide_namespace && e->first_definition != nullptr) {
+    std::snprintf(buf, sizeof buf, "ORG!%lu ", e->first_definition->id);
+    out += buf;
+  }
   if (e->type_entity != nullptr) {
     std::snprintf(buf, sizeof buf, "T!%lu ", e->type_entity->id);
     out += buf;
@@ -819,6 +863,14 @@ void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an
   }
   if (e->flags_b & IFB_VARIADIC)
     out += "VARARG ";
+  for (an_ide_entity *p : e->template_parameters) {
+    std::snprintf(buf, sizeof buf, "TPAR!%lu ", p->id);
+    out += buf;
+  }
+  if (e->template_argument_count != 0) {
+    std::snprintf(buf, sizeof buf, "TPC%lu ", e->template_argument_count);
+    out += buf;
+  }
   long module = 0;
   if (processing_element(e, &module)) {
     std::snprintf(buf, sizeof buf, "@PE@%lu ",
@@ -834,6 +886,9 @@ void complete_entities() {
   // Describing an owner may add entities: the list is walked by index.
   for (size_t i = 0; i < ide_entities.size(); ++i) {
     an_ide_entity *e = ide_entities[i].get();
+    // A function instance's arguments are kept once its declaration is made.
+    if (e->routine != nullptr)
+      e->template_argument_count = count_template_args(function_instance_template_args(e->routine));
     if (e->field != nullptr && e->owner == nullptr) {
       // A field is recorded before it joins its struct or union.
       an_ide_entity *owner = describe_type(e->field->owner_type);
@@ -846,6 +901,8 @@ void complete_entities() {
       e->size = static_cast<unsigned long>(e->described->size);
       e->alignment = e->described->alignment;
       a_type_ptr t = e->described;
+      if (is_class_template_instance(t))
+        e->template_argument_count = class_template_argument_count(t);
       if ((t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) && e->base_classes.empty() &&
           t->variant.class_struct_union.extra_info != nullptr)
         for (a_base_class_ptr b = t->variant.class_struct_union.extra_info->base_classes; b != nullptr;
