@@ -979,6 +979,8 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
         type = error_type();
     }
   }
+  if (!property && !is_error_type(type))
+    check_field_dll_interface(body->class_type, type, &position);
   a_field_ptr field = make_member_field(type, &position);
   field->source_corresp.decl_position = state->start_position;
   field->source_corresp.access = body->access;

@@ -441,6 +441,18 @@ void note_class_head_dll_attribute(a_type_ptr type, unsigned long bits) {
   info_of(type, true)->head_dll = (bits & msm_dllimport) ? 1 : 2;
 }
 
+void check_field_dll_interface(a_type_ptr class_type, a_type_ptr field_type,
+                               const a_source_position *position) {
+  if (!cpp_mode() || !microsoft)
+    return;
+  a_ms_class_info *info = info_of(class_type, false);
+  if (info == nullptr || (info->dll == 0 && info->head_dll == 0))
+    return;
+  a_type_ptr type = f_skip_typerefs(field_type);
+  if (type != nullptr && is_class_struct_union_type(type) && class_dll_attribute(type) == 0)
+    warning_at_pos(1394, position);
+}
+
 void refuse_member_dll_attribute(a_type_ptr class_type, a_decl_modifiers *modifiers,
                                  const a_source_position *position) {
   if (modifiers == nullptr || !(modifiers->modifier_bits & (msm_dllimport | msm_dllexport)))

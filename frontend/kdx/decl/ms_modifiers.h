@@ -105,6 +105,9 @@ a_byte class_dll_attribute(a_type_ptr type);
 // The dll attribute in the head of a class definition, known to its members as they are
 // declared; a member with one of its own then gets 1393 and loses it.
 void note_class_head_dll_attribute(a_type_ptr type, unsigned long bits);
+// A field of a class type without a dll attribute in a class with one: 1394.
+void check_field_dll_interface(a_type_ptr class_type, a_type_ptr field_type,
+                               const a_source_position *position);
 // A field's Microsoft modifiers: an allocate segment 914, a routine's or a dll's 1366,
 // noreturn and noinline alone 860, thread 1378; all of them dropped.
 // A routine redeclared through a qualified name keeps its dllimport or dllexport (1653 when

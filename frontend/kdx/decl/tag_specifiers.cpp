@@ -1,6 +1,7 @@
 // Struct, union and enum specifiers: the tag name and its lookup, new tags and their
 // types, and enumerator lists with their values and the enumeration's integer kind.
 #include <unordered_map>
+#include <unordered_set>
 
 #include "access_check.h"
 #include "class_decl.h"
@@ -220,6 +221,20 @@ void set_cpp_tag_membership(a_type_ptr type, int depth) {
   set_cpp_scope_membership(type->source_corresp.symbol, &type->source_corresp, depth);
 }
 
+// A member class or enumeration declared again in its class under another access
+// specifier: 936.
+void check_redeclared_tag_access(a_symbol *tag, int depth, const a_source_position *position) {
+  a_scope_stack_entry *e = scope_entry(depth);
+  a_type_ptr type = tag->kind_data.type;
+  if (e->kind != ssk_class || e->assoc_type == nullptr || e->class_body_state == nullptr ||
+      type == nullptr || !type->source_corresp.is_class_member ||
+      type->source_corresp.parent != e->assoc_type)
+    return;
+  a_class_body_state *body = static_cast<a_class_body_state *>(e->class_body_state);
+  if (type->source_corresp.access != body->access)
+    diag_at_pos_with_sym(es_discretionary_error, 936, position, tag);
+}
+
 // The scope that receives an enumeration and its enumerators: in C++ the declaration
 // scope (a class's enumerators are its members).
 int enum_scope_index() {
@@ -398,6 +413,8 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
         // A forward-declared struct defined or named as a class takes the class key.
         if (type_kind != tk_union && type->kind != type_kind && definition)
           type->kind = type_kind;
+        if ((definition || declaration_only) && !locator_is_qualified(&locator))
+          check_redeclared_tag_access(tag, depth, &locator.position);
         record_tag_use(tag, record_flags, &locator.position);
       }
     }
@@ -531,6 +548,9 @@ a_boolean class_specifier(a_boolean tag_may_be_declared, a_boolean is_typedef,
   return !*error;
 }
 
+// Enumerations declared "enum E : type;" whose enumerators are still to come.
+static std::unordered_set<a_type_ptr> undefined_opaque_enums;
+
 // C++0x "enum E : type": the integer kind underlying the enumeration, or false after 1541.
 static a_boolean scan_enum_base(an_integer_kind *kind, a_type_ptr *base_type) {
   get_token(); // ":"
@@ -650,7 +670,10 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
         return;
       }
     } else if (language_mode == lm_cplusplus && (definition || declaration_only)) {
-      tag = tag_in_scope(&locator, enum_scope_index());
+      // C++ tags share the ordinary names: an earlier "enum E : int;" of this scope.
+      tag = cpp_name_in_scope(&locator, enum_scope_index());
+      if (tag != nullptr && tag->kind != sk_enum_tag)
+        tag = nullptr;
     } else if (language_mode == lm_cplusplus) {
       // A reference finds the enumeration through the C++ scopes (a typedef naming it too).
       locator.symbol = nullptr;
@@ -672,11 +695,16 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
     }
     if (tag != nullptr) {
       type = tag->kind_data.type;
-      if (definition && !type->incomplete) {
+      // "enum E : int;" is complete before its enumerators are defined.
+      a_boolean opaque = undefined_opaque_enums.count(type) != 0;
+      if (definition && !type->incomplete && !opaque) {
         error_at_pos_with_sym(1445, &locator.position, tag);
         type = nullptr;
         reported = true;
       } else {
+        if (language_mode == lm_cplusplus && (definition || declaration_only) &&
+            !locator_is_qualified(&locator))
+          check_redeclared_tag_access(tag, enum_scope_index(), &locator.position);
         record_tag_use(tag, record_flags, &locator.position);
       }
     } else if (!definition && strict) {
@@ -694,6 +722,7 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
   *slot = type;
   if (explicit_base && type->incomplete && !definition) {
     // "enum E : short;" is complete with its base.
+    undefined_opaque_enums.insert(type);
     type->variant.integer.int_kind = base_kind;
     type->size = 0;
     type->incomplete = 0;
@@ -701,6 +730,7 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
   }
   if (!definition)
     return;
+  undefined_opaque_enums.erase(type);
   *definition_seen = true;
   get_token();
   ++stop_token_stack->stop_token_array[tok_rbrace];
