@@ -242,8 +242,8 @@ static a_boolean convert_class_operand_for_cplusplus(an_operand *operand, a_type
   return true;
 }
 
-// A pointer to function (or to member function) converted to one whose exception
-// specification allows less than the function's own.
+// A pointer to function (or to member function) converted to one whose throw() list
+// allows less than the function's own.
 static a_boolean widens_exception_specification(a_type_ptr source, a_type_ptr dest) {
   auto routine_behind = [](a_type_ptr t) -> a_type_ptr {
     a_type_ptr s = f_skip_typerefs(t);

@@ -5,8 +5,10 @@
 // typedefs of the cfront modes (473).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
+#include "error.h"
 #include "fe_run.h"
 
 namespace {
@@ -18,6 +20,13 @@ struct a_pointer_modifier_case {
 };
 
 const char *const microsoft_c = "-m --cpu=j9sxa:28 ";
+
+// Message 1077 at line 1, as the catalogue gives its text (printed with a capital first).
+const std::string automatic_based_variable_message = [] {
+  std::string text = english_error_text(1077);
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return "t.c(1):E0521077:" + text + "\n";
+}();
 
 class MicrosoftPointerModifiers : public ::testing::TestWithParam<a_pointer_modifier_case> {};
 
@@ -82,7 +91,7 @@ const a_pointer_modifier_case pointer_modifier_cases[] = {
     {"BasedOnAutomaticVariable", microsoft_c,
      {"", "int g(void) { char *l = 0; static char *s; char __based(s) *p = 0; char __based(l) *q = 0; "
           "return p == 0 && q == 0 && l == s; }\n",
-      "t.c(1):E0521077:A nonstatic local variable may not be used in a __based specification\n", 2}},
+      automatic_based_variable_message.c_str(), 2}},
     // Outside Microsoft mode they are ordinary names.
     {"OrdinaryNamesOnQk500", "-m --cpu=qk500 ",
      {"", "int __ptr32, __ptr64, __sptr, __uptr, __based;\n", "", 0}},
