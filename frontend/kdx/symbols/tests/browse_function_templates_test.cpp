@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fe_run.h"
+#include "browse_run.h"
 
 namespace {
 
@@ -18,19 +18,7 @@ const char template_source[] = "template <class T> T twice(T v);\n"
                                "};\n"
                                "int f() { return 0; }\n";
 
-std::string template_browse_lines(const std::string &kinds) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("t.cpp"), template_source);
-  a_front_end_run run =
-      run_front_end(dir, "--cpu=qk500 -n --navigation=nav.txt --navigation_kind=" + kinds + " t.cpp");
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exit_code, 0);
-  std::string text = read_file_text(dir.file("nav.txt"));
-  std::string::size_type file = text.find("file=");
-  if (file != std::string::npos)
-    text.erase(file, text.find('\n', file) + 1 - file);
-  return text;
-}
+std::string template_browse_lines(const std::string &kinds) { return browse_lines_of(template_source, kinds); }
 
 TEST(BrowseFunctionTemplates, DeclarationsAndDefinitionsGiveTheirLinesInSourceOrder) {
   const struct {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fe_run.h"
+#include "browse_run.h"
 
 namespace {
 
@@ -13,20 +13,7 @@ const char class_source[] = "class A {\npublic:\n  void pub();\n  int inl() { re
                             "protected:\n  void prot();\n  int pf;\nprivate:\n  void priv();\n  int xf;\n};\n"
                             "void A::pub() {}\nint A::sd = 0;\n";
 
-std::string browse_lines(const std::string &kinds) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("t.cpp"), class_source);
-  a_front_end_run run =
-      run_front_end(dir, "--cpu=qk500 -n --navigation=nav.txt --navigation_kind=" + kinds + " t.cpp");
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exit_code, 0);
-  std::string text = read_file_text(dir.file("nav.txt"));
-  // The file line names the scratch folder.
-  std::string::size_type file = text.find("file=");
-  if (file != std::string::npos)
-    text.erase(file, text.find('\n', file) + 1 - file);
-  return text;
-}
+std::string browse_lines(const std::string &kinds) { return browse_lines_of(class_source, kinds); }
 
 TEST(BrowseMembers, MemberLinesCarryTheirAccessAndDefinitions) {
   EXPECT_EQ(browse_lines("var_private,var_protected,var_public,cpp_func_decl,cpp_func_def,func_private,"
