@@ -296,6 +296,18 @@ TEST_F(SameCode, SamesizeLowersTheMinimum) {
                                shared.substr(0, 24) + scBytes({0x02}));
 }
 
+// A minimum below the eight bytes of the hash key: the copy at the piece's end has fewer
+// bytes left than the key reads, and its last search blocks are not made; the link goes on.
+TEST_F(SameCode, AMinimumBelowTheHashKeyLinks) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  writeFile(dir + "/v.o", scObject(scTwoCopies()));
+  LinkerRun on = link("on.abs", {"v.o"}, {"-optimize=same_code", "-samesize=2", "-message"});
+  ASSERT_EQ(on.rc, 0) << on.err;
+  EXPECT_EQ(on.err.find("4000"), std::string::npos) << on.err;
+  EXPECT_NE(on.err.find("\"_com_opt1\""), std::string::npos) << on.err;
+}
+
 // Equal bytes up to a relocation that differs: the function ends before that instruction.
 TEST_F(SameCode, ACopyEndsAtTheFirstRelocationThatDiffers) {
   if (!haveReadobj())
