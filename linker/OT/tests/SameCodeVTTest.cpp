@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -45,6 +46,11 @@ struct ScReloc {
   std::string target;
   int32_t addend = 0;
 };
+// A BSR.W at that place of the section (its displacement relocated to the target).
+struct ScBranch {
+  uint32_t at;
+  std::string target;
+};
 struct ScModule {
   std::string unit = "v.c";
   std::string section = ".text";
@@ -52,6 +58,7 @@ struct ScModule {
   std::vector<ScReloc> relocations; // R_VT_DIR32
   std::vector<std::string> undefined;
   std::function<void(IopInfo &)> more;
+  std::vector<ScBranch> branches;
 };
 
 // One ".text" of the module's functions in order; the compiler's information lists each
@@ -85,12 +92,16 @@ std::string scObject(const ScModule &m) {
   std::vector<ElfBuilder::Reloc> relocations;
   for (const ScReloc &r : m.relocations)
     relocations.push_back({r.at, 1, index[r.target], r.addend});
+  for (const ScBranch &br : m.branches)
+    relocations.push_back({br.at + 1, 10, index[br.target], 0});
+  std::sort(relocations.begin(), relocations.end(),
+            [](const ElfBuilder::Reloc &x, const ElfBuilder::Reloc &y) { return x.offset < y.offset; });
   if (!relocations.empty())
     b.rela(t, relocations);
   IopInfo info;
   info.module(0x1F, "TAG-0123456789", 0x85);
   info.section(m.section, 0x80);
-  std::string block;
+  std::map<uint32_t, std::string> entries; // in the order of their places
   at = 0;
   for (const ScFunction &f : m.functions) {
     info.functionCalls(f.name, 0, {});
@@ -103,8 +114,19 @@ std::string scObject(const ScModule &m) {
     e.push_back(0);
     e.push_back(1);
     e.resize(21, '\0');
-    block += e;
+    entries[at - 1] = e;
   }
+  for (const ScBranch &br : m.branches) {
+    std::string e;
+    iopBe(e, info.name(m.section), 4);
+    iopBe(e, br.at, 4);
+    e += std::string("\x01\x10\x03\x01", 4); // BSR.W, its displacement at byte 1
+    e.resize(21, '\0');
+    entries[br.at] = e;
+  }
+  std::string block;
+  for (const auto &e : entries)
+    block += e.second;
   info.block(0xC3, block);
   if (m.more)
     m.more(info);
@@ -513,6 +535,45 @@ TEST_F(SameCode, CallsIntoARomImageCountBothPlacesWhereItGrows) {
     LinkerRun r = link("on.abs", {"a.o", "b.o"}, words, c.start);
     ASSERT_EQ(r.rc, 0) << c.start << "\n" << r.err;
     EXPECT_EQ(r.err.find("\"_com_opt1\"") != std::string::npos, c.unified) << c.start << "\n" << r.err;
+  }
+}
+
+// A branch into another piece whose span holds both places where a ROM image grows must
+// keep room for the function twice.
+TEST_F(SameCode, ABranchOverARomImageAndItsCopyKeepsRoomForBothGrowths) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  ScModule a, b, c, d;
+  a.unit = "a.c";
+  b.unit = "b.c";
+  c.unit = "c.c";
+  d.unit = "d.c";
+  b.section = ".text2";
+  c.section = ".text3";
+  d.section = ".text4";
+  a.functions = {{"_main", scSequence() + scBytes({0x02})}};
+  b.functions = {{"_h", scSequence() + scBytes({0x02})}};
+  c.functions = {{"_k", scBytes({0x39, 0x00, 0x00, 0x02})}};
+  c.branches = {{0, "_t"}};
+  c.undefined = {"_t"};
+  d.functions = {{"_t", scBytes({0x02})}};
+  for (auto m : {std::make_pair("a.o", &a), std::make_pair("b.o", &b), std::make_pair("c.o", &c),
+                 std::make_pair("d.o", &d)})
+    writeFile(dir + "/" + m.first, scObject(*m.second));
+  struct {
+    const char *target; // the start of .text4: the BSR.W at 800 spans up to it
+    bool unified;
+  } cases[] = {
+      {"8700", true},
+      // 40 bytes of room: once the function's 33, not twice.
+      {"87D7", false},
+  };
+  for (const auto &k : cases) {
+    std::string start = std::string(".text3/800,.ram/1000,.text2/2000,.text/3000,.text4/") + k.target;
+    LinkerRun r = link("on.abs", {"a.o", "b.o", "c.o", "d.o"},
+                       {"-optimize=same_code", "-message", "-rom=.text=.ram", "-entry=_main"}, start);
+    ASSERT_EQ(r.rc, 0) << start << "\n" << r.err;
+    EXPECT_EQ(r.err.find("\"_com_opt1\"") != std::string::npos, k.unified) << start << "\n" << r.err;
   }
 }
 
