@@ -204,9 +204,10 @@ private:
   bool sameOverlay(const OBSectionSub *a, const OBSectionSub *b) const;
   OTUdSubNode *choosePiece(const CCBlock &base, const CCBlock &next, uint32_t length);
   bool callReaches(const CCBlock &block, OTUdSubNode &sub, uint32_t end, uint32_t m);
-  bool branchesKeepReach(uint64_t point, uint32_t m);
-  bool callsKeepReach(uint64_t point, uint32_t m, bool commit);
+  bool branchesKeepReach(const std::vector<uint64_t> &points, uint32_t m);
+  bool callsKeepReach(const std::vector<uint64_t> &points, uint32_t m, bool commit);
   uint32_t pieceEnd(const OTUdSubNode &sub) const;
+  std::vector<uint64_t> insertionPoints(const OBSectionSub *piece, uint32_t offset) const;
   uint64_t functionAddress(const CCEntry &entry) const;
   uint32_t insertedBetween(uint64_t a, uint64_t b) const;
   uint32_t alignedSize(const CCEntry &entry) const;
@@ -242,8 +243,7 @@ private:
 };
 
 bool OTCCOptVT::usablePiece(const OBSectionSub *piece) const {
-  return piece && !(piece->sb_status & 0x0F) && !piece->sb_absolute && piece->ss_contents &&
-         !piece->sb_ramPartner;
+  return piece && !(piece->sb_status & 0x0F) && !piece->sb_absolute && piece->ss_contents;
 }
 
 bool OTCCOptVT::usablePortion(const OTSubOpt &portion) const {
@@ -489,15 +489,26 @@ uint64_t OTCCOptVT::functionAddress(const CCEntry &entry) const {
   return cfPlaceOf(context.model, entry.sub->piece, entry.functionOffset).address;
 }
 
-// The sizes of the functions already made whose place lies between two addresses.
+// The addresses where a function placed at an offset of a piece adds its bytes: the piece
+// itself and, for a ROM image, also its run-time copy.
+std::vector<uint64_t> OTCCOptVT::insertionPoints(const OBSectionSub *piece, uint32_t offset) const {
+  std::vector<uint64_t> points;
+  if (const OBSection *section = piece->getSection())
+    points.push_back(section->sb_address + piece->sb_address + offset);
+  if (piece->sb_ramPartner)
+    points.push_back(cfPlaceOf(context.model, piece, offset).address);
+  return points;
+}
+
+// The sizes of the functions already made whose places lie between two addresses (the RAM
+// copy of a ROM image's function counts as a place of its own).
 uint32_t OTCCOptVT::insertedBetween(uint64_t a, uint64_t b) const {
   uint64_t low = std::min(a, b), high = std::max(a, b);
   uint32_t x = 0;
-  for (const CCEntry &e : entries) {
-    uint64_t p = functionAddress(e);
-    if (p > low && p <= high)
-      x += alignedSize(e);
-  }
+  for (const CCEntry &e : entries)
+    for (uint64_t p : insertionPoints(e.sub->piece, e.functionOffset))
+      if (p > low && p <= high)
+        x += alignedSize(e);
   return x;
 }
 
@@ -506,9 +517,17 @@ bool OTCCOptVT::callReaches(const CCBlock &block, OTUdSubNode &sub, uint32_t end
   CFPlace there = cfPlaceOf(context.model, sub.piece, end);
   uint64_t u = here.address, v = there.address;
   uint64_t x = insertedBetween(u, v), g = cfBetweenAlign(context.model, context.tables, here, there);
-  if (u >= v)
-    return u - v + m + x + g - 5 <= 0x800000;
-  return v - u + x + g + 3 <= 0x7FFFFB;
+  // A ROM image grows at its own end too: the call crosses that growth when it lies
+  // between the block and the function.
+  std::vector<uint64_t> points = insertionPoints(sub.piece, end);
+  bool image = points.size() == 2;
+  uint64_t own = points.empty() ? v : points.front();
+  if (u >= v) {
+    uint64_t n = image && own > v && own <= u ? 2ull * m : m;
+    return u - v + n + x + g - 5 <= 0x800000;
+  }
+  uint64_t n = image && own > u && own < v ? m : 0;
+  return v - u + n + x + g + 3 <= 0x7FFFFB;
 }
 
 void OTCCOptVT::collectSpans() {
@@ -541,19 +560,21 @@ void OTCCOptVT::collectSpans() {
     }
 }
 
-bool OTCCOptVT::branchesKeepReach(uint64_t point, uint32_t m) {
+bool OTCCOptVT::branchesKeepReach(const std::vector<uint64_t> &points, uint32_t m) {
   for (const CCSpan &s : spans) {
-    if (point <= s.low || point > s.high)
+    uint64_t n = 0;
+    for (uint64_t point : points)
+      if (point > s.low && point <= s.high)
+        n += m;
+    if (!n)
       continue;
     uint64_t span = s.high - s.low;
     if (span >= s.limit)
       return false;
-    uint64_t n = m;
-    for (const CCEntry &e : entries) {
-      uint64_t p = functionAddress(e);
-      if (p >= s.low && p <= s.high)
-        n += e.length + 1;
-    }
+    for (const CCEntry &e : entries)
+      for (uint64_t p : insertionPoints(e.sub->piece, e.functionOffset))
+        if (p >= s.low && p <= s.high)
+          n += e.length + 1;
     uint64_t g = cfBetweenAlign(context.model, context.tables, s.lowPlace, s.highPlace);
     if (s.limit - span < n + g - 1)
       return false;
@@ -561,14 +582,16 @@ bool OTCCOptVT::branchesKeepReach(uint64_t point, uint32_t m) {
   return true;
 }
 
-bool OTCCOptVT::callsKeepReach(uint64_t point, uint32_t m, bool commit) {
+bool OTCCOptVT::callsKeepReach(const std::vector<uint64_t> &points, uint32_t m, bool commit) {
   for (CCEntry &e : entries) {
     uint64_t f = functionAddress(e);
     uint64_t forward = 0, backward = 0;
-    if (e.forward && e.forwardCaller < point && f >= point)
-      forward = m;
-    else if (e.backward && f <= point && e.backwardCaller > point)
-      backward = m;
+    for (uint64_t point : points) {
+      if (e.forward && e.forwardCaller < point && f >= point)
+        forward += m;
+      else if (e.backward && f <= point && e.backwardCaller > point)
+        backward += m;
+    }
     if (forward && e.forward + forward + 3 + 1 > 0x7FFFFB)
       return false;
     if (backward && e.backward + backward > 0x800000 + 5 - 1)
@@ -603,10 +626,10 @@ OTUdSubNode *OTCCOptVT::choosePiece(const CCBlock &base, const CCBlock &next, ui
     uint32_t align = std::max<uint32_t>(piece->sb_alignment, 1);
     uint32_t m = (length + 1 + align - 1) / align * align;
     uint32_t end = pieceEnd(*sub);
-    uint64_t point = cfPlaceOf(context.model, piece, end).address;
+    std::vector<uint64_t> points = insertionPoints(piece, end);
     if (callReaches(base, *sub, end, m) && callReaches(next, *sub, end, m) &&
-        branchesKeepReach(point, m) && callsKeepReach(point, m, false)) {
-      callsKeepReach(point, m, true);
+        branchesKeepReach(points, m) && callsKeepReach(points, m, false)) {
+      callsKeepReach(points, m, true);
       return sub;
     }
   }

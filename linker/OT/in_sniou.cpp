@@ -158,12 +158,16 @@ void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStack
   std::vector<uint32_t> ownNames(info.functions.size());
   std::vector<std::vector<uint32_t>> childNames(info.functions.size());
   // A deleted function is left out, but an operating-system function is written while
-  // calls reach it.
+  // calls reach it: its record counts them.
   auto isWritten = [tables](const OTSniOwn &own) {
     if (!own.symbol->isDeleted())
       return true;
-    const OTSymOpt *o = own.rtos == 1 && tables ? tables->findSymOpt(own.symbol) : nullptr;
-    return o && o->refCount != 0;
+    if (own.rtos != 1)
+      return false;
+    const OTSymOpt *o = tables ? tables->findSymOpt(own.symbol) : nullptr;
+    if (!o)
+      CM_INTERNAL_ERROR(8038, "Target Function is not found sym_opt inf.(SNI_OWN)", "in_sniou");
+    return o->refCount != 0;
   };
   for (size_t i = 0; i < info.functions.size(); ++i) {
     checkInterrupt();

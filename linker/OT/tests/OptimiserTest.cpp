@@ -854,6 +854,47 @@ TEST_F(Optimiser, AssembledLayoutRecordsLeaveTheImage) {
   EXPECT_EQ(static_cast<uint8_t>(sni[variables + 20]), 0x10) << "a local symbol";
 }
 
+// Assembled objects whose information names sections the module no longer has a piece of
+// still link optimised: a COMDAT group the second object drops, a renamed section, and the
+// relocatable output of the two linked again.
+TEST_F(Optimiser, AssembledSectionsWithoutPiecesLeaveTheLinkGoingOn) {
+  std::string source = "\t.section .text, text\n\t.public _M\n_M:\n\tnop\n\tjmp [lp]\n"
+                       "\t.section PG, text, comdat=_g\n\t.public _g\n_g:\n\tnop\n\tjmp [lp]\n";
+  auto named = [&source](const std::string &main) {
+    std::string s = source;
+    for (size_t at; (at = s.find("_M")) != std::string::npos;)
+      s.replace(at, 2, main);
+    return s;
+  };
+  writeFile(dir + "/a.s", named("_main"));
+  writeFile(dir + "/b.s", named("_h"));
+  std::string assembled = shellWithErrors("cd " + dir + " && " + binFolder() +
+                                          "/qkasm -goptimize a.s -oa.obj && " + binFolder() +
+                                          "/qkasm -goptimize b.s -ob.obj; echo rc=$?");
+  ASSERT_NE(assembled.find("rc=0"), std::string::npos) << assembled;
+  LinkerRun r = runLinker({"-nologo", "-input=a.obj", "-input=b.obj", "-form=relocate",
+                           "-output=r.vod"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  struct {
+    const char *title;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"a dropped group", {"-input=a.obj", "-input=b.obj", "-start=.text,PG/1000"}},
+      {"a renamed section", {"-input=a.obj", "-rename=.text=.foo", "-start=.foo,PG/1000"}},
+      {"a relocatable output", {"-input=r.vod", "-start=.text,PG/1000"}},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> words{"-nologo", "-output=on.abs", "-optimize", "-entry=_main"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    std::remove((dir + "/on.abs").c_str());
+    r = runLinker(words, dir);
+    EXPECT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    EXPECT_EQ(r.err.find("4000"), std::string::npos) << c.title << "\n" << r.err;
+    EXPECT_TRUE(exists(dir + "/on.abs")) << c.title;
+  }
+}
+
 // The listing's COUNTS column shows the references the optimiser counted for each symbol
 // (with "reference" or "struct" shown); without them it shows an asterisk.
 TEST_F(Optimiser, ListingShowsTheReferenceCounts) {

@@ -6,11 +6,17 @@
 
 #include "../../tests/ElfBuilder.h"
 #include "../../tests/LinkerTestSupport.h"
+#include "OB/OBModel.h"
+#include "OB/OBSymbolList.h"
+#include "OT/in_devtb.h"
+#include "OT/in_tbl.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -237,6 +243,32 @@ TEST_F(OsCalls, NoFreeGeneratedModuleNameStopsTheLink) {
   EXPECT_EQ(r.rc, 1);
   EXPECT_NE(r.err.find("\nF0563203:Reserved module name \"qklink_generates\"\n"), std::string::npos) << r.err;
   EXPECT_FALSE(exists(dir + "/t.abs"));
+}
+
+// An operating-system function stays in the stack information while its record counts
+// calls of it: a deleted one without a record stops the writer before it makes the file.
+// (The generated functions get their records when they are made, so no link meets this.)
+TEST(OsCallsDeathTest, ADeletedOperatingSystemFunctionWithoutItsRecordIsInternalError8038) {
+  // A folder of its own: the dying child removes the folders the support made.
+  std::string dir = "/tmp/qklinktest_sni_XXXXXX";
+  ASSERT_NE(mkdtemp(&dir[0]), nullptr);
+  OBModel model;
+  OTTables tables;
+  OTSettings settings;
+  settings.sniName = dir + "/t.sni";
+  OBSymbol *s = OBSymbolList::at(model.symbols.addSymbol(OB_HASH_GLOBAL, "_os_function"));
+  ASSERT_NE(s, nullptr);
+  s->sy_status |= OB_SYM_DELETE;
+  OTStackInfo info;
+  OTSniOwn own;
+  own.symbol = s;
+  own.rtos = 1;
+  info.functions.push_back(own);
+  EXPECT_EXIT(in_SNI_All_Outp_Control(model, settings, info, &tables), testing::ExitedWithCode(1),
+              "C0564000:Internal error : \\(8038\\) \"File:in_sniou.cpp Line:[0-9]+ / Target "
+              "Function is not found sym_opt inf\\.\\(SNI_OWN\\)\" / \"in_sniou\"");
+  EXPECT_FALSE(exists(settings.sniName));
+  std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -45,6 +46,11 @@ struct ScReloc {
   std::string target;
   int32_t addend = 0;
 };
+// A BSR.W at that place of the section (its displacement relocated to the target).
+struct ScBranch {
+  uint32_t at;
+  std::string target;
+};
 struct ScModule {
   std::string unit = "v.c";
   std::string section = ".text";
@@ -52,6 +58,7 @@ struct ScModule {
   std::vector<ScReloc> relocations; // R_VT_DIR32
   std::vector<std::string> undefined;
   std::function<void(IopInfo &)> more;
+  std::vector<ScBranch> branches;
 };
 
 // One ".text" of the module's functions in order; the compiler's information lists each
@@ -85,12 +92,16 @@ std::string scObject(const ScModule &m) {
   std::vector<ElfBuilder::Reloc> relocations;
   for (const ScReloc &r : m.relocations)
     relocations.push_back({r.at, 1, index[r.target], r.addend});
+  for (const ScBranch &br : m.branches)
+    relocations.push_back({br.at + 1, 10, index[br.target], 0});
+  std::sort(relocations.begin(), relocations.end(),
+            [](const ElfBuilder::Reloc &x, const ElfBuilder::Reloc &y) { return x.offset < y.offset; });
   if (!relocations.empty())
     b.rela(t, relocations);
   IopInfo info;
   info.module(0x1F, "TAG-0123456789", 0x85);
   info.section(m.section, 0x80);
-  std::string block;
+  std::map<uint32_t, std::string> entries; // in the order of their places
   at = 0;
   for (const ScFunction &f : m.functions) {
     info.functionCalls(f.name, 0, {});
@@ -103,8 +114,19 @@ std::string scObject(const ScModule &m) {
     e.push_back(0);
     e.push_back(1);
     e.resize(21, '\0');
-    block += e;
+    entries[at - 1] = e;
   }
+  for (const ScBranch &br : m.branches) {
+    std::string e;
+    iopBe(e, info.name(m.section), 4);
+    iopBe(e, br.at, 4);
+    e += std::string("\x01\x10\x03\x01", 4); // BSR.W, its displacement at byte 1
+    e.resize(21, '\0');
+    entries[br.at] = e;
+  }
+  std::string block;
+  for (const auto &e : entries)
+    block += e.second;
   info.block(0xC3, block);
   if (m.more)
     m.more(info);
@@ -118,6 +140,36 @@ std::string scObject(const ScModule &m) {
 
 std::string scLe4(uint32_t v) {
   return scBytes({int(v & 0xFF), int(v >> 8 & 0xFF), int(v >> 16 & 0xFF), int(v >> 24)});
+}
+
+// The function table of a stack information file: each function's address and callees.
+struct ScSniFunction {
+  uint32_t address = 0;
+  std::vector<std::string> callees;
+};
+std::map<std::string, ScSniFunction> scSniFunctions(const std::string &sni) {
+  auto le = [&sni](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+      v = (v << 8) | static_cast<uint8_t>(sni[at + i]);
+    return v;
+  };
+  std::map<std::string, ScSniFunction> functions;
+  if (sni.size() < 12)
+    return functions;
+  uint32_t directory = le(8);
+  uint32_t at = le(directory + 24 + 4), end = at + le(directory + 24 + 8);
+  uint32_t strings = le(directory + 60 + 4);
+  auto name = [&](uint32_t offset) { return std::string(sni.c_str() + strings + offset); };
+  while (at + 32 <= end && end <= sni.size()) {
+    ScSniFunction &f = functions[name(le(at))];
+    f.address = le(at + 12);
+    uint32_t calls = le(at + 28);
+    for (uint32_t k = 0; k < calls; ++k)
+      f.callees.push_back(name(le(at + 32 + 28 * k + 16)));
+    at += 32 + 28 * calls;
+  }
+  return functions;
 }
 
 struct SameCode : ::testing::Test {
@@ -266,6 +318,18 @@ TEST_F(SameCode, SamesizeLowersTheMinimum) {
                                shared.substr(0, 24) + scBytes({0x02}));
 }
 
+// A minimum below the eight bytes of the hash key: the copy at the piece's end has fewer
+// bytes left than the key reads, and its last search blocks are not made; the link goes on.
+TEST_F(SameCode, AMinimumBelowTheHashKeyLinks) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  writeFile(dir + "/v.o", scObject(scTwoCopies()));
+  LinkerRun on = link("on.abs", {"v.o"}, {"-optimize=same_code", "-samesize=2", "-message"});
+  ASSERT_EQ(on.rc, 0) << on.err;
+  EXPECT_EQ(on.err.find("4000"), std::string::npos) << on.err;
+  EXPECT_NE(on.err.find("\"_com_opt1\""), std::string::npos) << on.err;
+}
+
 // Equal bytes up to a relocation that differs: the function ends before that instruction.
 TEST_F(SameCode, ACopyEndsAtTheFirstRelocationThatDiffers) {
   if (!haveReadobj())
@@ -396,6 +460,120 @@ TEST_F(SameCode, CopiesInTwoModules) {
                                   scBytes({0x05}) + scLe4(function - h).substr(0, 3) +
                                   scBytes({0x02}));
     EXPECT_EQ(symbol("on.abs", "_h"), h);
+  }
+}
+
+// Code of a ROM image runs from its RAM copy: the function goes to the image's end, the
+// calls count from the RAM addresses, and the copy grows with the image.
+TEST_F(SameCode, ARomImageReceivesTheFunctionAndItsRunTimeCopyFollows) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  writeFile(dir + "/v.o", scObject(scTwoCopies()));
+  LinkerRun on = link("on.abs", {"v.o"},
+                      {"-optimize=same_code", "-message", "-rom=.text=.ram", "-list=on.map",
+                       "-stack"},
+                      ".text/1000,.ram/2000");
+  ASSERT_EQ(on.rc, 0) << on.err;
+  EXPECT_NE(on.err.find("\"_com_opt1\" created by optimization"), std::string::npos) << on.err;
+  // As in a link without the pair, with the address of _f taken in RAM.
+  EXPECT_EQ(text("on.abs"), scBytes({0x39, 0x08, 0x00, 0x02, 0x39, 0x04, 0x00, 0x02}) +
+                                scSequence(0x2004) + scBytes({0x02}));
+  EXPECT_EQ(symbol("on.abs", "_com_opt1"), 0x2008);
+  EXPECT_EQ(symbol("on.abs", "_com_opt1", "Size"), 33);
+  EXPECT_EQ(symbol("on.abs", "_f"), 0x2004);
+  Readobj elf = readobj(dir + "/on.abs");
+  ASSERT_NE(elf.named("Section", ".ram"), nullptr);
+  EXPECT_EQ(elf.named("Section", ".ram")->number("Size"), 8 + 33);
+  std::string map = readFile(dir + "/on.map");
+  EXPECT_NE(map.find(".ram\n                                  00002000  00002028        29"),
+            std::string::npos)
+      << map;
+  // The stack information gives the function at its RAM address, and both calls of it.
+  std::map<std::string, ScSniFunction> sni = scSniFunctions(readFile(dir + "/on.sni"));
+  ASSERT_EQ(sni.count("_com_opt1"), 1u);
+  EXPECT_EQ(sni["_com_opt1"].address, 0x2008u);
+  EXPECT_EQ(sni["_main"].callees, std::vector<std::string>{"_com_opt1"});
+  EXPECT_EQ(sni["_f"].callees, std::vector<std::string>{"_com_opt1"});
+  EXPECT_EQ(sni["_f"].address, 0x2004u);
+}
+
+// A function put into a ROM image adds its bytes twice: at the image's end and at the end
+// of its RAM copy. A call that passes over both, or over the image's end on its way to the
+// copy, must reach with both growths counted; a call from code that runs in RAM counts from
+// there.
+TEST_F(SameCode, CallsIntoARomImageCountBothPlacesWhereItGrows) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  ScModule a, b;
+  a.unit = "a.c";
+  b.unit = "b.c";
+  b.section = ".text2";
+  a.functions = {{"_main", scSequence() + scBytes({0x02})}};
+  b.functions = {{"_h", scSequence() + scBytes({0x02})}};
+  writeFile(dir + "/a.o", scObject(a));
+  writeFile(dir + "/b.o", scObject(b));
+  struct {
+    const char *start, *rom;
+    bool unified;
+  } cases[] = {
+      // The copy in .text2 calls back over the image's end to its RAM copy: twice 33 bytes.
+      {".ram/1000,.text/100000,.text2/800FDF", "-rom=.text=.ram", true},
+      {".ram/1000,.text/100000,.text2/800FE0", "-rom=.text=.ram", false},
+      // Forward to the RAM copy over the image's end: once 33 bytes more than the call.
+      {".text2/1000,.text/2000,.ram/800FB9", "-rom=.text=.ram", true},
+      {".text2/1000,.text/2000,.ram/800FBA", "-rom=.text=.ram", false},
+      // Without the ROM image the same distance needs no room for the growth.
+      {".text/1000,.text2/801000", nullptr, true},
+      // The copy in a ROM image runs in RAM: its call to .text counts from there.
+      {".text/1000,.text2/100,.ram/801000", "-rom=.text2=.ram", true},
+      {".text/1000,.text2/100,.ram/801001", "-rom=.text2=.ram", false},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> words{"-optimize=same_code", "-message"};
+    if (c.rom)
+      words.push_back(c.rom);
+    LinkerRun r = link("on.abs", {"a.o", "b.o"}, words, c.start);
+    ASSERT_EQ(r.rc, 0) << c.start << "\n" << r.err;
+    EXPECT_EQ(r.err.find("\"_com_opt1\"") != std::string::npos, c.unified) << c.start << "\n" << r.err;
+  }
+}
+
+// A branch into another piece whose span holds both places where a ROM image grows must
+// keep room for the function twice.
+TEST_F(SameCode, ABranchOverARomImageAndItsCopyKeepsRoomForBothGrowths) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  ScModule a, b, c, d;
+  a.unit = "a.c";
+  b.unit = "b.c";
+  c.unit = "c.c";
+  d.unit = "d.c";
+  b.section = ".text2";
+  c.section = ".text3";
+  d.section = ".text4";
+  a.functions = {{"_main", scSequence() + scBytes({0x02})}};
+  b.functions = {{"_h", scSequence() + scBytes({0x02})}};
+  c.functions = {{"_k", scBytes({0x39, 0x00, 0x00, 0x02})}};
+  c.branches = {{0, "_t"}};
+  c.undefined = {"_t"};
+  d.functions = {{"_t", scBytes({0x02})}};
+  for (auto m : {std::make_pair("a.o", &a), std::make_pair("b.o", &b), std::make_pair("c.o", &c),
+                 std::make_pair("d.o", &d)})
+    writeFile(dir + "/" + m.first, scObject(*m.second));
+  struct {
+    const char *target; // the start of .text4: the BSR.W at 800 spans up to it
+    bool unified;
+  } cases[] = {
+      {"8700", true},
+      // 40 bytes of room: once the function's 33, not twice.
+      {"87D7", false},
+  };
+  for (const auto &k : cases) {
+    std::string start = std::string(".text3/800,.ram/1000,.text2/2000,.text/3000,.text4/") + k.target;
+    LinkerRun r = link("on.abs", {"a.o", "b.o", "c.o", "d.o"},
+                       {"-optimize=same_code", "-message", "-rom=.text=.ram", "-entry=_main"}, start);
+    ASSERT_EQ(r.rc, 0) << start << "\n" << r.err;
+    EXPECT_EQ(r.err.find("\"_com_opt1\"") != std::string::npos, k.unified) << start << "\n" << r.err;
   }
 }
 
