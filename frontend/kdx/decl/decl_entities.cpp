@@ -602,12 +602,24 @@ void declare_old_style_parameter(a_decl_parse_state *state, a_locator *name) {
   entry->position = name->position;
 }
 
+// A variable named by a template-id ("int f<int>;"): 891, and the name declares nothing.
+static a_boolean refuse_template_id_variable_name(a_locator *name) {
+  if (!(name->flags & LF_TEMPLATE_ID) || is_error_locator(name))
+    return false;
+  a_source_position position = name->position;
+  error_at_pos(891, &position);
+  make_error_locator(name);
+  name->position = position;
+  return true;
+}
+
 void variable_declaration_step(a_decl_parse_state *state, a_locator *name,
                                a_boolean at_file_level) {
   (void)at_file_level;
   check_type_specifier(state, name, false);
   if (state->specifier_flags & dsf_inline)
     error_at_pos(325, &state->inline_position);
+  refuse_template_id_variable_name(name);
   if (!(state->declarator_flags & drf_name) || is_error_locator(name) ||
       name->header == nullptr) {
     if (curr_token == tok_assign) {
@@ -622,6 +634,13 @@ void variable_declaration_step(a_decl_parse_state *state, a_locator *name,
 }
 
 void decl_variable(a_decl_parse_state *state, a_locator *name) {
+  if (refuse_template_id_variable_name(name)) {
+    if (curr_token == tok_assign) {
+      get_token();
+      skip_to_curr_stop_token();
+    }
+    return;
+  }
   a_type_ptr type = state->declared_type != nullptr ? state->declared_type : error_type();
   // A class instance is instantiated to learn whether it is abstract.
   if (language_mode == lm_cplusplus && state->storage_class != sc_extern &&
