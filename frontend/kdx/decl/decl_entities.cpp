@@ -894,6 +894,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     misra_declaration.file_scope = file_scope;
     misra_declaration.has_initializer = has_initializer;
     misra_declaration.storage_class = storage_class;
+    misra_declaration.entity = variable;
+    misra_declaration.header = name->header;
     check_misra_variable_declaration(misra_declaration);
   }
   if (symbol != nullptr) {

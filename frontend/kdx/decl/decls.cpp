@@ -888,6 +888,11 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     misra.block_scope = !decl_scope_is_namespace_level() && scope_entry(depth)->kind != ssk_class;
     misra.unnamed_parameter = (func_info->flags & DPR_UNNAMED_PARAM) != 0;
     misra.storage_class = storage_class;
+    // A routine of C++ classes has no declaration of its own outside its class.
+    if (routine->storage_class != sc_static && scope_entry(depth)->kind != ssk_class)
+      misra.entity = routine;
+    misra.header = locator->header;
+    misra.is_inline = routine->is_inline;
     check_misra_routine_declaration(misra);
   }
   if (state != nullptr)
