@@ -516,7 +516,10 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
                                    prior != nullptr, body_follows,
                                    (state->specifier_flags & dsf_inline) != 0);
       check_routine_kind(routine, symbol, prior != nullptr, &name->position);
-      assign_section_to_routine(routine);
+      // A routine keeps the sections its definition gave it: a later declaration does not
+      // move its code.
+      if (body_follows || !routine->has_definition)
+        assign_section_to_routine(routine);
     }
     if (symbol != nullptr && symbol->kind == sk_routine && !body_follows &&
         (storage_class == sc_extern || storage_class == sc_unspecified))
