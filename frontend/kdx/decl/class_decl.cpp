@@ -3082,6 +3082,7 @@ a_type_ptr make_predeclared_class_type(const char *name, a_type_kind kind) {
   restore_region(saved);
   type->incomplete = 1;
   type->source_corresp.name = name;
+  set_class_type_linkage(type, false);
   add_to_types_list_of_scope(type, il_header.file_scope);
   return type;
 }

@@ -189,4 +189,9 @@ a_field_ptr make_member_field(a_type_ptr type, const a_source_position *position
 void append_field_to_type(a_type_ptr type, a_field_ptr *last_field, int *member_count,
                           a_field_ptr field);
 
+// C++: the linkage of a class or enumeration's name: external for a named one (or an unnamed
+// one that a typedef names) outside function bodies, none for the others.
+void set_class_type_linkage(a_type_ptr type, a_boolean named_by_typedef);
+
 #endif
+

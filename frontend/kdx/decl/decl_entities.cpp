@@ -516,7 +516,10 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
                                    prior != nullptr, body_follows,
                                    (state->specifier_flags & dsf_inline) != 0);
       check_routine_kind(routine, symbol, prior != nullptr, &name->position);
-      assign_section_to_routine(routine);
+      // A routine keeps the sections its definition gave it: a later declaration does not
+      // move its code.
+      if (body_follows || !routine->has_definition)
+        assign_section_to_routine(routine);
     }
     if (symbol != nullptr && symbol->kind == sk_routine && !body_follows &&
         (storage_class == sc_extern || storage_class == sc_unspecified))
@@ -602,12 +605,24 @@ void declare_old_style_parameter(a_decl_parse_state *state, a_locator *name) {
   entry->position = name->position;
 }
 
+// A variable named by a template-id ("int f<int>;"): 891, and the name declares nothing.
+static a_boolean refuse_template_id_variable_name(a_locator *name) {
+  if (!(name->flags & LF_TEMPLATE_ID) || is_error_locator(name))
+    return false;
+  a_source_position position = name->position;
+  error_at_pos(891, &position);
+  make_error_locator(name);
+  name->position = position;
+  return true;
+}
+
 void variable_declaration_step(a_decl_parse_state *state, a_locator *name,
                                a_boolean at_file_level) {
   (void)at_file_level;
   check_type_specifier(state, name, false);
   if (state->specifier_flags & dsf_inline)
     error_at_pos(325, &state->inline_position);
+  refuse_template_id_variable_name(name);
   if (!(state->declarator_flags & drf_name) || is_error_locator(name) ||
       name->header == nullptr) {
     if (curr_token == tok_assign) {
@@ -622,6 +637,13 @@ void variable_declaration_step(a_decl_parse_state *state, a_locator *name,
 }
 
 void decl_variable(a_decl_parse_state *state, a_locator *name) {
+  if (refuse_template_id_variable_name(name)) {
+    if (curr_token == tok_assign) {
+      get_token();
+      skip_to_curr_stop_token();
+    }
+    return;
+  }
   a_type_ptr type = state->declared_type != nullptr ? state->declared_type : error_type();
   // A class instance is instantiated to learn whether it is abstract.
   if (language_mode == lm_cplusplus && state->storage_class != sc_extern &&
@@ -875,6 +897,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     misra_declaration.file_scope = file_scope;
     misra_declaration.has_initializer = has_initializer;
     misra_declaration.storage_class = storage_class;
+    misra_declaration.entity = variable;
+    misra_declaration.header = name->header;
     check_misra_variable_declaration(misra_declaration);
   }
   if (symbol != nullptr) {

@@ -2,9 +2,15 @@
 // how their declarations agree, and how deep their pointers nest.
 #include "decl_misra.h"
 
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
 #include "fe_options.h"
 #include "lexical.h"
 #include "misra.h"
+#include "misra_info.h"
+#include "symbol_tbl.h"
 #include "types.h"
 
 namespace {
@@ -13,7 +19,40 @@ bool misra_on() { return misra2004_checking || misra2012_checking; }
 
 bool in_header_file() { return include_depth > 0; }
 
+// Rule 8.5 (2012): the file of each external object's or function's first declaration in
+// this unit, "" for the primary source.
+std::unordered_map<const void *, std::string> first_declaration_files;
+
+// An external object or function declared (not defined): in another file than its first
+// declaration of this unit, or, for the first, in another file than the one the information
+// file names for the other units' declaration ("*" there accepts any file).
+void check_external_declaration_file(const void *entity, const a_symbol_header *header,
+                                     const a_source_position *position) {
+  if (!misra2012_checking || entity == nullptr || misra_info_being_read)
+    return;
+  const char *name = misra_header_name_of_position(position);
+  std::string file = name != nullptr ? name : "";
+  auto inserted = first_declaration_files.insert({entity, file});
+  if (!inserted.second) {
+    if (inserted.first->second != file)
+      report_misra2012_rule_at_pos(8, 5, position);
+    return;
+  }
+  const char *other = header != nullptr ? header->misra_external_text : nullptr;
+  if (other != nullptr && std::strcmp(other, "*") != 0 && file != other)
+    report_misra2012_rule_at_pos(8, 5, position);
+}
+
+// Rule 8.6 (2012): an external definition in a header defines the identifier once in every
+// unit that includes it.
+void check_external_definition_place(const a_source_position *position) {
+  if (misra2012_checking && !misra_info_being_read && in_header_file())
+    report_misra2012_rule_at_pos(8, 6, position);
+}
+
 } // namespace
+
+void misra_declarations_unit_init() { first_declaration_files.clear(); }
 
 void check_misra_routine_declaration(const a_misra_routine_declaration &d) {
   if (!misra_on() || d.implicit || d.type == nullptr)
@@ -41,9 +80,13 @@ void check_misra_routine_declaration(const a_misra_routine_declaration &d) {
     report_misra2004_rule_at_pos(8, 11, at);
     report_misra2012_rule_at_pos(8, 8, at);
   }
+  if (!d.definition && d.storage_class != sc_static)
+    check_external_declaration_file(d.entity, d.header, at);
   if (d.definition) {
     if (d.storage_class != sc_static && (!d.has_earlier || d.earlier_incompatible))
       report_misra2012_rule_at_pos(8, 4, at);
+    if (d.storage_class != sc_static && !d.is_inline)
+      check_external_definition_place(at);
     if (in_header_file())
       report_misra2004_rule_at_pos(8, 5, at);
     if (extra->has_ellipsis)
@@ -65,6 +108,10 @@ void check_misra_variable_declaration(const a_misra_variable_declaration &d) {
     report_misra2004_rule_at_pos(8, 5, at);
   if (d.file_scope && d.storage_class == sc_unspecified && d.has_initializer && !d.has_earlier)
     report_misra2012_rule_at_pos(8, 4, at);
+  if (d.storage_class == sc_extern && !d.has_initializer)
+    check_external_declaration_file(d.entity, d.header, at);
+  if (d.file_scope && d.storage_class == sc_unspecified)
+    check_external_definition_place(at);
 }
 
 void check_misra_array_size(a_type_ptr type, a_storage_class storage_class,

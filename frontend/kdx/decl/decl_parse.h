@@ -255,7 +255,7 @@ void forget_anonymous_union_objects();
 // pointer to far void.
 void use_far_void_pointer_result(a_type_ptr routine_type);
 // C++: a variable or routine with linkage declared with a local type (544 variable, 545
-// function).
+// function), or with a type without linkage (961 variable, 962 function).
 void check_local_type_use(a_symbol *symbol, const a_source_position *position);
 // At an identifier: whether it names a named address space (option named_address_spaces).
 a_boolean identifier_names_address_space();

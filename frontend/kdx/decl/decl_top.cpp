@@ -32,6 +32,7 @@
 #include "scope_stk.h"
 #include "stdc_pragma.h"
 #include "symbol_ref.h"
+#include "stubs.h"
 #include "token_cache.h"
 #include "types.h"
 
@@ -341,19 +342,35 @@ void use_far_void_pointer_result(a_type_ptr routine_type) {
   routine->variant.routine.return_type = copy_type_qualifiers(far_result, result);
 }
 
+// Whether a template is being declared, defined or instantiated here.
+static a_boolean declaring_in_template_context() {
+  if (template_decl_scope_index != -1 || instantiation_context_depth > 0)
+    return true;
+  for (int i = scope_stk_top; i >= 0; --i) {
+    a_scope_kind kind = scope_entry(i)->kind;
+    if (kind == ssk_template_declaration || kind == ssk_template_instantiation ||
+        kind == ssk_instantiation_boundary)
+      return true;
+  }
+  return false;
+}
+
 void check_local_type_use(a_symbol *symbol, const a_source_position *position) {
   a_type_ptr type = nullptr;
   a_boolean function = false;
   switch (symbol->kind) {
   case sk_variable:
-    // A block's variable has linkage only when declared extern.
+    // A block's variable has linkage only when declared extern; a static one (a const one
+    // of a namespace too) has none outside its unit.
     if (symbol->kind_data.variable == nullptr ||
-        (symbol->kind_data.variable->storage_class != sc_extern && !decl_scope_is_namespace_level()))
+        (symbol->kind_data.variable->storage_class != sc_extern && !decl_scope_is_namespace_level()) ||
+        symbol->kind_data.variable->storage_class == sc_static)
       return;
     type = symbol->kind_data.variable->type;
     break;
   case sk_routine:
-    if (symbol->kind_data.routine == nullptr || symbol->kind_data.routine->compiler_declared)
+    if (symbol->kind_data.routine == nullptr || symbol->kind_data.routine->compiler_declared ||
+        symbol->kind_data.routine->storage_class == sc_static)
       return;
     type = symbol->kind_data.routine->type;
     function = true;
@@ -368,11 +385,17 @@ void check_local_type_use(a_symbol *symbol, const a_source_position *position) {
   default:
     return;
   }
-  if (type == nullptr || is_error_type(type) || !type_involves_local_type_or_vla(type))
+  if (type == nullptr || is_error_type(type))
     return;
-  a_boolean lenient =
-      cfront_2_1 || cfront_3_0 || (microsoft && (function || microsoft_version < 1200));
-  diag_at_pos(lenient ? es_warning : es_discretionary_error, function ? 545 : 544, position);
+  // A local type can be named only in a block (a class instance made in one is not local).
+  if (!decl_scope_is_namespace_level() && type_involves_local_type_or_vla(type)) {
+    a_boolean lenient =
+        cfront_2_1 || cfront_3_0 || (microsoft && (function || microsoft_version < 1200));
+    diag_at_pos(lenient ? es_warning : es_discretionary_error, function ? 545 : 544, position);
+  } else if (type_involves_no_linkage_type(type)) {
+    a_diag_severity severity = strict ? strict_severity : function ? es_warning : es_remark;
+    diag_at_pos(severity, function ? 962 : 961, position);
+  }
 }
 
 a_boolean identifier_names_address_space() {
@@ -608,10 +631,12 @@ int parse_declaration_body(a_decl_parse_state *state_in, a_boolean at_file_level
         typedef_declaration_step(&state, &name);
       else
         variable_declaration_step(&state, &name, at_file_level);
-      // Only a block's "extern" declaration can name a local class and have linkage.
-      if (language_mode == lm_cplusplus && !kr_parameters && !at_file_level &&
-          state.storage_class == sc_extern && state.symbol != nullptr &&
-          instantiation_scope_index == -1 && !(state.specifier_flags & dsf_error))
+      // In a block only an "extern" declaration has linkage. What a template's declaration
+      // or instance declares is checked with the template.
+      if (language_mode == lm_cplusplus && !kr_parameters &&
+          (at_file_level ? !declaring_in_template_context() : state.storage_class == sc_extern) &&
+          state.symbol != nullptr && instantiation_scope_index == -1 &&
+          !(state.specifier_flags & dsf_error))
         check_local_type_use(state.symbol, &name.position);
       if (!kr_parameters && !(state.specifier_flags & dsf_error))
         attach_attributes_to_symbol(&state.attributes, state.symbol);

@@ -980,6 +980,67 @@ a_boolean parameter_list_follows() {
   return curr_token == tok_identifier && language_mode != lm_cplusplus;
 }
 
+// Whether an unqualified name declared outside a class names a function template here.
+static a_boolean names_function_template(const a_locator *name) {
+  a_locator l = *name;
+  l.symbol = nullptr;
+  a_symbol *s = resolve_projections(id_lookup(&l, 0));
+  if (s != nullptr && s->kind == sk_overloaded_function) {
+    for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next)
+      if (resolve_projections(f) != nullptr && resolve_projections(f)->kind == sk_function_template)
+        return true;
+    return false;
+  }
+  return s != nullptr && s->kind == sk_function_template;
+}
+
+// Whether a coalesced name is a class template's name with its argument list ("A<int>"),
+// which stands as the instance's own name.
+static a_boolean names_class_instance(const a_locator *name) {
+  a_symbol *s = name->symbol;
+  if (s == nullptr || (name->qual_flags & (LQ_QUALIFIED | LQ_GLOBAL_QUALIFIED)) ||
+      (s->kind != sk_class_or_struct_tag && s->kind != sk_union_tag) || s->header != name->header)
+    return false;
+  a_type_ptr type = s->kind_data.type;
+  return type != nullptr && is_class_struct_union_type(type) &&
+         type->variant.class_struct_union.is_template_instance;
+}
+
+// "int f<int>;": a function template's name and an argument list, not followed by a
+// parameter list, is read as one template-id name, which no variable may have. The list is
+// passed over and the name marked; a list that does not close before the declaration ends is
+// left to the usual messages.
+static void scan_template_id_name(a_declarator_scan *scan) {
+  if (curr_token != tok_lt || !names_function_template(scan->name))
+    return;
+  a_token_cache cache;
+  init_token_cache(&cache, 0);
+  a_token_nesting nesting;
+  int angles = 0;
+  do {
+    a_token_kind code = curr_token;
+    if (nesting.at_top()) {
+      if (code == tok_lt)
+        ++angles;
+      else if (code == tok_gt)
+        --angles;
+      else if (code == tok_shift_right)
+        angles -= 2;
+      else if (code == tok_semicolon || code == tok_lbrace || code == tok_rbrace)
+        break;
+    }
+    nesting.note(code);
+    cache_curr_token(&cache);
+    get_token();
+  } while (angles > 0 && curr_token != tok_end_of_source);
+  if (angles > 0 || curr_token == tok_lparen) {
+    rescan_token_cache(&cache);
+    return;
+  }
+  clear_token_cache(&cache);
+  scan->name->flags |= LF_TEMPLATE_ID;
+}
+
 void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part> *parts,
                           int level, a_pending_convention *handed_out) {
   if (++declarator_nesting > max_declarator_nesting)
@@ -1056,7 +1117,10 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
   if (!nested && !scan->name_seen) {
     if ((scan->options & dro_name_allowed) && curr_token == tok_identifier &&
         language_mode == lm_cplusplus && (curr_token_locator.qual_flags & LQ_SCANNER_BIT)) {
+      a_boolean instance_name = names_class_instance(&curr_token_locator);
       *scan->name = curr_token_locator;
+      if (instance_name && !(scan->options & (dro_member_lookup | dro_typedef | dro_parameter)))
+        scan->name->flags |= LF_TEMPLATE_ID;
       scan->name->symbol = nullptr;
       scan->name->position = curr_token_pos;
       scan->state->declarator_flags |= drf_name;
@@ -1071,6 +1135,9 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
       scan->state->declarator_flags |= drf_name;
       scan->name_seen = true;
       get_token();
+      if (language_mode == lm_cplusplus &&
+          !(scan->options & (dro_member_lookup | dro_typedef | dro_parameter)))
+        scan_template_id_name(scan);
     } else if ((scan->options & dro_name_allowed) && !(scan->options & dro_abstract_allowed)) {
       ++stop_token_stack->stop_token_array[tok_lparen];
       ++stop_token_stack->stop_token_array[tok_lbracket];

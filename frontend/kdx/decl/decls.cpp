@@ -888,6 +888,11 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     misra.block_scope = !decl_scope_is_namespace_level() && scope_entry(depth)->kind != ssk_class;
     misra.unnamed_parameter = (func_info->flags & DPR_UNNAMED_PARAM) != 0;
     misra.storage_class = storage_class;
+    // A routine of C++ classes has no declaration of its own outside its class.
+    if (routine->storage_class != sc_static && scope_entry(depth)->kind != ssk_class)
+      misra.entity = routine;
+    misra.header = locator->header;
+    misra.is_inline = routine->is_inline;
     check_misra_routine_declaration(misra);
   }
   if (state != nullptr)
@@ -938,6 +943,12 @@ void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr clas
   a_symbol *symbol = enter_typedef(typeref, locator, decl_scope_index, false);
   check_misra_scope_identifier(symbol, decl_scope_index, sc_typedef, true, true, true);
   link_symbol_and_il_entry(symbol, typeref);
+  // "typedef struct {...} S;": the first typedef that names an unnamed class or enumeration
+  // gives it linkage.
+  if (cpp && type->source_corresp.name == nullptr && type->source_corresp.name_linkage == nlk_none &&
+      ((type->kind >= tk_class && type->kind <= tk_union) ||
+       (type->kind == tk_integer && type->variant.integer.is_enum)))
+    set_class_type_linkage(type, true);
   // A namespace's typedef is its member: "N::T" and its using-directives find it.
   if (cpp && decl_scope_index > 0 &&
       (scope_entry(decl_scope_index)->kind == ssk_namespace ||

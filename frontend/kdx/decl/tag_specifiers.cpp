@@ -84,6 +84,7 @@ a_type_ptr make_tag_type(a_symbol_kind kind, a_type_kind type_kind, a_locator *l
     symbol = make_unnamed_tag_symbol(kind, &locator->position);
   }
   link_symbol_and_il_entry(symbol, type);
+  set_class_type_linkage(type, false);
   note_declaration_reference(symbol);
   if (record_flags & RFL_DECLARATION)
     record_symbol_declaration(record_flags, symbol, &locator->position);
@@ -152,6 +153,22 @@ a_boolean kind_holding(long long low, long long high, a_boolean huge, a_boolean 
 }
 
 } // namespace
+
+void set_class_type_linkage(a_type_ptr type, a_boolean named_by_typedef) {
+  if (language_mode != lm_cplusplus || type == nullptr)
+    return;
+  a_boolean tag_type = (type->kind >= tk_class && type->kind <= tk_union) ||
+                       (type->kind == tk_integer && type->variant.integer.is_enum);
+  if (!tag_type)
+    internal_error("set_class_type_linkage: not a class or enumeration");
+  // A member type of a class without linkage (a local class too) is found through its
+  // enclosing class; a class instance belongs to its template's namespace wherever it was
+  // first named.
+  a_boolean named = type->source_corresp.name != nullptr || named_by_typedef;
+  a_boolean instance = type->kind != tk_integer && type->variant.class_struct_union.is_template_instance;
+  a_boolean local = type->source_corresp.is_local && !type->source_corresp.is_class_member && !instance;
+  type->source_corresp.name_linkage = named && !local ? nlk_cpp : nlk_none;
+}
 
 namespace {
 

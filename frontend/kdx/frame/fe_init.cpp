@@ -8,6 +8,7 @@
 #include "misra_info.h"
 #include "ms_attributes.h"
 #include "class_decl.h"
+#include "decl_misra.h"
 #include "cmd_line.h"
 #include "error.h"
 #include "fe_init.h"
@@ -414,6 +415,7 @@ void fe_init_per_unit(int primary) {
   exprutil_unit_init();
   statements_unit_init();
   class_decl_unit_init();
+  misra_declarations_unit_init();
   init_attribute_table();
   layout_unit_init();
   macro_unit_init();

@@ -143,8 +143,12 @@ TEST(MisraInfoFile, SharedHeaderNamesAreNoCrossUnitReuse) {
                                     "int use(void) { return shared; }\n");
   ASSERT_EQ(misra_info_compile(dir, "c1.c").exit_code, 0);
   a_front_end_run run = misra_info_compile(dir, "c2.c");
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exit_code, 0);
+  // The header c1 declared "shared" in is c2's first one too; the second header declares it
+  // in another file (rule 8.5).
+  EXPECT_EQ(run.err,
+            "h2.h(1):M0523086:Rule 8.5: an external object or function must be declared once in "
+            "one file\n");
+  EXPECT_EQ(run.exit_code, 1);
   std::string text = read_file_text(dir.file("info.h"));
   // The typedef and the tag name the header they come from; a typedef of its own tag names
   // it for both; an external object declared in two headers has "*".

@@ -63,6 +63,7 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
       templ->class_kind == tk_union ? sk_union_tag : sk_class_or_struct_tag, &locator, 0, &quiet);
   symbol->decl_position = templ->symbol->decl_position;
   link_symbol_and_il_entry(symbol, type);
+  set_class_type_linkage(type, false);
   add_to_types_list(type, 0);
   inst->type = type;
   inst->symbol = symbol;
