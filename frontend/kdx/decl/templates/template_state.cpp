@@ -238,6 +238,7 @@ void release_unit_templates() {
   specialized_members.clear();
   explicit_template_uses.clear();
   instance_templates.clear();
+  release_guiding_declarations();
   instance_template_arg_lists.clear();
   dependent_names.clear();
   measured_operands.clear();

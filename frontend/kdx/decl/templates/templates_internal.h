@@ -961,6 +961,17 @@ void name_unnamed_template_params(a_class_template_info *templ, const a_class_te
 void rename_template_params(a_token_cache *tokens, const a_class_template_info &from,
                             const a_class_template_info &to);
 a_boolean declared_inline(const a_function_template_info *info);
+// guiding_declarations.cpp
+// Whether the template gives exactly the function type: its parameters and its result; the
+// deduced arguments then go to `deduced`.
+a_boolean is_match_for_function_template(a_function_template_info *info, a_type_ptr routine_type,
+                                         std::vector<a_template_arg_value> *deduced);
+// With "guiding_decls": a plain function declared before the template (`function`, or each
+// of the set `functions`) whose type the template gives exactly becomes its instance.
+void record_predeclared_template_function(a_function_template_info *info, a_symbol *function,
+                                          const a_source_position *position);
+void record_predeclared_template_functions(a_function_template_info *info, a_symbol *functions);
+void release_guiding_declarations();
 a_function_template_info *friend_definition_of(const a_function_template_info *info);
 a_boolean friend_defines_namespace_template(a_symbol *friend_template);
 a_boolean instance_declaration_befriended(a_type_ptr owner);
