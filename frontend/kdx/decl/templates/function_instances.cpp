@@ -1281,6 +1281,8 @@ a_boolean load_implicit_include(a_function_template_info *info) {
 } // namespace
 
 void define_pending_function_instances() {
+  if (primary_template_state == nullptr)
+    unit_declarations_read = true;
   // The prelinker's requests decide, besides the unit's own uses, what it defines.
   setup_template_files();
   name_exported_templates();
