@@ -60,6 +60,9 @@ void record_predeclared_template_function(a_function_template_info *info, a_symb
   if (function->kind != sk_routine || function->kind_data.routine == nullptr)
     return;
   a_routine_ptr routine = function->kind_data.routine;
+  // No instance has C linkage.
+  if (routine_has_c_linkage(routine))
+    return;
   auto known = guided.find(function);
   if (known != guided.end())
     return; // linked already, to this template or another

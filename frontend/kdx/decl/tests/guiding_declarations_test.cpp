@@ -50,6 +50,10 @@ const a_cpp_snippet_case guiding_cases[] = {
      "template <class T> int f(T) { return 1; }\nint f(int) { return 2; }\n",
      "t.cpp(2):E0520799:Specializing function \"f<int>\" without \"template<>\" syntax is nonstandard\n",
      2, -1},
+    {"functions of C linkage are no instances", "--cpu=qk500 --guiding_decls --no_old_specializations",
+     "extern \"C\" void f(int) {}\ntemplate <class T> void f(T) {}\n"
+     "extern \"C\" void f(long) {}\nvoid g() { f(1); f(2L); }\n",
+     "t.cpp(3):E0520338:More than one instance of overloaded function \"f\" has \"C\" linkage\n", 2, 0},
     {"old specializations allow both definitions", "--cpu=qk500 --guiding_decls",
      "void f(int) {}\ntemplate <class T> void f(T) {}\nvoid g(long) {}\n"
      "template <class T> void g(T) {}\nvoid g(char) {}\nvoid u() { f(1); g(2L); g('c'); }\n",
