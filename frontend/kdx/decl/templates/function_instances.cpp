@@ -1268,8 +1268,9 @@ a_boolean load_implicit_include(a_function_template_info *info) {
 }
 
 // A class template defined in a header whose instance has a member function that the unit
-// calls (or whose address it takes) and that nothing defines: the header's
-// template-definition file is read, once per header. True when a file was read.
+// calls (or whose address it takes, or a virtual one of a complete instance) and that nothing
+// defines: the header's template-definition file is read, once per header. True when a file
+// was read.
 a_boolean load_implicit_includes_for_class_members() {
   if (!implicit_include)
     return false;
@@ -1277,12 +1278,14 @@ a_boolean load_implicit_includes_for_class_members() {
   collect_namespace_scopes(il_header.file_scope, scopes);
   for (an_il_scope_ptr scope : scopes)
     for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
-      if (!(r->called || r->address_taken) || r->has_definition || r->is_pure_virtual ||
-          r->compiler_generated)
+      if (r->has_definition || r->is_pure_virtual || r->compiler_generated)
         continue;
       a_class_instance *inst = member_of_class_instance(r->source_corresp);
       if (inst == nullptr || inst->explicit_specialization || inst->templ == nullptr ||
           inst->templ->symbol == nullptr)
+        continue;
+      // A virtual member of a complete instance: its class's table of virtual functions needs it.
+      if (!(r->called || r->address_taken || (r->is_virtual && !inst->type->incomplete)))
         continue;
       if (load_definition_file_of_header_at(inst->templ->symbol->decl_position.seq))
         return true;

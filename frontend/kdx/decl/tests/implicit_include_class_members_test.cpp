@@ -46,32 +46,54 @@ const char main_source[] =
     "  return 0;\n"
     "}\n";
 
+struct a_class_member_program {
+  const char *what;
+  const char *header, *definitions, *main_source; // inc/box.h, inc/box.CC, main.cpp
+  const char *output;
+  const char *undefined; // a name the link misses without the option
+};
+
+// Only a virtual member comes from the definition file: the instance's table of virtual
+// functions needs it, though nothing calls it by name.
+const a_class_member_program programs[] = {
+    {"members of every kind", header, definitions, main_source, "8 0 44 15\n", "twice__12Box__tm__2_iCFv"},
+    {"a virtual member alone",
+     "struct Shape { virtual int id() const { return 0; } virtual ~Shape() {} };\n"
+     "template <class T> struct Box : Shape {\n  Box() {}\n  virtual int id() const;\n};\n",
+     "template <class T> int Box<T>::id() const { return 40 + (int)sizeof(T); }\n",
+     "extern \"C\" int printf(const char *, ...);\n#include \"box.h\"\n"
+     "int main() { Box<short> b; Shape *s = &b; printf(\"%d\\n\", s->id()); return 0; }\n",
+     "42\n", "__vtbl__12Box__tm__2_s"},
+};
+
 TEST(ImplicitIncludeOfClassTemplateMembers, MembersFromTheDefinitionFileRunAsGppBuildsThem) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
-  std::string program = main_source;
-  const std::string include = "#include \"box.h\"\n";
-  program.replace(program.find(include), include.size(), std::string(header) + definitions);
-  const a_gpp_reference &reference = gpp_reference_run(program);
-  ASSERT_EQ(reference.error, "");
-  ASSERT_EQ(reference.output, "8 0 44 15\n");
-  a_scratch_folder dir;
-  std::filesystem::create_directories(dir.file("inc"));
-  write_file_text(dir.file("inc/box.h"), header);
-  write_file_text(dir.file("inc/box.CC"), definitions);
-  write_file_text(dir.file("main.cpp"), main_source);
-  const std::string words = "'" + qk_bin_dir() + "' '" + dir.file("main.cpp") + "' '" + dir.file("ours") +
-                            "' -I '" + dir.file("inc") + "'";
-  int status = -1;
-  std::string ours = cpp_compile_and_run(dir, words + " --implicit_include", &status);
-  EXPECT_EQ(ours, reference.output) << read_file_text(dir.file("run.err"));
-  EXPECT_EQ(status, reference.status);
-  // Without the option the members stay undefined: the program does not link.
-  cpp_compile_and_run(dir, words, &status);
-  EXPECT_EQ(status, 95);
-  EXPECT_NE(read_file_text(dir.file("run.err")).find("undefined reference to 'twice__12Box__tm__2_iCFv'"),
-            std::string::npos)
-      << read_file_text(dir.file("run.err"));
+  for (const a_class_member_program &p : programs) {
+    std::string program = p.main_source;
+    const std::string include = "#include \"box.h\"\n";
+    program.replace(program.find(include), include.size(), std::string(p.header) + p.definitions);
+    const a_gpp_reference &reference = gpp_reference_run(program);
+    ASSERT_EQ(reference.error, "") << p.what;
+    ASSERT_EQ(reference.output, p.output) << p.what;
+    a_scratch_folder dir;
+    std::filesystem::create_directories(dir.file("inc"));
+    write_file_text(dir.file("inc/box.h"), p.header);
+    write_file_text(dir.file("inc/box.CC"), p.definitions);
+    write_file_text(dir.file("main.cpp"), p.main_source);
+    const std::string words = "'" + qk_bin_dir() + "' '" + dir.file("main.cpp") + "' '" + dir.file("ours") +
+                              "' -I '" + dir.file("inc") + "'";
+    int status = -1;
+    std::string ours = cpp_compile_and_run(dir, words + " --implicit_include", &status);
+    EXPECT_EQ(ours, reference.output) << p.what << "\n" << read_file_text(dir.file("run.err"));
+    EXPECT_EQ(status, reference.status) << p.what;
+    // Without the option the members stay undefined: the program does not link.
+    cpp_compile_and_run(dir, words, &status);
+    EXPECT_EQ(status, 95) << p.what;
+    EXPECT_NE(read_file_text(dir.file("run.err")).find(std::string("undefined reference to '") + p.undefined + "'"),
+              std::string::npos)
+        << p.what << "\n" << read_file_text(dir.file("run.err"));
+  }
 }
 
 } // namespace
