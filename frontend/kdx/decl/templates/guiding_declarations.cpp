@@ -88,10 +88,10 @@ void record_predeclared_template_function(a_function_template_info *info, a_symb
       diag_at_pos_with_sym(es_discretionary_error, strict ? 799 : 795, position, function);
     return;
   }
-  // The function takes the template's linkage and its "inline".
+  // The function takes the template's linkage (553 at the function) and its "inline".
   a_boolean template_static = declared_static(info);
   if (template_static != (routine->storage_class == sc_static)) {
-    warning_at_pos_with_sym(553, position, function);
+    warning_at_pos_with_sym(553, &function->decl_position, function);
     routine->storage_class = template_static ? sc_static : sc_extern;
   }
   if (declared_inline(info)) {

@@ -33,7 +33,7 @@ const a_cpp_snippet_case guiding_cases[] = {
      "inline void h(int, int);\ntemplate <class T> void h(T) {}\n", "", 0, -1},
     {"a static function declared before an extern template", "--cpu=qk500 --guiding_decls",
      "static void k(int);\ntemplate <class T> void k(T) {}\nvoid u() { k(1); }\n",
-     "t.cpp(2):W0520553:External/internal linkage conflict for function \"k(int)\" (declared at line 1)\n",
+     "t.cpp(1):W0520553:External/internal linkage conflict for function \"k(int)\" (declared at line 1)\n",
      1, -1},
     {"the static function without guiding declarations is never defined", "--cpu=qk500",
      "static void k(int);\ntemplate <class T> void k(T) {}\nvoid u() { k(1); }\n",
