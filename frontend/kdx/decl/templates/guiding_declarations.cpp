@@ -1,9 +1,9 @@
 // Guiding declarations ("guiding_decls"): a plain function declared before a function
 // template that could generate it becomes that template's instance, and a plain function
 // declared after the template declares the template's instance of its type.
+#include "symbol_ref.h"
 #include "templates.h"
 #include "templates_internal.h"
-#include "symbol_ref.h"
 
 namespace {
 
@@ -12,7 +12,8 @@ std::unordered_map<a_symbol *, std::pair<a_function_template_info *, a_function_
 
 // "static" before the template's name.
 a_boolean declared_static(const a_function_template_info *info) {
-  for (a_cached_token *t = info->definition.first; t != nullptr && t != info->name_token; t = t->next)
+  for (a_cached_token *t = info->definition.first; t != nullptr && t != info->name_token;
+       t = t->next)
     if (t->code == kw_static)
       return true;
   return false;
@@ -32,11 +33,12 @@ a_boolean is_match_for_function_template(a_function_template_info *info, a_type_
   a_type_ptr type = f_skip_typerefs(routine_type);
   if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
     return false;
-  if (info->member_of != nullptr || info->conversion_tokens.first != nullptr || info->is_constructor ||
-      type->variant.routine.extra_info->has_ellipsis != info->has_ellipsis)
+  if (info->member_of != nullptr || info->conversion_tokens.first != nullptr ||
+      info->is_constructor || type->variant.routine.extra_info->has_ellipsis != info->has_ellipsis)
     return false;
   std::vector<a_type_ptr> declared;
-  for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr; p = p->next)
+  for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr;
+       p = p->next)
     declared.push_back(p->type);
   a_type_ptr result = type->variant.routine.return_type;
   std::vector<a_template_arg_value> args;
@@ -106,7 +108,8 @@ void record_predeclared_template_function(a_function_template_info *info, a_symb
 }
 
 void record_predeclared_template_functions(a_function_template_info *info, a_symbol *functions) {
-  if (!guiding_applies() || info->member_of != nullptr || info->friend_of != nullptr || functions == nullptr)
+  if (!guiding_applies() || info->member_of != nullptr || info->friend_of != nullptr ||
+      functions == nullptr)
     return;
   if (functions->kind == sk_overloaded_function) {
     for (a_symbol *f = functions->kind_data.overload_first; f != nullptr; f = f->next)
@@ -116,8 +119,8 @@ void record_predeclared_template_functions(a_function_template_info *info, a_sym
   }
 }
 
-a_symbol *guided_template_instance(a_symbol *functions, a_type_ptr routine_type, a_boolean definition,
-                                   const a_source_position *position) {
+a_symbol *guided_template_instance(a_symbol *functions, a_type_ptr routine_type,
+                                   a_boolean definition, const a_source_position *position) {
   if (!guiding_applies() || functions == nullptr)
     return nullptr;
   std::vector<a_symbol *> templates;
@@ -160,4 +163,6 @@ a_symbol *guided_template_instance(a_symbol *functions, a_type_ptr routine_type,
   return inst->symbol;
 }
 
-void release_guiding_declarations() { guided.clear(); }
+void release_guiding_declarations() {
+  guided.clear();
+}

@@ -21,16 +21,20 @@ const char independent_calls[] =
     "X operator+(X a, double) { printf(\"+ double\\n\"); return a; }\n"
     "template <class T> void f1(T) { h(X(), 1); X() + 1; }\n"
     "template <class T> void f2(T) { typename T::type x = 0; h(X(), 1); X() + 1; (void)x; }\n"
-    "template <class T> struct A { void m() { typename T::type y = 0; h(X(), 2); X() + 1; (void)y; } void n(); };\n"
+    "template <class T> struct A { void m() { typename T::type y = 0; h(X(), 2); X() + 1; (void)y; "
+    "} void n(); };\n"
     "template <class T> void A<T>::n() { typename T::type y = 0; h(X(), 3); X() + 1; (void)y; }\n"
     "template <class T> struct C { void m() { h(X(), 4); X() + 1; } };\n"
     "template <class T, template <class> class TT> void tt(T) { h(X(), 5); X() + 1; }\n"
     "void h(X, int) { printf(\"h int\\n\"); }\n"
     "X operator+(X a, int) { printf(\"+ int\\n\"); return a; }\n"
     "struct S { typedef int type; };\n"
-    "int main() { printf(\"f1\\n\"); f1(1); printf(\"f2\\n\"); f2(S()); A<S> a; printf(\"A::m\\n\"); a.m(); printf(\"A::n\\n\"); a.n(); C<int> c; printf(\"C::m\\n\"); c.m(); printf(\"tt\\n\"); tt<int, C>(1); return 0; }\n";
+    "int main() { printf(\"f1\\n\"); f1(1); printf(\"f2\\n\"); f2(S()); A<S> a; "
+    "printf(\"A::m\\n\"); a.m(); printf(\"A::n\\n\"); a.n(); C<int> c; printf(\"C::m\\n\"); c.m(); "
+    "printf(\"tt\\n\"); tt<int, C>(1); return 0; }\n";
 
-TEST(DependentNameBindingOfUnreadDefinitions, IndependentCallsAndOperatorsKeepTheDefinitionsChoice) {
+TEST(DependentNameBindingOfUnreadDefinitions,
+     IndependentCallsAndOperatorsKeepTheDefinitionsChoice) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
   expect_cpp_program_runs_as_gpp(independent_calls, " --dep_name", "independent calls");

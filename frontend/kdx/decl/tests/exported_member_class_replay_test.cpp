@@ -13,15 +13,15 @@
 
 namespace {
 
-const char header[] =
-    "extern \"C\" int printf(const char *, ...);\n"
-    "export template <class T> struct C { struct In; };\n"
-    "export template <class T> struct D { template <class U> struct M; };\n"
-    "export template <class T> int use(T x);\n";
+const char header[] = "extern \"C\" int printf(const char *, ...);\n"
+                      "export template <class T> struct C { struct In; };\n"
+                      "export template <class T> struct D { template <class U> struct M; };\n"
+                      "export template <class T> int use(T x);\n";
 
 const char definitions[] =
     "template <class T> struct C<T>::In { T v; int f() const { return (int)v * 2; } };\n"
-    "template <class T> template <class U> struct D<T>::M { U u; int g() const { return (int)u + (int)sizeof(T); } };\n"
+    "template <class T> template <class U> struct D<T>::M { U u; int g() const { return (int)u + "
+    "(int)sizeof(T); } };\n"
     "export template <class T> int use(T x) {\n"
     "  typename C<T>::In i; i.v = x;\n"
     "  typename D<T>::template M<char> m; m.u = 1;\n"
@@ -39,10 +39,12 @@ TEST(ExportedMemberClassesReplayed, AMemberClassOnlyTheOtherSourceDefinesRunsAsG
   write_file_text(dir.file("q.h"), header);
   write_file_text(dir.file("tdir/lib.cpp"), std::string("#include \"../q.h\"\n") + definitions);
   // The exporting compilation writes tdir/lib.et, which the using compilation reads.
-  std::string cmd = "cd '" + dir.file("tdir") + "' && '" + qk_bin_dir() +
-                    "/qkfront' -n --cif --cpu=qk500 --little_endian --init_data l.int --blk l.blk "
-                    "--filename l.fnm --obj_full_path l.obj --src_full_path lib.cpp -o l.bc --export "
-                    "--instantiate=used lib.cpp >'" + dir.file("l.err") + "' 2>&1";
+  std::string cmd =
+      "cd '" + dir.file("tdir") + "' && '" + qk_bin_dir() +
+      "/qkfront' -n --cif --cpu=qk500 --little_endian --init_data l.int --blk l.blk "
+      "--filename l.fnm --obj_full_path l.obj --src_full_path lib.cpp -o l.bc --export "
+      "--instantiate=used lib.cpp >'" +
+      dir.file("l.err") + "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("l.err"));
   write_file_text(dir.file("t.cpp"), std::string("#include \"q.h\"\n") + main_source);
   // g++ has no exported templates: its program has the definitions in the one source.
@@ -55,15 +57,17 @@ TEST(ExportedMemberClassesReplayed, AMemberClassOnlyTheOtherSourceDefinesRunsAsG
   write_file_text(dir.file("ref.cpp"), plain + plain_definitions + main_source);
   int expected_status = -1, status = -1;
   std::string expected = cpp_compile_and_run(
-      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
+      dir,
+      "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
       &expected_status);
   ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
   ASSERT_EQ(expected, "1005 603\n");
-  std::string ours = cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" +
-                                                  dir.file("ours") + "' --export --exported_template_file='" +
-                                                  dir.file("t.et") + "' --template_directory='" +
-                                                  dir.file("tdir") + "'",
-                                         &status);
+  std::string ours = cpp_compile_and_run(
+      dir,
+      "'" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" + dir.file("ours") +
+          "' --export --exported_template_file='" + dir.file("t.et") + "' --template_directory='" +
+          dir.file("tdir") + "'",
+      &status);
   EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, expected_status);
 }

@@ -25,7 +25,8 @@ const a_cpp_snippet_case guiding_cases[] = {
      TWO_TEMPLATES "void f(int);\n", "", 0, -1},
     {"an inline function declared before a template that is not inline",
      "--cpu=qk500 --guiding_decls", "inline void h(int);\ntemplate <class T> void h(T) {}\n",
-     "t.cpp(2):W0520657:Inline specification is incompatible with previous \"h\" (declared at line 1)\n",
+     "t.cpp(2):W0520657:Inline specification is incompatible with previous \"h\" (declared at line "
+     "1)\n",
      1, -1},
     {"the inline function without guiding declarations", "--cpu=qk500",
      "inline void h(int);\ntemplate <class T> void h(T) {}\n", "", 0, 1},
@@ -33,7 +34,8 @@ const a_cpp_snippet_case guiding_cases[] = {
      "inline void h(int, int);\ntemplate <class T> void h(T) {}\n", "", 0, -1},
     {"a static function declared before an extern template", "--cpu=qk500 --guiding_decls",
      "static void k(int);\ntemplate <class T> void k(T) {}\nvoid u() { k(1); }\n",
-     "t.cpp(1):W0520553:External/internal linkage conflict for function \"k(int)\" (declared at line 1)\n",
+     "t.cpp(1):W0520553:External/internal linkage conflict for function \"k(int)\" (declared at "
+     "line 1)\n",
      1, -1},
     {"the static function without guiding declarations is never defined", "--cpu=qk500",
      "static void k(int);\ntemplate <class T> void k(T) {}\nvoid u() { k(1); }\n",
@@ -46,14 +48,18 @@ const a_cpp_snippet_case guiding_cases[] = {
      "--cpu=qk500 --guiding_decls --no_old_specializations",
      "template <class T> int f(T) { return 1; }\nint f(int) { return 2; }\n",
      "t.cpp(2):E0520795:Specializing function \"f<int>\" requires \"template<>\" syntax\n", 2, -1},
-    {"the function defined after the template in strict mode", "--cpu=qk500 --guiding_decls --strict",
+    {"the function defined after the template in strict mode",
+     "--cpu=qk500 --guiding_decls --strict",
      "template <class T> int f(T) { return 1; }\nint f(int) { return 2; }\n",
-     "t.cpp(2):E0520799:Specializing function \"f<int>\" without \"template<>\" syntax is nonstandard\n",
+     "t.cpp(2):E0520799:Specializing function \"f<int>\" without \"template<>\" syntax is "
+     "nonstandard\n",
      2, -1},
-    {"functions of C linkage are no instances", "--cpu=qk500 --guiding_decls --no_old_specializations",
+    {"functions of C linkage are no instances",
+     "--cpu=qk500 --guiding_decls --no_old_specializations",
      "extern \"C\" void f(int) {}\ntemplate <class T> void f(T) {}\n"
      "extern \"C\" void f(long) {}\nvoid g() { f(1); f(2L); }\n",
-     "t.cpp(3):E0520338:More than one instance of overloaded function \"f\" has \"C\" linkage\n", 2, 0},
+     "t.cpp(3):E0520338:More than one instance of overloaded function \"f\" has \"C\" linkage\n", 2,
+     0},
     {"old specializations allow both definitions", "--cpu=qk500 --guiding_decls",
      "void f(int) {}\ntemplate <class T> void f(T) {}\nvoid g(long) {}\n"
      "template <class T> void g(T) {}\nvoid g(char) {}\nvoid u() { f(1); g(2L); g('c'); }\n",
@@ -103,7 +109,8 @@ TEST(GuidingDeclarations, AGuidedProgramRunsWithTheTemplatesInstances) {
   a_scratch_folder dir(guided_program);
   write_file_text(dir.file("p.cpp"), guided_program);
   int status = -1;
-  std::string words = "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'";
+  std::string words =
+      "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'";
   std::string ours = cpp_compile_and_run(dir, words + " --guiding_decls", &status);
   EXPECT_EQ(ours, reference.output) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, 0);
@@ -111,7 +118,8 @@ TEST(GuidingDeclarations, AGuidedProgramRunsWithTheTemplatesInstances) {
   // of their own that nothing defines: the program does not link.
   cpp_compile_and_run(dir, words, &status);
   EXPECT_EQ(status, 95) << read_file_text(dir.file("run.err"));
-  EXPECT_NE(read_file_text(dir.file("run.err")).find("undefined reference to 'show__Fl'"), std::string::npos);
+  EXPECT_NE(read_file_text(dir.file("run.err")).find("undefined reference to 'show__Fl'"),
+            std::string::npos);
 }
 
 } // namespace

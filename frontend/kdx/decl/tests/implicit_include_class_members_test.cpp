@@ -12,19 +12,18 @@
 
 namespace {
 
-const char header[] =
-    "#ifndef BOX_H\n"
-    "#define BOX_H\n"
-    "struct Shape { virtual int id() const { return 0; } virtual ~Shape() {} };\n"
-    "template <class T> struct Box : Shape {\n"
-    "  T v;\n"
-    "  Box(T x);\n"
-    "  T twice() const;\n"
-    "  static T zero();\n"
-    "  virtual int id() const;\n"
-    "  struct In { int k; int get() const; };\n"
-    "};\n"
-    "#endif\n";
+const char header[] = "#ifndef BOX_H\n"
+                      "#define BOX_H\n"
+                      "struct Shape { virtual int id() const { return 0; } virtual ~Shape() {} };\n"
+                      "template <class T> struct Box : Shape {\n"
+                      "  T v;\n"
+                      "  Box(T x);\n"
+                      "  T twice() const;\n"
+                      "  static T zero();\n"
+                      "  virtual int id() const;\n"
+                      "  struct In { int k; int get() const; };\n"
+                      "};\n"
+                      "#endif\n";
 
 const char definitions[] =
     "template <class T> Box<T>::Box(T x) : v(x) {}\n"
@@ -56,7 +55,8 @@ struct a_class_member_program {
 // Only a virtual member comes from the definition file: the instance's table of virtual
 // functions needs it, though nothing calls it by name.
 const a_class_member_program programs[] = {
-    {"members of every kind", header, definitions, main_source, "8 0 44 15\n", "twice__12Box__tm__2_iCFv"},
+    {"members of every kind", header, definitions, main_source, "8 0 44 15\n",
+     "twice__12Box__tm__2_iCFv"},
     {"a virtual member alone",
      "struct Shape { virtual int id() const { return 0; } virtual ~Shape() {} };\n"
      "template <class T> struct Box : Shape {\n  Box() {}\n  virtual int id() const;\n};\n",
@@ -81,8 +81,8 @@ TEST(ImplicitIncludeOfClassTemplateMembers, MembersFromTheDefinitionFileRunAsGpp
     write_file_text(dir.file("inc/box.h"), p.header);
     write_file_text(dir.file("inc/box.CC"), p.definitions);
     write_file_text(dir.file("main.cpp"), p.main_source);
-    const std::string words = "'" + qk_bin_dir() + "' '" + dir.file("main.cpp") + "' '" + dir.file("ours") +
-                              "' -I '" + dir.file("inc") + "'";
+    const std::string words = "'" + qk_bin_dir() + "' '" + dir.file("main.cpp") + "' '" +
+                              dir.file("ours") + "' -I '" + dir.file("inc") + "'";
     int status = -1;
     std::string ours = cpp_compile_and_run(dir, words + " --implicit_include", &status);
     EXPECT_EQ(ours, reference.output) << p.what << "\n" << read_file_text(dir.file("run.err"));
@@ -90,9 +90,11 @@ TEST(ImplicitIncludeOfClassTemplateMembers, MembersFromTheDefinitionFileRunAsGpp
     // Without the option the members stay undefined: the program does not link.
     cpp_compile_and_run(dir, words, &status);
     EXPECT_EQ(status, 95) << p.what;
-    EXPECT_NE(read_file_text(dir.file("run.err")).find(std::string("undefined reference to '") + p.undefined + "'"),
+    EXPECT_NE(read_file_text(dir.file("run.err"))
+                  .find(std::string("undefined reference to '") + p.undefined + "'"),
               std::string::npos)
-        << p.what << "\n" << read_file_text(dir.file("run.err"));
+        << p.what << "\n"
+        << read_file_text(dir.file("run.err"));
   }
 }
 
