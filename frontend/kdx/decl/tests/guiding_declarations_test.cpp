@@ -5,11 +5,22 @@
 // which the guiding declarations choose the instances that run.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "cpp_snippet_cases.h"
+#include "error.h"
 
 namespace {
+
+// Warning 657 at line 2 naming "h" of line 1, as the catalogue gives its text (printed with a
+// capital first).
+const std::string inline_incompatible_message = [] {
+  std::string text = english_error_text(657);
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  text.replace(text.find("%nod"), 4, "\"h\" (declared at line 1)");
+  return "t.cpp(2):W0520657:" + text + "\n";
+}();
 
 #define TWO_TEMPLATES "template <class T> void f(T);\ntemplate <class T> void f(T *);\n"
 
@@ -25,9 +36,7 @@ const a_cpp_snippet_case guiding_cases[] = {
      TWO_TEMPLATES "void f(int);\n", "", 0, -1},
     {"an inline function declared before a template that is not inline",
      "--cpu=qk500 --guiding_decls", "inline void h(int);\ntemplate <class T> void h(T) {}\n",
-     "t.cpp(2):W0520657:Inline specification is incompatible with previous \"h\" (declared at line "
-     "1)\n",
-     1, -1},
+     inline_incompatible_message.c_str(), 1, -1},
     {"the inline function without guiding declarations", "--cpu=qk500",
      "inline void h(int);\ntemplate <class T> void h(T) {}\n", "", 0, 1},
     {"an inline function whose type the template does not give", "--cpu=qk500 --guiding_decls",
