@@ -25,6 +25,7 @@
 #include "target.h"
 #include "trans_unit.h"
 #include "target_specifiers.h"
+#include "templates.h"
 #include "types.h"
 
 #define DECLS_ASSERT(cond, text)                                                                   \
@@ -518,6 +519,17 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
                                                                                 : nullptr)) {
       overload_set = earlier;
       earlier = nullptr;
+    }
+  }
+  // With "guiding_decls" a function declared after templates of its name that give its type
+  // declares their instance (not one of C linkage, which no instance has).
+  if (language_mode == lm_cplusplus && guiding_decls && earlier == nullptr && overload_set != nullptr &&
+      !implicit && !(decl_kind & SRK_FRIEND) && locator->qualifier == nullptr &&
+      decl_scope_is_namespace_level() && !(func_info->caller_flags & DPR_CALLER_COMPILER_MADE) &&
+      (innermost_scope()->linkage & SLK_LINKAGE_MASK) != linkage_c) {
+    if (a_symbol *instance = guided_template_instance(overload_set, routine_type, definition, &locator->position)) {
+      earlier = instance;
+      overload_set = nullptr;
     }
   }
   a_boolean erroneous = false;

@@ -120,6 +120,12 @@ std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
 // two templates give it and neither template is more specialized.
 a_symbol *function_template_instance_for_type(a_symbol *templ, a_type_ptr routine_type,
                                               a_boolean *ambiguous = nullptr);
+// With "guiding_decls": a plain function declared after function templates of its name
+// (`functions`, a template or a set) declares the instance of the one template that gives
+// exactly its type (872 when more than one does; a definition is that instance's
+// specialization, 795). Null when no template gives it.
+a_symbol *guided_template_instance(a_symbol *functions, a_type_ptr routine_type, a_boolean definition,
+                                   const a_source_position *position);
 // The one function a name designates: a plain function, or a function template named with
 // explicit arguments ("f<int>") for all the parameters of exactly one of its overloads; null
 // for a set, and for a template whose arguments fit no overload or more than one. A member

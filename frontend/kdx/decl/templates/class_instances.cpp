@@ -181,6 +181,15 @@ void read_member_class_of_instance(a_type_ptr type, a_class_instance *inst, a_ty
   --templ->instantiation_depth;
 }
 
+// An instance of an exported class template whose member class (or member class template)
+// this unit does not define, needed while the instances are defined (an exported definition
+// read here names it): the sources that define the template's members may be compiled now.
+// Not in the middle of the unit's own declarations, nor from a further unit.
+a_boolean only_other_source_may_define(const a_class_instance *inst) {
+  return inst->source == inst->templ && inst->templ->exported && unit_declarations_read &&
+         curr_trans_unit == primary_trans_unit && primary_template_state == nullptr;
+}
+
 // A member class of an instance declared in its class and defined outside it (or defined in
 // it, its body held): read from that definition once a complete type is needed.
 void instantiate_member_class_of_instance(a_type_ptr type) {
@@ -213,6 +222,10 @@ void instantiate_member_class_of_instance(a_type_ptr type) {
   for (const auto &d : inst->source->member_class_definitions)
     if (!d->is_template && d->path == path)
       def = d.get();
+  if (def == nullptr && only_other_source_may_define(inst) && take_exported_members_of(inst->templ))
+    for (const auto &d : inst->source->member_class_definitions)
+      if (!d->is_template && d->path == path)
+        def = d.get();
   if (def == nullptr)
     return;
   if ((def->class_kind == tk_union) != (type->kind == tk_union)) {
@@ -316,6 +329,8 @@ void take_outside_member_class_template(a_class_template_info *templ) {
     return;
   // Its name with those of the member classes around it in the instance ("In::M").
   std::vector<a_symbol_header *> path = member_template_path(templ);
+  if (only_other_source_may_define(outer))
+    take_exported_members_of(outer->templ);
   for (const auto &def : outer->source->member_class_definitions) {
     if (!def->is_template || def->only_for != nullptr || def->path != path ||
         def->spec_args.first != nullptr ||

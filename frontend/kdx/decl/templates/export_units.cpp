@@ -611,76 +611,86 @@ a_boolean take_exported_class_members() {
     a_boolean used = false;
     for (a_class_instance *inst : templ->instances)
       used = used || (!inst->type->incomplete && !inst->failed && !inst->explicit_specialization);
-    if (!used)
-      continue;
-    templ->exported_members_looked_for = true;
-    std::string qualifier = prototype_qualifier(templ);
-    for (const std::string &name : exported_class_member_names(qualifier))
-      if (total_error_count() == 0)
-        compile_unit_exporting(name);
-    if (total_error_count() != 0)
-      continue;
-    // The definitions that other units made for the template join its own, except one that
-    // this unit defines too (1076).
-    auto take = [&](auto &taken, auto &own_list, auto is_function) {
+    if (used && take_exported_members_of(templ))
+      took = true;
+  }
+  return took;
+}
+
+a_boolean take_exported_members_of(a_class_template_info *templ) {
+  if (!export_option || !templ->exported || templ->primary != nullptr ||
+      templ->exported_members_looked_for || total_error_count() != 0)
+    return false;
+  a_boolean took = false;
+  templ->exported_members_looked_for = true;
+  // Before the end of the unit the template directories may not have been read yet.
+  setup_template_files();
+  std::string qualifier = prototype_qualifier(templ);
+  for (const std::string &name : exported_class_member_names(qualifier))
+    if (total_error_count() == 0)
+      compile_unit_exporting(name);
+  if (total_error_count() != 0)
+    return false;
+  // The definitions that other units made for the template join its own, except one that
+  // this unit defines too (1076).
+  auto take = [&](auto &taken, auto &own_list, auto is_function) {
+    templ->exported_members_found = true;
+    for (auto &def : taken) {
+      a_boolean defined_here = false;
+      for (const auto &own : own_list)
+        if (!own->from_other_unit && own->mangled_name == def->mangled_name) {
+          report_member_defined_twice(def->member_name, def->folder, is_function(*def), own->member_name,
+                                      templ);
+          defined_here = true;
+          break;
+        }
+      if (defined_here)
+        continue;
+      own_list.push_back(std::move(def));
+      took = true;
+    }
+    taken.clear();
+  };
+  auto found = exported_members_of_units.find(qualifier);
+  if (found != exported_members_of_units.end()) {
+    // The members of partial specializations go to theirs.
+    for (size_t k = 0; k < templ->partial_specs.size(); ++k) {
+      std::vector<std::unique_ptr<a_member_definition>> spec_members;
+      for (auto &def : found->second)
+        if (def != nullptr && def->partial_spec == static_cast<long>(k))
+          spec_members.push_back(std::move(def));
+      if (!spec_members.empty())
+        take(spec_members, templ->partial_specs[k]->member_definitions,
+             [](const a_member_definition &def) { return def.is_function; });
+    }
+    auto &rest = found->second;
+    rest.erase(std::remove(rest.begin(), rest.end(), nullptr), rest.end());
+    for (auto &def : rest)
+      if (def->partial_spec >= 0)
+        def.reset(); // a specialization this unit's header does not declare
+    rest.erase(std::remove(rest.begin(), rest.end(), nullptr), rest.end());
+    take(rest, templ->member_definitions, [](const a_member_definition &def) { return def.is_function; });
+  }
+  auto templates = exported_member_templates_of_units.find(qualifier);
+  if (templates != exported_member_templates_of_units.end())
+    take(templates->second, templ->member_template_definitions,
+         [](const a_member_template_definition &) { return true; });
+  // Member classes that another source defines; one this unit defines too is its own.
+  auto classes = exported_member_classes_of_units.find(qualifier);
+  if (classes != exported_member_classes_of_units.end()) {
+    for (auto &def : classes->second) {
+      a_boolean defined_here = false;
+      for (const auto &own : templ->member_class_definitions)
+        defined_here = defined_here || (!own->from_other_unit && own->path == def->path &&
+                                        own->is_template == def->is_template &&
+                                        own->only_for == nullptr && own->spec_args.first == nullptr);
+      if (defined_here)
+        continue;
       templ->exported_members_found = true;
-      for (auto &def : taken) {
-        a_boolean defined_here = false;
-        for (const auto &own : own_list)
-          if (!own->from_other_unit && own->mangled_name == def->mangled_name) {
-            report_member_defined_twice(def->member_name, def->folder, is_function(*def), own->member_name,
-                                        templ);
-            defined_here = true;
-            break;
-          }
-        if (defined_here)
-          continue;
-        own_list.push_back(std::move(def));
-        took = true;
-      }
-      taken.clear();
-    };
-    auto found = exported_members_of_units.find(qualifier);
-    if (found != exported_members_of_units.end()) {
-      // The members of partial specializations go to theirs.
-      for (size_t k = 0; k < templ->partial_specs.size(); ++k) {
-        std::vector<std::unique_ptr<a_member_definition>> spec_members;
-        for (auto &def : found->second)
-          if (def != nullptr && def->partial_spec == static_cast<long>(k))
-            spec_members.push_back(std::move(def));
-        if (!spec_members.empty())
-          take(spec_members, templ->partial_specs[k]->member_definitions,
-               [](const a_member_definition &def) { return def.is_function; });
-      }
-      auto &rest = found->second;
-      rest.erase(std::remove(rest.begin(), rest.end(), nullptr), rest.end());
-      for (auto &def : rest)
-        if (def->partial_spec >= 0)
-          def.reset(); // a specialization this unit's header does not declare
-      rest.erase(std::remove(rest.begin(), rest.end(), nullptr), rest.end());
-      take(rest, templ->member_definitions, [](const a_member_definition &def) { return def.is_function; });
+      templ->member_class_definitions.push_back(std::move(def));
+      took = true;
     }
-    auto templates = exported_member_templates_of_units.find(qualifier);
-    if (templates != exported_member_templates_of_units.end())
-      take(templates->second, templ->member_template_definitions,
-           [](const a_member_template_definition &) { return true; });
-    // Member classes that another source defines; one this unit defines too is its own.
-    auto classes = exported_member_classes_of_units.find(qualifier);
-    if (classes != exported_member_classes_of_units.end()) {
-      for (auto &def : classes->second) {
-        a_boolean defined_here = false;
-        for (const auto &own : templ->member_class_definitions)
-          defined_here = defined_here || (!own->from_other_unit && own->path == def->path &&
-                                          own->is_template == def->is_template &&
-                                          own->only_for == nullptr && own->spec_args.first == nullptr);
-        if (defined_here)
-          continue;
-        templ->exported_members_found = true;
-        templ->member_class_definitions.push_back(std::move(def));
-        took = true;
-      }
-      classes->second.clear();
-    }
+    classes->second.clear();
   }
   return took;
 }

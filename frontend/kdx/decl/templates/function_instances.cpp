@@ -1256,17 +1256,50 @@ namespace {
 // Implicit inclusion: the headers whose template-definition file was looked for.
 std::set<std::string> implicit_include_headers;
 
+a_boolean load_definition_file_of_header_at(unsigned long seq);
+
 // A function template declared in a header without its definition: the header's
 // template-definition file ("t.h" -> "t.C", "t.CPP", "t.CXX", "t.CC") is read to its end,
 // once per header. True when a file was read.
 a_boolean load_implicit_include(a_function_template_info *info) {
   if (!implicit_include || info->has_body || info->name_token == nullptr)
     return false;
+  return load_definition_file_of_header_at(info->name_token->position.seq);
+}
+
+// A class template defined in a header whose instance has a member function that the unit
+// calls (or whose address it takes, or a virtual one of a complete instance) and that nothing
+// defines: the header's template-definition file is read, once per header. True when a file
+// was read.
+a_boolean load_implicit_includes_for_class_members() {
+  if (!implicit_include)
+    return false;
+  std::vector<an_il_scope_ptr> scopes;
+  collect_namespace_scopes(il_header.file_scope, scopes);
+  for (an_il_scope_ptr scope : scopes)
+    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
+      if (r->has_definition || r->is_pure_virtual || r->compiler_generated)
+        continue;
+      a_class_instance *inst = member_of_class_instance(r->source_corresp);
+      if (inst == nullptr || inst->explicit_specialization || inst->templ == nullptr ||
+          inst->templ->symbol == nullptr)
+        continue;
+      // A virtual member of a complete instance: its class's table of virtual functions needs it.
+      if (!(r->called || r->address_taken || (r->is_virtual && !inst->type->incomplete)))
+        continue;
+      if (load_definition_file_of_header_at(inst->templ->symbol->decl_position.seq))
+        return true;
+    }
+  return false;
+}
+
+// The template-definition file of the header that holds the position, read to its end once
+// per header; true when a file was read.
+a_boolean load_definition_file_of_header_at(unsigned long seq) {
   a_source_file_ptr holder = nullptr;
   unsigned long line = 0;
   a_boolean at_end = false;
-  a_source_file_ptr header =
-      seq_to_source_file_entry(info->name_token->position.seq, &holder, &line, &at_end);
+  a_source_file_ptr header = seq_to_source_file_entry(seq, &holder, &line, &at_end);
   if (header == nullptr || header == primary_source_file())
     return false;
   const char *name = header->full_name != nullptr ? header->full_name : header->file_name;
@@ -1281,6 +1314,8 @@ a_boolean load_implicit_include(a_function_template_info *info) {
 } // namespace
 
 void define_pending_function_instances() {
+  if (primary_template_state == nullptr)
+    unit_declarations_read = true;
   // The prelinker's requests decide, besides the unit's own uses, what it defines.
   setup_template_files();
   name_exported_templates();
@@ -1300,6 +1335,7 @@ void define_pending_function_instances() {
    more = take_exported_class_members();
    more = define_class_template_members() || more;
    more = parse_needed_member_bodies() || more;
+   more = load_implicit_includes_for_class_members() || more;
    for (size_t i = 0; i < pending_function_bodies.size(); ++i) {
     a_function_template_info *info = pending_function_bodies[i].first;
     a_function_instance *inst = pending_function_bodies[i].second;

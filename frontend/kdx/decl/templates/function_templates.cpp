@@ -1793,6 +1793,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
       first = first->next_overload;
     first->next_overload = info.get();
     info->params.symbol = existing;
+    record_predeclared_template_functions(info.get(), functions);
   } else {
     a_boolean quiet = false;
     a_symbol *symbol = nullptr;
@@ -1830,6 +1831,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     symbol->kind_data.template_supplement = supplement;
     supplement->template_info = info.get();
     info->params.symbol = symbol;
+    record_predeclared_template_functions(info.get(), functions);
     check_functions_used_before_template(info.get(), functions);
   }
   info->params.definition_sequence = info->declaration_sequence = ++decl_seq_counter;

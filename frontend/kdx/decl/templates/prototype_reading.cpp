@@ -56,14 +56,46 @@ a_boolean prototype_reported_errors(void (*read)(void *data), void *data,
                                     std::initializer_list<const a_class_template_info *> params,
                                     const a_cached_token *declared_name = nullptr,
                                     a_boolean only_declaration = false);
+
+// A definition whose prototype is not read for its messages (what the stand-ins do not
+// give, "typename T::type", "T::f", template template parameters, would be errors there) is
+// read all the same with "dep_name", every message dropped, for the functions that its calls
+// and operators whose operands name no parameter bind where it stands.
+struct a_bindings_only_reading {
+  void (*read)(void *data);
+  void *data;
+};
+
+a_boolean drop_every_message(an_error_code, a_diag_severity, const a_source_position *) { return false; }
+
+void read_for_bindings_only(void *data) {
+  auto *reading = static_cast<a_bindings_only_reading *>(data);
+  diag_kept_in_prototype = drop_every_message;
+  reading->read(reading->data);
+}
+
+void keep_bindings_of_unread_definition(void (*read)(void *data), void *data, a_class_template_info *templ,
+                                        const a_token_cache &tokens,
+                                        std::initializer_list<const a_class_template_info *> params,
+                                        const a_cached_token *declared_name = nullptr) {
+  if (!dep_name)
+    return;
+  a_bindings_only_reading reading{read, data};
+  prototype_reported_errors(read_for_bindings_only, &reading, templ, tokens, params, declared_name);
+}
 } // namespace
 
 // Reports the errors of a function template's definition that no instance may need (its
 // syntax errors, and errors in statements that name nothing depending on the parameters):
 // a template so reported is not read again for its instances.
 void check_function_template_prototype(a_function_template_info *info) {
-  if (!parse_templates || info->params.definition_errors || !prototype_readable(*info))
+  if (!parse_templates || info->params.definition_errors)
     return;
+  if (!prototype_readable(*info)) {
+    keep_bindings_of_unread_definition(read_function_template_prototype, info, nullptr, info->definition,
+                                       {&info->params});
+    return;
+  }
   if (prototype_reported_errors(read_function_template_prototype, info, nullptr, info->definition,
                                 {&info->params}))
     info->params.definition_errors = true;
@@ -881,9 +913,12 @@ a_boolean plain_class_template(a_class_template_info *templ) {
 // it is defined: a template so reported is replayed quietly for its instances, and the
 // bodies of its members are not read again.
 void check_class_template_prototype(a_class_template_info *templ) {
-  if (templ->definition_errors ||
-      !tokens_readable_as_prototype(*templ, templ->body.first, own_name_of(templ)))
+  if (templ->definition_errors)
     return;
+  if (!tokens_readable_as_prototype(*templ, templ->body.first, own_name_of(templ))) {
+    keep_bindings_of_unread_definition(read_class_template_prototype, templ, templ, templ->body, {templ});
+    return;
+  }
   if (plain_class_template(templ)) {
     // What a reading would have written so far goes out as it would before one.
     std::fflush(nullptr);
@@ -961,10 +996,16 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
   // checked: the member it names, and its type.
   if (!owner->defined || !def->is_function ||
       !instantiation_stack.empty() ||
-      !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class ||
-      !tokens_readable_as_prototype(def->inner, nullptr) ||
-      !tokens_readable_as_prototype(def->params, def->member_name->next, own_name_of(owner)))
+      !decl_scope_is_namespace_level() || scope_entry(scope_stk_top)->kind == ssk_class)
     return;
+  an_outside_prototype<a_member_definition> m{def, owner};
+  auto bindings_only = [&]() {
+    keep_bindings_of_unread_definition(read_member_definition_prototype, &m, owner, def->tokens,
+                                       {&def->params, &def->inner}, def->member_name);
+  };
+  if (!tokens_readable_as_prototype(def->inner, nullptr) ||
+      !tokens_readable_as_prototype(def->params, def->member_name->next, own_name_of(owner)))
+    return bindings_only();
   // A qualifier whose argument list names a member of a parameter ("S<T *, T::value>::f"):
   // the stand-in has no members to name.
   for (const a_cached_token *t = def->tokens.first; t != nullptr && t != def->member_name;
@@ -973,7 +1014,7 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
         t->next->code == tok_colon_colon)
       for (const auto &p : def->params.params)
         if (p->kind == tpk_type && p->name == t->extra.locator.header)
-          return;
+          return bindings_only();
   // Nor one whose argument list holds a "typename" argument ("S<T, typename
   // En<C<T>::value>::type>::f"): the stand-ins' instance has no member to name.
   auto in_qualifier_args = [def](const a_cached_token *t) {
@@ -992,8 +1033,7 @@ void check_member_definition_prototype(a_member_definition *def, a_class_templat
   };
   for (const a_cached_token *t = def->tokens.first; t != nullptr && t != def->member_name; t = t->next)
     if (t->code == kw_typename && in_qualifier_args(t))
-      return;
-  an_outside_prototype<a_member_definition> m{def, owner};
+      return bindings_only();
   if (prototype_reported_errors(read_member_definition_prototype, &m, owner, def->tokens,
                                 {&def->params, &def->inner}, def->member_name, !parse_templates))
     def->params.definition_errors = true;

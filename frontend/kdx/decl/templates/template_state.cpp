@@ -238,6 +238,7 @@ void release_unit_templates() {
   specialized_members.clear();
   explicit_template_uses.clear();
   instance_templates.clear();
+  release_guiding_declarations();
   instance_template_arg_lists.clear();
   dependent_names.clear();
   measured_operands.clear();
@@ -288,6 +289,7 @@ std::unordered_map<std::string, std::vector<a_function_instance *>> export_unit_
 
 // The primary unit's template state while a further unit is compiled.
 a_unit_template_state *primary_template_state = nullptr;
+a_boolean unit_declarations_read = false;
 
 void templates_one_time_init() {
   hold_instance_default_argument = hold_default_argument_of_instance;
@@ -339,6 +341,7 @@ void forget_unfinished_readings() {
 
 void templates_unit_init() {
   if (curr_trans_unit == primary_trans_unit) {
+    unit_declarations_read = false;
     forget_unfinished_readings();
     forget_template_files();
     exported_definitions_of_units.clear();

@@ -621,6 +621,9 @@ extern std::unordered_map<std::string, std::vector<std::unique_ptr<a_member_clas
     exported_member_classes_of_units;
 extern std::unordered_map<std::string, std::vector<a_function_instance *>> export_unit_specializations;
 extern a_unit_template_state *primary_template_state;
+// The primary unit's declarations are all read: the instances are being defined. Only then
+// may a further unit be compiled (not in the middle of a declaration of the source).
+extern a_boolean unit_declarations_read;
 extern std::vector<const std::vector<std::unique_ptr<a_template_param_info>> *> enclosing_param_lists;
 
 a_class_instance *class_instance_of(a_type_ptr type);
@@ -961,6 +964,17 @@ void name_unnamed_template_params(a_class_template_info *templ, const a_class_te
 void rename_template_params(a_token_cache *tokens, const a_class_template_info &from,
                             const a_class_template_info &to);
 a_boolean declared_inline(const a_function_template_info *info);
+// guiding_declarations.cpp
+// Whether the template gives exactly the function type: its parameters and its result; the
+// deduced arguments then go to `deduced`.
+a_boolean is_match_for_function_template(a_function_template_info *info, a_type_ptr routine_type,
+                                         std::vector<a_template_arg_value> *deduced);
+// With "guiding_decls": a plain function declared before the template (`function`, or each
+// of the set `functions`) whose type the template gives exactly becomes its instance.
+void record_predeclared_template_function(a_function_template_info *info, a_symbol *function,
+                                          const a_source_position *position);
+void record_predeclared_template_functions(a_function_template_info *info, a_symbol *functions);
+void release_guiding_declarations();
 a_function_template_info *friend_definition_of(const a_function_template_info *info);
 a_boolean friend_defines_namespace_template(a_symbol *friend_template);
 a_boolean instance_declaration_befriended(a_type_ptr owner);
@@ -1083,6 +1097,9 @@ void carry_out_instantiation_pragma(an_instantiation_pragma *request);
 // Defined in export_units.cpp.
 void name_exported_templates();
 a_boolean take_exported_class_members();
+// The same for one exported class template, at once (a member class that only another source
+// defines, needed complete): true when it took any definition.
+a_boolean take_exported_members_of(a_class_template_info *templ);
 void report_exported_members_not_defined();
 a_function_template_info *exported_definition_in_other_unit(a_function_template_info *info);
 a_boolean specialized_in_export_unit(const a_function_template_info *exported, a_function_instance *inst);
