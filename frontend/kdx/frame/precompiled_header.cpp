@@ -855,6 +855,7 @@ void restore_pch_state(const std::string &name, a_pch_saved_state *state, a_load
       std::memcpy(to, state->saved.data() + at, v->size);
       at += v->size;
     }
+  forget_symbol_header_index();
   uintptr_t image = pch_program_image_start();
   for (const a_pch_relocation &rel : rec->relocations) {
     uintptr_t value = image + rel.value;

@@ -4,9 +4,12 @@
 #include "templates.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "decls.h"
 #include "diag_text.h"
@@ -21,6 +24,7 @@
 #include "literals.h"
 #include "mem.h"
 #include "overload_index.h"
+#include "pch_heap.h"
 #include "scope_stk.h"
 #include "stubs.h"
 #include "symbol_records.h"
@@ -79,6 +83,30 @@ namespace {
 
 a_symbol_header *name_buckets[symbol_hash_bucket_count];
 a_boolean name_buckets_used; // the static table starts empty; clear it only when reused
+
+// An index beside the buckets: every header in them, found by its whole text, with its
+// neighbours in its chain, so that a lookup and the move to its chain's head cost the same
+// however many names share a bucket. The chains stay as they are (they are what a
+// precompiled header saves); the index is rebuilt from them after a restore. It lives on
+// the C library heap, outside what a precompiled header keeps.
+struct a_header_node {
+  a_symbol_header *header;
+  uint32_t text_hash;
+  uint32_t prev; // node of the header before it in its chain, 0 at the head
+  uint32_t next; // node of header->next, 0 at the end
+};
+a_header_node *header_nodes;     // node 0 is unused: 0 means none
+uint32_t header_node_count;
+uint32_t header_node_capacity;
+uint32_t *header_slots;          // open addressing by text hash; 0 is an empty slot
+uint32_t header_slot_mask;       // slot count - 1 (a power of two), 0 before the first
+uint32_t bucket_head_nodes[symbol_hash_bucket_count];
+a_boolean header_index_stale;    // the buckets changed under the index (a restore)
+const a_pch_rebuilt_variables header_index_state = {
+    PCH_REBUILT(header_nodes),    PCH_REBUILT(header_node_count),
+    PCH_REBUILT(header_node_capacity), PCH_REBUILT(header_slots),
+    PCH_REBUILT(header_slot_mask), PCH_REBUILT(bucket_head_nodes),
+    PCH_REBUILT(header_index_stale)};
 a_symbol_header *error_header;
 a_symbol_header *unnamed_tag_header;
 a_symbol_header *unnamed_namespace_header;
@@ -463,16 +491,123 @@ unsigned long symbol_name_hash(const char *text, unsigned long n) {
   return h;
 }
 
+namespace {
+
+uint32_t whole_text_hash(const char *text, unsigned long length) {
+  uint32_t h = 2166136261u;
+  for (unsigned long i = 0; i < length; ++i)
+    h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
+  return h;
+}
+
+void *grown_index_array(void *array, size_t count, size_t size) {
+  void *grown = std::realloc(array, count * size);
+  if (grown == nullptr)
+    catastrophic_error_no_pos(4);
+  return grown;
+}
+
+void enter_node_in_slots(uint32_t node) {
+  uint32_t at = header_nodes[node].text_hash & header_slot_mask;
+  while (header_slots[at] != 0)
+    at = (at + 1) & header_slot_mask;
+  header_slots[at] = node;
+}
+
+// A node for a header that goes at the head of its bucket's chain (the chain already
+// linked: header->next is the old head).
+void add_header_node(a_symbol_header *h, uint32_t text_hash, unsigned long bucket) {
+  if (header_node_count + 1 >= header_node_capacity) {
+    header_node_capacity = header_node_capacity == 0 ? 1024 : header_node_capacity * 2;
+    header_nodes = static_cast<a_header_node *>(
+        grown_index_array(header_nodes, header_node_capacity, sizeof *header_nodes));
+  }
+  if (header_node_count == 0)
+    header_node_count = 1;
+  if (2 * (header_node_count + 1) > header_slot_mask + 1) {
+    uint32_t slots = header_slot_mask == 0 ? 2048 : 2 * (header_slot_mask + 1);
+    std::free(header_slots);
+    header_slots = static_cast<uint32_t *>(std::calloc(slots, sizeof *header_slots));
+    if (header_slots == nullptr)
+      catastrophic_error_no_pos(4);
+    header_slot_mask = slots - 1;
+    for (uint32_t n = 1; n < header_node_count; ++n)
+      enter_node_in_slots(n);
+  }
+  uint32_t node = header_node_count++;
+  uint32_t old_head = bucket_head_nodes[bucket];
+  header_nodes[node] = {h, text_hash, 0, old_head};
+  if (old_head != 0)
+    header_nodes[old_head].prev = node;
+  bucket_head_nodes[bucket] = node;
+  enter_node_in_slots(node);
+}
+
+void clear_header_index() {
+  header_node_count = 0;
+  if (header_slots != nullptr)
+    std::memset(header_slots, 0, (size_t(header_slot_mask) + 1) * sizeof *header_slots);
+  std::memset(bucket_head_nodes, 0, sizeof bucket_head_nodes);
+  header_index_stale = false;
+}
+
+// The index of what the buckets hold, each chain entered from its tail.
+void rebuild_header_index() {
+  a_pch_heap_pause pause;
+  clear_header_index();
+  std::vector<a_symbol_header *> chain;
+  for (unsigned long bucket = 0; bucket < symbol_hash_bucket_count; ++bucket) {
+    chain.clear();
+    for (a_symbol_header *h = name_buckets[bucket]; h != nullptr; h = h->next)
+      chain.push_back(h);
+    for (size_t i = chain.size(); i-- > 0;)
+      add_header_node(chain[i], whole_text_hash(chain[i]->name, chain[i]->length), bucket);
+  }
+}
+
+// The node of the header with this text, 0 when there is none.
+uint32_t header_node_of(const char *text, unsigned long length, uint32_t text_hash) {
+  if (header_slot_mask == 0)
+    return 0;
+  for (uint32_t at = text_hash & header_slot_mask;; at = (at + 1) & header_slot_mask) {
+    uint32_t node = header_slots[at];
+    if (node == 0)
+      return 0;
+    const a_header_node &n = header_nodes[node];
+    if (n.text_hash == text_hash && n.header->length == length &&
+        std::memcmp(n.header->name, text, length) == 0)
+      return node;
+  }
+}
+
+} // namespace
+
+void forget_symbol_header_index(void) {
+  header_index_stale = true;
+}
+
 a_symbol_header *find_symbol_header(const char *text, unsigned long length, a_locator *locator) {
   unsigned long bucket = symbol_name_hash(text, length) % symbol_hash_bucket_count;
-  a_symbol_header *previous = nullptr;
-  for (a_symbol_header *h = name_buckets[bucket]; h != nullptr; previous = h, h = h->next) {
-    if (h->length != length || std::memcmp(h->name, text, length) != 0)
-      continue;
-    if (previous != nullptr) {
-      previous->next = h->next;
+  if (header_index_stale)
+    rebuild_header_index();
+  uint32_t text_hash = whole_text_hash(text, length);
+  if (uint32_t node = header_node_of(text, length, text_hash)) {
+    a_header_node &n = header_nodes[node];
+    a_symbol_header *h = n.header;
+    if (n.prev != 0) {
+      // Unlink from the middle of the chain, then put at its head.
+      a_header_node &before = header_nodes[n.prev];
+      before.header->next = h->next;
+      before.next = n.next;
+      if (n.next != 0)
+        header_nodes[n.next].prev = n.prev;
+      uint32_t old_head = bucket_head_nodes[bucket];
       h->next = name_buckets[bucket];
       name_buckets[bucket] = h;
+      n.prev = 0;
+      n.next = old_head;
+      header_nodes[old_head].prev = node;
+      bucket_head_nodes[bucket] = node;
     }
     if (locator != nullptr)
       locator->header = h;
@@ -481,6 +616,7 @@ a_symbol_header *find_symbol_header(const char *text, unsigned long length, a_lo
   a_symbol_header *h = new_header(text, length);
   h->next = name_buckets[bucket];
   name_buckets[bucket] = h;
+  add_header_node(h, text_hash, bucket);
   if (name_recording) {
     if (last_created_header == nullptr)
       first_created_header = h;
@@ -752,6 +888,7 @@ void reset_symbol_table(void) {
   if (name_buckets_used)
     std::memset(name_buckets, 0, sizeof name_buckets);
   name_buckets_used = true;
+  clear_header_index();
   std::memset(operator_headers, 0, sizeof operator_headers);
   scope_number_counter = 0;
   file_scope_number = new_scope_number();

@@ -286,6 +286,9 @@ a_symbol *lookup_symbol_header(const char *text, unsigned long length, a_locator
 a_symbol_header *find_symbol_header(const char *text, unsigned long length, a_locator *locator);
 // The header that is first in the text's bucket chain (tests of move-to-front).
 a_symbol_header *first_header_in_bucket(unsigned long bucket);
+// The buckets were replaced as a whole (a precompiled header restored): the next lookup
+// rebuilds the index it keeps beside them.
+void forget_symbol_header_index(void);
 a_symbol *make_symbol(a_symbol_kind kind, a_symbol_header *header, const a_source_position *pos);
 void set_symbol_kind(a_symbol *symbol, a_symbol_kind kind);
 a_symbol_header *error_symbol_header(void);

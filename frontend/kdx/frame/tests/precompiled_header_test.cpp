@@ -394,6 +394,53 @@ TEST(PrecompiledHeader, UsingTheFileSkipsTheHeaders) {
   EXPECT_FALSE(read_file_text(dir.file("reread.bc")) == original);
 }
 
+// Names that all fall in one bucket of the name table (they differ only in bytes its hash
+// does not sample), declared in the headers and again after the stop point: the restored
+// unit finds each of them as the headers left them.
+TEST(PrecompiledHeader, RestoredStateFindsNamesOfACrowdedBucket) {
+  auto name = [](const char *prefix, int i) {
+    std::string digits = std::to_string(100000 + i);
+    return prefix + digits + "_names_of_one_bucket_xy";
+  };
+  std::string header = "#ifndef CROWD_H\n#define CROWD_H\n";
+  for (int i = 0; i < 300; ++i)
+    header += "extern int " + name("var_", i) + ";\n#define " + name("mac_", i) + " " +
+              name("var_", i) + "\n";
+  header += "#endif\n";
+  std::string source = "#include \"crowd.h\"\nint total(void) {\n  int t = 0;\n";
+  for (int i = 299; i >= 0; i -= 7)
+    source += "  t += " + name("mac_", i) + " + " + name("var_", (i * 13) % 300) + ";\n";
+  source += "  return t;\n}\n";
+  for (int i = 300; i < 340; ++i)
+    source += "int " + name("var_", i) + " = " + std::to_string(i) + ";\n";
+  source += "int later(void) { return " + name("var_", 339) + " + " + name("var_", 5) + " + " +
+            name("var_", 300) + " + undeclared_" + name("var_", 7) + "; }\n";
+  a_scratch_folder dir;
+  write_file_text(dir.file("crowd.h"), header);
+  pch_set_time(dir.file("crowd.h"), 1000000000);
+  write_file_text(dir.file("t.c"), source);
+  a_front_end_run plain = pch_compile(dir, "", "plain.bc");
+  ASSERT_NE(plain.err.find("undeclared_var_100007"), std::string::npos) << plain.err;
+  a_front_end_run create = pch_compile(dir, "--create_pch=t.pch", "create.bc");
+  ASSERT_TRUE(file_exists(dir.file("t.pch"))) << create.err;
+  EXPECT_EQ(pch_state_word(read_file_text(dir.file("t.pch"))), 1);
+  a_front_end_run use = pch_compile(dir, "--use_pch=t.pch", "use.bc");
+  EXPECT_EQ(pch_without_line(use.err, "\"t.c\": using precompiled header file \"t.pch\""),
+            plain.err);
+  EXPECT_EQ(use.exit_code, plain.exit_code);
+  // Without the undeclared name the unit compiles, to the same bitcode.
+  size_t at = source.find(" + undeclared_");
+  write_file_text(dir.file("t.c"), source.substr(0, at) + source.substr(source.find("; }", at)));
+  a_front_end_run good = pch_compile(dir, "", "good.bc");
+  ASSERT_EQ(good.exit_code, 0) << good.err;
+  a_front_end_run good_use = pch_compile(dir, "--use_pch=t.pch", "good_use.bc");
+  ASSERT_EQ(good_use.exit_code, 0) << good_use.err;
+  EXPECT_EQ(good_use.err, "\"t.c\": using precompiled header file \"t.pch\"\n");
+  std::string expected = read_file_text(dir.file("good.bc"));
+  ASSERT_FALSE(expected.empty());
+  EXPECT_TRUE(read_file_text(dir.file("good_use.bc")) == expected);
+}
+
 // Header sets whose state a unit restores: the bitcode and every message are the ones of
 // the compile without a file, in C and in C++.
 TEST(PrecompiledHeader, RestoredStateCompilesAsTheHeadersDo) {

@@ -2,6 +2,7 @@
 // tables with their prime bucket counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,6 +80,74 @@ TEST(SymbolNameTable, ManyNamesAreEachFoundAgain) {
     ASSERT_EQ(l.header, headers[i]) << name;
     EXPECT_EQ(l.header->length, name.size());
   }
+}
+
+const std::string crowded_long_name = "long_name_with_a_middle_part_and_an_end";
+
+// Texts of the bucket of crowded_long_name: long ones that differ from it only in bytes
+// the hash does not sample, and short ones.
+std::vector<std::string> texts_of_one_bucket(unsigned long bucket, size_t count) {
+  std::vector<std::string> texts;
+  for (int i = 0; texts.size() < count / 2; ++i) {
+    std::string text = crowded_long_name;
+    text.replace(4, 6, std::to_string(100000 + i));
+    texts.push_back(text);
+  }
+  for (int i = 0; texts.size() < count; ++i) {
+    std::string candidate = "v" + std::to_string(i);
+    if (symbol_name_hash(candidate.c_str(), candidate.size()) % symbol_hash_bucket_count == bucket)
+      texts.push_back(candidate);
+  }
+  return texts;
+}
+
+std::vector<std::string> chain_texts(unsigned long bucket) {
+  std::vector<std::string> texts;
+  for (a_symbol_header *h = first_header_in_bucket(bucket); h != nullptr; h = h->next)
+    texts.emplace_back(h->name, h->length);
+  return texts;
+}
+
+TEST(SymbolNameTable, CrowdedBucketKeepsOneHeaderPerTextInMoveToFrontOrder) {
+  a_symbol_test_env env;
+  env.start();
+  const unsigned long bucket =
+      symbol_name_hash(crowded_long_name.c_str(), crowded_long_name.size()) %
+      symbol_hash_bucket_count;
+  std::vector<std::string> texts = texts_of_one_bucket(bucket, 400);
+  // The chain a plain walk would leave: the last text looked up first.
+  std::vector<std::string> model = chain_texts(bucket);
+  std::vector<a_symbol_header *> headers(texts.size(), nullptr);
+  unsigned long pick = 12345;
+  for (int step = 0; step < 6000; ++step) {
+    pick = pick * 1103515245u + 12345u;
+    size_t i = step < static_cast<int>(texts.size()) ? step : (pick >> 8) % texts.size();
+    // Now and then the same text twice, or the one just behind the head.
+    if (step % 97 == 0 && !model.empty())
+      i = std::find(texts.begin(), texts.end(), model.front()) - texts.begin();
+    if (step % 89 == 0 && model.size() > 1)
+      i = std::find(texts.begin(), texts.end(), model[1]) - texts.begin();
+    a_locator l = empty_locator;
+    a_symbol_header *h = find_symbol_header(texts[i].c_str(), texts[i].size(), &l);
+    ASSERT_EQ(l.header, h);
+    if (headers[i] == nullptr)
+      headers[i] = h;
+    ASSERT_EQ(h, headers[i]) << texts[i];
+    ASSERT_EQ(std::string(h->name, h->length), texts[i]);
+    auto at = std::find(model.begin(), model.end(), texts[i]);
+    if (at != model.end())
+      model.erase(at);
+    model.insert(model.begin(), texts[i]);
+    if (step % 500 == 0)
+      ASSERT_EQ(chain_texts(bucket), model) << "after step " << step;
+  }
+  EXPECT_EQ(chain_texts(bucket), model);
+  // A new compilation starts with empty chains and makes the headers anew.
+  reset_symbol_table();
+  EXPECT_EQ(first_header_in_bucket(bucket), nullptr);
+  a_symbol_header *again = find_symbol_header(texts[0].c_str(), texts[0].size(), nullptr);
+  EXPECT_EQ(first_header_in_bucket(bucket), again);
+  EXPECT_EQ(again->next, nullptr);
 }
 
 TEST(GenericHashTable, BucketCountIsTheFirstTableEntryAboveTheRequest) {
