@@ -6,8 +6,10 @@ beside clang-14 -c -emit-llvm -O0) on units of functions up to 200,000 lines, on
 100,000 typedefs, 1M adjacent string literals, a 10 MB literal and a 1M-element initializer; C++
 class templates instantiated recursively and a function template with 1,000 instances (qkfront
 -n beside g++-12 -fsyntax-only); C++ overloads of one name at namespace scope and partial
-specializations of a class template on pairs (qkfront -n beside clang++-14 -fsyntax-only
--std=c++98). Usage: qkfront_bench.py BIN_DIR"""
+specializations of a class template on pairs and on vector-like templates, groups of class
+and function templates instantiated together, distinct function templates and class templates
+wrapping another (qkfront -n beside clang++-14 -fsyntax-only -std=c++98). Usage:
+qkfront_bench.py BIN_DIR"""
 import os
 import tempfile
 
@@ -428,6 +430,43 @@ def pair_partial_specializations(count):
             % (count - 1, count - 1))
 
 
+def template_groups(count):
+    """count groups of a class template and a function template taking its instances, each
+    group instantiated together in a function of its own."""
+    return ''.join('template <class T> struct G%d { T v; T get() const { return v + %d; } };\n'
+                   'template <class T> T g%d(const G%d<T> &x, T y) { return x.get() * y; }\n'
+                   'int use%d() { G%d<int> a; a.v = %d; return g%d(a, 2); }\n'
+                   % (i, i, i, i, i, i, i, i) for i in range(count))
+
+
+def vector_partial_specializations(count):
+    """A class template with count partial specializations, each on the instances of a
+    vector-like class template of its own, and instances of the first and the last."""
+    return ('template <class T> struct P { int v; };\n' +
+            ''.join('template <class T> struct V%d { T *data; unsigned size; };\n'
+                    'template <class T> struct P<V%d<T> > { T w%d; unsigned n%d; };\n'
+                    % (i, i, i, i) for i in range(count)) +
+            'int use() { P<V0<int> > a; P<V%d<char> > b; a.w0 = 1; b.w%d = 2;\n'
+            '  return a.w0 + b.w%d; }\n' % (count - 1, count - 1, count - 1))
+
+
+def distinct_function_templates(count):
+    """count distinct function templates, each called once."""
+    return (''.join('template <class T> T f%d(T a, T b) { T c = a < b ? b : a; return c + %d; }\n'
+                    % (i, i) for i in range(count)) +
+            'int use() {\n  int s = 0;\n' +
+            ''.join('  s += f%d(s, %d);\n' % (i, i) for i in range(count)) + '  return s;\n}\n')
+
+
+def template_wrappers(count):
+    """count pairs of class templates, one holding an instance of the other, and an object of
+    each wrapper."""
+    return ''.join('template <class T> struct B%d { T value; };\n'
+                   'template <class T> struct W%d { B%d<T> box; T get() const { return box.value; } };\n'
+                   'W%d<int> w%d;\nint use%d() { return w%d.get(); }\n'
+                   % (i, i, i, i, i, i, i) for i in range(count))
+
+
 def cpp_declarations(work):
     """Declarations that each meet all those of their name before them."""
     peer = ['clang++-14'] if have('clang++-14') else []
@@ -435,7 +474,15 @@ def cpp_declarations(work):
             ('overloads of one name at namespace scope (overloads)', namespace_overloads,
              (1000, 5000), 'ov'),
             ('partial specializations of a class template on pairs (specializations)',
-             pair_partial_specializations, (500, 2000), 'ps')):
+             pair_partial_specializations, (500, 2000), 'ps'),
+            ('groups of a class and a function template instantiated together (groups)',
+             template_groups, (500, 2000), 'tg'),
+            ('partial specializations on vector-like class templates (specializations)',
+             vector_partial_specializations, (500, 5000), 'vs'),
+            ('distinct function templates, each called (templates)', distinct_function_templates,
+             (500, 5000), 'ft'),
+            ('class templates wrapping another (wrappers)', template_wrappers, (500, 5000),
+             'tw')):
         table = Table('qkfront -n beside clang++-14 -fsyntax-only -std=c++98: ' + title,
                       'qkfront', peer, memory_ratio=True)
         for size in sizes:

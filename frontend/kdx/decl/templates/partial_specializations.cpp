@@ -114,6 +114,17 @@ a_type_ptr plain_class_of(const a_template_arg_value &arg) {
                                                                                       : nullptr;
 }
 
+// The template a class is an instance of, when instances of no other template match it
+// (not a template template parameter's stand-in, nor a member template named through a
+// parameter), or null.
+const void *instance_template_key(a_type_ptr plain) {
+  a_class_instance *inst = class_instance_of(plain);
+  if (inst == nullptr || inst->templ == nullptr || inst->templ->stands_for_param ||
+      inst->templ->member_of_param != nullptr)
+    return nullptr;
+  return inst->templ;
+}
+
 // The first argument of a partial specialization that names a class outright (not an
 // instance, not a stand-in, not written with "typename"): it matches only that class, as
 // deduce_types compares it. -1 for none.
@@ -131,11 +142,23 @@ int class_position(const a_class_template_info &spec, const void **key) {
     *key = class_key(plain);
     return static_cast<int>(i);
   }
+  // Else the first that names an instance of a template (not a parameter's stand-in): it
+  // matches only instances of that template, as deduce_types compares them.
+  for (size_t i = 0; i < spec.pattern.size(); ++i) {
+    a_type_ptr plain = plain_class_of(spec.pattern[i]);
+    if (plain == nullptr || kept_type_arguments.count(plain) != 0)
+      continue;
+    if (const void *templ = instance_template_key(plain)) {
+      *key = templ;
+      return static_cast<int>(i);
+    }
+  }
   return -1;
 }
 
 // The numbers, in declaration order, of the primary's partial specializations that may match
-// the argument list: the others name a class outright where the list does not.
+// the argument list: the others name a class outright, or an instance of a template, where
+// the list does not.
 std::vector<size_t> candidate_specs(a_class_template_info *primary,
                                     const std::vector<a_template_arg_value> &args) {
   std::vector<size_t> found;
@@ -165,11 +188,13 @@ std::vector<size_t> candidate_specs(a_class_template_info *primary,
     a_type_ptr plain = plain_class_of(args[i]);
     if (plain == nullptr)
       continue;
-    auto it = index.by_class.find(class_key(plain));
-    if (it != index.by_class.end())
-      for (const auto &entry : it->second)
-        if (entry.first == i)
-          found.push_back(entry.second);
+    for (const void *key : {static_cast<const void *>(class_key(plain)), instance_template_key(plain)}) {
+      auto it = key != nullptr ? index.by_class.find(key) : index.by_class.end();
+      if (it != index.by_class.end())
+        for (const auto &entry : it->second)
+          if (entry.first == i)
+            found.push_back(entry.second);
+    }
   }
   if (found.size() != open)
     std::sort(found.begin(), found.end());

@@ -808,80 +808,261 @@ a_boolean names_function_template(a_symbol *symbol) {
 
 namespace {
 
-// Whether a class template's body is only data members of one-word arithmetic types
-// ("{ int a, b; unsigned c; }"), of names that nothing else declares and that name neither
-// a parameter nor the template.
-a_boolean plain_member_body(const a_class_template_info &templ, const a_symbol_header *own) {
-  const a_cached_token *t = templ.body.first;
-  if (t == nullptr || t->code != tok_lbrace)
-    return false;
-  // The names so far (a short body only).
-  const a_symbol_header *names[32];
-  size_t count = 0;
-  auto fresh = [&](const a_symbol_header *name) {
-    for (size_t i = 0; i < count; ++i)
-      if (names[i] == name)
-        return false;
-    if (count == 32)
-      return false;
-    names[count++] = name;
+// Class templates nested in a plain body through the types of its members, at most.
+const int plain_nesting_limit = 4;
+
+a_boolean one_word_arithmetic(a_token_kind code) {
+  switch (code) {
+  case kw_char:
+  case kw_short:
+  case kw_int:
+  case kw_long:
+  case kw_signed:
+  case kw_unsigned:
+  case kw_float:
+  case kw_double:
+  case kw_bool:
     return true;
-  };
-  for (const auto &p : templ.params) {
-    if (p->kind != tpk_type || (p->name != nullptr && !fresh(p->name)))
-      return false;
-  }
-  if (own != nullptr && !fresh(own))
+  default:
     return false;
-  for (t = t->next; t != nullptr && t->code != tok_rbrace; t = t->next) {
-    switch (t->code) {
-    case kw_char:
-    case kw_short:
-    case kw_int:
-    case kw_long:
-    case kw_signed:
-    case kw_unsigned:
-    case kw_float:
-    case kw_double:
-    case kw_bool:
-      break;
-    default:
-      return false;
-    }
-    for (;;) {
-      t = t->next;
-      if (t == nullptr || t->code != tok_identifier || t->extra_kind != ctk_locator ||
-          (t->extra.locator.qual_flags & LQ_QUALIFIED))
-        return false;
-      const a_symbol_header *name = t->extra.locator.header;
-      if (name == nullptr || name->symbols != nullptr || name->inactive_symbols != nullptr ||
-          name->unscoped_symbols != nullptr || !fresh(name))
-        return false;
-      t = t->next;
-      if (t == nullptr || (t->code != tok_comma && t->code != tok_semicolon))
-        return false;
-      if (t->code == tok_semicolon)
-        break;
-    }
   }
-  return t != nullptr && t->next != nullptr && t->next->code == tok_end_of_source;
 }
 
-// A defined partial specialization whose argument list names its parameters and classes
-// that are no instances, with a plain body.
-a_boolean plain_partial_spec(const a_class_template_info &spec, const a_symbol_header *own) {
+// An unqualified name's header, or null.
+const a_symbol_header *plain_name(const a_cached_token *t) {
+  if (t == nullptr || t->code != tok_identifier || t->extra_kind != ctk_locator ||
+      (t->extra.locator.qual_flags & LQ_QUALIFIED))
+    return nullptr;
+  return t->extra.locator.header;
+}
+
+// A name no scope open here declares.
+a_boolean undeclared_here(const a_symbol_header *name) {
+  return name != nullptr && name->symbols == nullptr && name->unscoped_symbols == nullptr;
+}
+
+a_boolean plain_nested_template(const a_class_template_info &templ, const a_symbol *outer,
+                                int depth);
+
+// The reading of one plain body: the template's parameters, its own name and the names its
+// members declare (each once), and the class templates it names (a short body only).
+struct a_plain_body_reading {
+  const a_class_template_info &templ;
+  const a_symbol *outer; // the template whose body is read first
+  int depth;
+  const a_symbol_header *declared[32];
+  size_t declared_count = 0;
+  const a_symbol_header *used[8];
+  size_t used_count = 0;
+
+  a_plain_body_reading(const a_class_template_info &t, const a_symbol *o, int d)
+      : templ(t), outer(o), depth(d) {}
+
+  a_boolean among(const a_symbol_header *const *names, size_t count,
+                  const a_symbol_header *name) const {
+    for (size_t i = 0; i < count; ++i)
+      if (names[i] == name)
+        return true;
+    return false;
+  }
+  a_boolean is_param(const a_symbol_header *name) const {
+    for (const auto &p : templ.params)
+      if (p->name == name)
+        return true;
+    return false;
+  }
+  a_boolean declare(const a_symbol_header *name) {
+    if (name == nullptr || declared_count == 32 || among(declared, declared_count, name) ||
+        among(used, used_count, name))
+      return false;
+    declared[declared_count++] = name;
+    return true;
+  }
+  // A member's or a function parameter's name: one nothing declares where the template is
+  // defined (members of closed classes aside), not declared or used in the body before.
+  a_boolean fresh(const a_symbol_header *name) { return undeclared_here(name) && declare(name); }
+
+  // The type of a member or a parameter (a one-word arithmetic type, "void" where
+  // allowed, a type parameter, or a plain class template of the type parameters); the
+  // token after it, or null.
+  const a_cached_token *type(const a_cached_token *t, a_boolean allow_void) {
+    if (t == nullptr)
+      return nullptr;
+    if (one_word_arithmetic(t->code) || (allow_void && t->code == kw_void))
+      return t->next;
+    const a_symbol_header *name = plain_name(t);
+    if (name == nullptr)
+      return nullptr;
+    if (is_param(name))
+      return t->next != nullptr && t->next->code != tok_lt ? t->next : nullptr;
+    if (among(declared, declared_count, name))
+      return nullptr;
+    a_symbol *symbol = name->symbols;
+    if (symbol == nullptr || symbol->next != nullptr || name->unscoped_symbols != nullptr ||
+        symbol->kind != sk_class_template)
+      return nullptr;
+    a_class_template_info *nested = template_info_of(symbol);
+    if (nested == nullptr || nested->symbol != symbol ||
+        !plain_nested_template(*nested, outer, depth + 1))
+      return nullptr;
+    t = t->next;
+    for (size_t i = 0; i < nested->params.size(); ++i) {
+      if (t == nullptr || t->code != (i == 0 ? tok_lt : tok_comma))
+        return nullptr;
+      t = t->next;
+      const a_symbol_header *arg = plain_name(t);
+      if (arg == nullptr || !is_param(arg))
+        return nullptr;
+      t = t->next;
+    }
+    if (t == nullptr || t->code != tok_gt)
+      return nullptr;
+    if (!among(used, used_count, name)) {
+      if (used_count == 8)
+        return nullptr;
+      used[used_count++] = name;
+    }
+    return t->next;
+  }
+
+  // "*"s before a declarator's name.
+  static const a_cached_token *stars(const a_cached_token *t) {
+    while (t != nullptr && t->code == tok_star)
+      t = t->next;
+    return t;
+  }
+
+  // A member function's parameter list after its "(", up to and with its ")": empty,
+  // "void", or parameters of plain types with names of their own; the token after it.
+  const a_cached_token *params(const a_cached_token *t) {
+    if (t != nullptr && t->code == kw_void && t->next != nullptr && t->next->code == tok_rparen)
+      return t->next->next;
+    const a_symbol_header *names[8];
+    size_t count = 0;
+    if (t != nullptr && t->code == tok_rparen)
+      return t->next;
+    for (;;) {
+      t = stars(type(t, false));
+      const a_symbol_header *name = plain_name(t);
+      if (!undeclared_here(name) || among(declared, declared_count, name) ||
+          among(used, used_count, name) || among(names, count, name) || count == 8)
+        return nullptr;
+      names[count++] = name;
+      t = t->next;
+      if (t == nullptr || (t->code != tok_comma && t->code != tok_rparen))
+        return nullptr;
+      if (t->code == tok_rparen)
+        return t->next;
+      t = t->next;
+    }
+  }
+
+  // After a member function's declarator: ";", or without "parse_templates" (the bodies are
+  // then not read with the prototype) a body; the token after it.
+  const a_cached_token *function_rest(const a_cached_token *t) {
+    if (t != nullptr && t->code == kw_const)
+      t = t->next;
+    if (t == nullptr)
+      return nullptr;
+    if (t->code == tok_semicolon)
+      return t->next;
+    if (t->code != tok_lbrace || parse_templates)
+      return nullptr;
+    for (int depth = 0; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+      depth += t->code == tok_lbrace ? 1 : t->code == tok_rbrace ? -1 : 0;
+      if (depth == 0)
+        return t->next;
+    }
+    return nullptr;
+  }
+
+  // One member declaration: data members of one type, or one member function; the token
+  // after it.
+  const a_cached_token *member(const a_cached_token *t) {
+    a_boolean is_void = t != nullptr && t->code == kw_void;
+    t = type(t, true);
+    for (a_boolean first = true;; first = false) {
+      a_boolean pointer = t != nullptr && t->code == tok_star;
+      t = stars(t);
+      if (t == nullptr || !fresh(plain_name(t)))
+        return nullptr;
+      t = t->next;
+      if (t == nullptr)
+        return nullptr;
+      if (t->code == tok_lparen && first)
+        return function_rest(params(t->next));
+      if (is_void && !pointer)
+        return nullptr;
+      if (t->code == tok_semicolon)
+        return t->next;
+      if (t->code != tok_comma)
+        return nullptr;
+      t = t->next;
+    }
+  }
+
+  // The body from its "{" to its closing "}" and the end of the cache; own is the name of
+  // the class template (the primary's for a partial specialization).
+  a_boolean body(const a_symbol_header *own) {
+    const a_cached_token *t = templ.body.first;
+    if (t == nullptr || t->code != tok_lbrace)
+      return false;
+    for (const auto &p : templ.params)
+      if (p->kind != tpk_type || (p->name != nullptr && !declare(p->name)))
+        return false;
+    if (own != nullptr && !declare(own))
+      return false;
+    for (t = t->next; t != nullptr && t->code != tok_rbrace;)
+      t = member(t);
+    return t != nullptr && t->next != nullptr && t->next->code == tok_end_of_source;
+  }
+};
+
+// Whether a class template named in a plain body (the type of a member, or of an argument
+// of a partial specialization) makes plain instances of stand-ins: a defined primary beside
+// the template read first (outer), with no partial specializations, no members defined
+// outside it and a plain body itself.
+a_boolean plain_nested_template(const a_class_template_info &templ, const a_symbol *outer,
+                                int depth) {
+  if (depth > plain_nesting_limit || templ.primary != nullptr || !templ.defined ||
+      templ.definition_errors || templ.enclosing_instance != nullptr || templ.symbol == nullptr ||
+      (templ.symbol->flags1 & SF1_IS_CLASS_MEMBER) || templ.symbol->parent != outer->parent ||
+      !templ.partial_specs.empty() || !templ.member_definitions.empty() ||
+      !templ.member_template_definitions.empty() || !templ.member_class_definitions.empty() ||
+      templ.exported || templ.stands_for_param || templ.member_of_param != nullptr ||
+      templ.dll_bits != 0 || templ.params.empty())
+    return false;
+  a_plain_body_reading reading(templ, outer, depth);
+  return reading.body(templ.symbol->header);
+}
+
+// A defined partial specialization whose argument list names its parameters, classes that
+// are no instances, and instances of plain class templates whose arguments are its
+// parameters, with a plain body.
+a_boolean plain_partial_spec(const a_class_template_info &spec, const a_symbol_header *own,
+                             const a_symbol *outer) {
   if (!spec.defined || spec.definition_errors)
     return false;
   for (const a_template_arg_value &arg : spec.pattern) {
     if (arg.kind != tpk_type || arg.type == nullptr)
       return false;
     a_type_ptr type = f_skip_typerefs(arg.type);
-    if (type->kind != tk_template_param &&
-        ((type->kind != tk_class && type->kind != tk_struct && type->kind != tk_union) ||
-         class_instance_of(type) != nullptr))
+    if (type->kind == tk_template_param)
+      continue;
+    if (type->kind != tk_class && type->kind != tk_struct && type->kind != tk_union)
       return false;
+    a_class_instance *inst = class_instance_of(type);
+    if (inst == nullptr)
+      continue;
+    if (inst->templ == nullptr || !plain_nested_template(*inst->templ, outer, 1))
+      return false;
+    for (const a_template_arg_value &a : inst->args)
+      if (a.kind != tpk_type || a.type == nullptr ||
+          f_skip_typerefs(a.type)->kind != tk_template_param)
+        return false;
   }
-  return plain_member_body(spec, own);
+  a_plain_body_reading reading(spec, outer, 0);
+  return reading.body(own);
 }
 
 // Whether the prototype instance of a class template at namespace scope is made from a plain
@@ -897,13 +1078,14 @@ a_boolean plain_class_template(a_class_template_info *templ) {
       primary->definition_errors)
     return false;
   const a_symbol_header *own = primary->symbol->header;
-  if (!plain_member_body(*primary, own))
+  a_plain_body_reading reading(*primary, primary->symbol, 0);
+  if (!reading.body(own))
     return false;
   // The definitions the instance of the stand-ins may be made from (a primary's stand-ins
   // name no class: the specializations that name none), each checked now.
   const std::vector<a_template_arg_value> none;
   for (size_t k : partial_spec_candidates(primary, templ->primary != nullptr ? templ->pattern : none))
-    if (!plain_partial_spec(*primary->partial_specs[k], own))
+    if (!plain_partial_spec(*primary->partial_specs[k], own, primary->symbol))
       return false;
   return true;
 }

@@ -1064,8 +1064,8 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
 a_class_template_info *select_partial_specialization(a_class_instance *inst,
                                                      std::vector<a_template_arg_value> *args);
 // The numbers, in declaration order, of the primary's partial specializations that an
-// instance of the arguments may select (the others name a class outright where the
-// arguments do not).
+// instance of the arguments may select (the others name a class outright, or an instance of
+// a template, where the arguments do not).
 std::vector<size_t> partial_spec_candidates(a_class_template_info *primary,
                                             const std::vector<a_template_arg_value> &args);
 void partial_specialization_declaration(std::unique_ptr<a_class_template_info> info,
