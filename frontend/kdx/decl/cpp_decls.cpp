@@ -425,6 +425,8 @@ struct a_qualifier_chain {
   // A template-id that is not followed by "::" ends the name: 1 when it became the current
   // identifier, 0 after an error; -1 otherwise.
   int template_id_result = -1;
+  // The first qualifier is a type parameter's binding in an instance ("T::x").
+  a_boolean parameter_qualified = false;
 };
 
 // Whether a template is being declared, defined or instantiated here.
@@ -723,6 +725,9 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
         if (next_class == nullptr && next_namespace == nullptr)
           qual |= LQ_GLOBAL_QUALIFIED;
       }
+      if (scope_found && in_class == nullptr && in_namespace == nullptr && qual == 0 &&
+          s->kind == sk_type && (s->flags2 & SF2_TEMPLATE_PARAM_BINDING))
+        chain->parameter_qualified = true;
       if (!scope_found) {
         if (s == nullptr && (in_class != nullptr || in_namespace != nullptr)) {
           if (in_class != nullptr && class_qualifier_incomplete(in_class))
@@ -930,6 +935,8 @@ a_boolean coalesce_qualified_name() {
     name.position = position;
   } else {
     name.qual_flags |= qual;
+    if (chain.parameter_qualified)
+      name.flags |= LF_PARAMETER_QUALIFIED;
     if (in_class != nullptr) {
       name.qualifier = in_class;
       name.flags |= LF_CLASS_QUALIFIER | LF_EXPLICITLY_QUALIFIED;
@@ -943,6 +950,11 @@ a_boolean coalesce_qualified_name() {
   curr_token_locator = name;
   curr_token_pos = position;
   return !failed;
+}
+
+a_boolean names_dependent_member_value(const a_locator *locator) {
+  return language_mode == lm_cplusplus && !implicit_typename &&
+         (locator->flags & LF_PARAMETER_QUALIFIED) != 0;
 }
 
 a_boolean member_qualified_name_follows(a_type_ptr object_class) {
