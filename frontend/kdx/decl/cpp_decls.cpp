@@ -545,6 +545,18 @@ a_type_ptr innermost_class_of_scope() {
   return nullptr;
 }
 
+// Whether the class is one whose members are being read here (the innermost class scope's
+// or a class around it): "A<T>::x" in A's own instance names its member.
+a_boolean names_class_being_read(a_type_ptr type) {
+  for (int i = scope_stk_top; i >= 0; --i) {
+    a_scope_stack_entry *entry = scope_entry(i);
+    if ((entry->kind == ssk_class || entry->kind == ssk_class_reactivation) &&
+        entry->assoc_type == type)
+      return true;
+  }
+  return false;
+}
+
 // After "__super ::": the base of the current class that declares the name that follows
 // becomes the qualifier, as if the base's name had been written (1146 when none does).
 void scan_super_qualifier(a_qualifier_chain *chain, a_type_ptr current_class) {
@@ -639,7 +651,18 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
               : named_class_template(s);
       if (s != nullptr) {
         a_source_position start = curr_token_pos;
+        // "A<T>::x" in an instance: whether the arguments name the instance's parameters.
+        a_boolean first = qual == 0 && in_class == nullptr && in_namespace == nullptr &&
+                          !implicit_typename && instantiation_scope_index > 0;
+        long saved_scope = counted_binding_scope;
+        unsigned long bindings_before = counted_binding_lookups;
+        if (first)
+          counted_binding_scope = scope_entry(instantiation_scope_index)->number;
         a_type_ptr instance = scan_class_template_instance(s);
+        counted_binding_scope = saved_scope;
+        if (first && counted_binding_lookups != bindings_before && curr_token == tok_colon_colon &&
+            !is_error_type(instance) && !names_class_being_read(instance))
+          chain->parameter_qualified = true;
         if (is_error_type(instance)) {
           // Reported: an erroneous name stands for the whole template-id.
           repeat_curr_token();

@@ -1,11 +1,12 @@
 // Without "implicit_typename" ("--parse_templates") a member of a template's type parameter
-// named without "typename" ("T::x") stands for a value where the template is defined, and
-// an instance reads it so whatever the argument's member is: "T::x * p;" and "T::x (y);" in
-// a body are a product and a call, never declarations. Where the template stands, the name
-// after the "*" is a use (20 when nothing declares it, once per name); in an instance whose
-// argument's member is a type, the type is no value (254). With "implicit_typename" (the
-// default) the instance still takes the member as the type it is. Each row is checked
-// against g++ -std=c++98.
+// named without "typename" ("T::x", also "H<T>::x" through an instance whose arguments name
+// a parameter, but not the class's own members, "A<T>::x" in A) stands for a value where
+// the template is defined, and an instance reads it so whatever the argument's member is:
+// "T::x * p;" and "T::x (y);" in a body are a product and a call, never declarations. Where
+// the template stands, the name after the "*" is a use (20 when nothing declares it, once
+// per name); in an instance whose argument's member is a type, the type is no value (254).
+// With "implicit_typename" (the default) the instance still takes the member as the type it
+// is. Each row is checked against g++ -std=c++98.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +45,33 @@ const a_dependent_member_case dependent_member_cases[] = {
      "t.cpp(2):E0520254:Type name is not allowed\n"
      "          Instantiation of function \"f<S>()\" at line 4\n",
      2, false},
+    {"a product through an instance whose arguments name a parameter",
+     "int p;\n"
+     "template <class U> struct H { typedef int x; };\n"
+     "template <class T> struct A { void f() { H<T>::x * p; } };\n"
+     "void u() { A<int>().f(); }\n",
+     strict,
+     "t.cpp(3):E0520254:Type name is not allowed\n"
+     "          Instantiation of function \"A<int>::f()\" at line 4\n",
+     2, false},
+    {"a product through the template's own name with other arguments",
+     "int p;\n"
+     "template <class T> struct A { typedef int x; void f() { A<T *>::x * p; } };\n"
+     "void u() { A<int>().f(); }\n",
+     strict,
+     "t.cpp(2):E0520254:Type name is not allowed\n"
+     "          Instantiation of function \"A<int>::f()\" at line 3\n",
+     2, false},
+    {"the class's own members, named through its own name, are types",
+     "template <class T> struct A { typedef int x;\n"
+     "  void f() { A<T>::x * q = 0; A::x * r = 0; (void)q; (void)r; } };\n"
+     "void u() { A<int>().f(); }\n",
+     strict, "", 0, true},
+    {"an instance whose arguments name no parameter",
+     "template <class U> struct H { typedef U x; };\n"
+     "template <class T> struct A { void f() { H<int>::x * q = 0; (void)q; } };\n"
+     "void u() { A<int>().f(); }\n",
+     strict, "", 0, true},
     {"a product's operand that nothing declares, reported once where the template stands",
      "template <class T> void f() { T::x * p; p = 0; }\n",
      strict, "t.cpp(1):E0520020:Identifier \"p\" is undefined\n", 2, false},
