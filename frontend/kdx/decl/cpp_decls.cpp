@@ -425,6 +425,8 @@ struct a_qualifier_chain {
   // A template-id that is not followed by "::" ends the name: 1 when it became the current
   // identifier, 0 after an error; -1 otherwise.
   int template_id_result = -1;
+  // The first qualifier is a type parameter's binding in an instance ("T::x").
+  a_boolean parameter_qualified = false;
 };
 
 // Whether a template is being declared, defined or instantiated here.
@@ -543,6 +545,18 @@ a_type_ptr innermost_class_of_scope() {
   return nullptr;
 }
 
+// Whether the class is one whose members are being read here (the innermost class scope's
+// or a class around it): "A<T>::x" in A's own instance names its member.
+a_boolean names_class_being_read(a_type_ptr type) {
+  for (int i = scope_stk_top; i >= 0; --i) {
+    a_scope_stack_entry *entry = scope_entry(i);
+    if ((entry->kind == ssk_class || entry->kind == ssk_class_reactivation) &&
+        entry->assoc_type == type)
+      return true;
+  }
+  return false;
+}
+
 // After "__super ::": the base of the current class that declares the name that follows
 // becomes the qualifier, as if the base's name had been written (1146 when none does).
 void scan_super_qualifier(a_qualifier_chain *chain, a_type_ptr current_class) {
@@ -637,7 +651,18 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
               : named_class_template(s);
       if (s != nullptr) {
         a_source_position start = curr_token_pos;
+        // "A<T>::x" in an instance: whether the arguments name the instance's parameters.
+        a_boolean first = qual == 0 && in_class == nullptr && in_namespace == nullptr &&
+                          !implicit_typename && instantiation_scope_index > 0;
+        long saved_scope = counted_binding_scope;
+        unsigned long bindings_before = counted_binding_lookups;
+        if (first)
+          counted_binding_scope = scope_entry(instantiation_scope_index)->number;
         a_type_ptr instance = scan_class_template_instance(s);
+        counted_binding_scope = saved_scope;
+        if (first && counted_binding_lookups != bindings_before && curr_token == tok_colon_colon &&
+            !is_error_type(instance) && !names_class_being_read(instance))
+          chain->parameter_qualified = true;
         if (is_error_type(instance)) {
           // Reported: an erroneous name stands for the whole template-id.
           repeat_curr_token();
@@ -723,6 +748,9 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
         if (next_class == nullptr && next_namespace == nullptr)
           qual |= LQ_GLOBAL_QUALIFIED;
       }
+      if (scope_found && in_class == nullptr && in_namespace == nullptr && qual == 0 &&
+          s->kind == sk_type && (s->flags2 & SF2_TEMPLATE_PARAM_BINDING))
+        chain->parameter_qualified = true;
       if (!scope_found) {
         if (s == nullptr && (in_class != nullptr || in_namespace != nullptr)) {
           if (in_class != nullptr && class_qualifier_incomplete(in_class))
@@ -930,6 +958,8 @@ a_boolean coalesce_qualified_name() {
     name.position = position;
   } else {
     name.qual_flags |= qual;
+    if (chain.parameter_qualified)
+      name.flags |= LF_PARAMETER_QUALIFIED;
     if (in_class != nullptr) {
       name.qualifier = in_class;
       name.flags |= LF_CLASS_QUALIFIER | LF_EXPLICITLY_QUALIFIED;
@@ -943,6 +973,11 @@ a_boolean coalesce_qualified_name() {
   curr_token_locator = name;
   curr_token_pos = position;
   return !failed;
+}
+
+a_boolean names_dependent_member_value(const a_locator *locator) {
+  return language_mode == lm_cplusplus && !implicit_typename &&
+         (locator->flags & LF_PARAMETER_QUALIFIED) != 0;
 }
 
 a_boolean member_qualified_name_follows(a_type_ptr object_class) {

@@ -21,6 +21,10 @@ a_boolean qualified_name_follows();
 // the operator's name (LQ_OPERATOR_NAME). False after an error (reported), the name then
 // skipped.
 a_boolean coalesce_qualified_name();
+// Without "implicit_typename", a name of an instance's body qualified by a type parameter
+// ("T::x", no "typename" before it) is a value, whatever the argument's member is: the
+// template was read so where it is defined.
+a_boolean names_dependent_member_value(const a_locator *locator);
 // The same for the name after "." or "->": the first qualifier name is looked up in the
 // object's class (null when it is not known to be a class) before the enclosing scopes.
 a_boolean member_qualified_name_follows(a_type_ptr object_class);

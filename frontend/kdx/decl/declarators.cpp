@@ -1678,6 +1678,8 @@ a_boolean cpp_declaration_starts_here() {
   if (qualified_name_follows() && !coalesce_qualified_name())
     return false;
   a_boolean type_name = false;
+  if (curr_token == tok_identifier && names_dependent_member_value(&curr_token_locator))
+    return false;
   if (curr_token == tok_identifier) {
     a_locator l = curr_token_locator;
     l.symbol = nullptr;

@@ -685,7 +685,7 @@ void scan_identifier(an_operand *result, int flags) {
   case sk_union_tag:
   case sk_enum_tag:
     if (language_mode == lm_cplusplus && peek_next_token(nullptr) == tok_lparen &&
-        symbol->kind_data.type != nullptr) {
+        symbol->kind_data.type != nullptr && !names_dependent_member_value(&locator)) {
       get_token();
       scan_functional_cast(symbol->kind_data.type, &position, result);
       return;

@@ -22,6 +22,9 @@
 
 a_symbol *(*redeclare_out_of_scope_extern_hook)(a_symbol *record, a_locator *locator);
 
+long counted_binding_scope = -1;
+unsigned long counted_binding_lookups;
+
 namespace {
 
 // Set by the scope walk for the class member lookup of a class scope: an unqualified name
@@ -51,6 +54,9 @@ a_symbol *resolved(a_symbol *s) {
 }
 
 a_symbol *finish(a_symbol *result) {
+  if (result != nullptr && counted_binding_scope != -1 && result->scope_number == counted_binding_scope &&
+      (result->flags2 & SF2_TEMPLATE_PARAM_BINDING))
+    ++counted_binding_lookups;
   if (result != nullptr && result->companion != nullptr && !(result->flags1 & SF1_IS_COMPANION))
     return resolve_companion(result);
   return result;

@@ -38,6 +38,10 @@ struct a_lookup_options {
 };
 
 a_symbol *id_lookup(a_locator *locator, unsigned long flags);
+// Lookups that found a template parameter's binding entered in the scope numbered
+// counted_binding_scope (-1: none counted).
+extern long counted_binding_scope;
+extern unsigned long counted_binding_lookups;
 a_symbol *curr_scope_id_lookup(a_locator *locator, unsigned long flags);
 a_symbol *curr_tag_symbol(a_locator *locator, a_symbol_kind expected_kind, a_boolean declaration);
 a_symbol *resolve_companion(a_symbol *symbol);

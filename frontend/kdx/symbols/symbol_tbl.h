@@ -256,6 +256,7 @@ enum {
   LQ_ACCESS_ERROR_REPORTED = 0x80
 };
 enum {
+  LF_PARAMETER_QUALIFIED = 0x01, // an instance's name qualified by a type parameter ("T::x")
   LF_IS_ERROR_LOCATOR = 0x08,
   LF_KEEP_SYMBOL = 0x10,
   LF_EXPLICITLY_QUALIFIED = 0x20,

@@ -87,15 +87,37 @@ a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
   for (const auto &p : params.params) {
     declared.insert(p->name);
   }
+  std::unordered_set<a_symbol_header *> type_params;
+  for (const auto &p : params.params)
+    if (p->kind == tpk_type && p->name != nullptr)
+      type_params.insert(p->name);
   a_token_kind before = tok_end_of_source, before_that = tok_end_of_source;
   // Per open "{": whether it opens a class body; whether the last "}" closed one.
   std::vector<a_boolean> braces;
   a_boolean after_class_body = false;
-  a_boolean class_head = false;
+  // A class template's body begins with its "{".
+  a_boolean class_head = tokens.first != nullptr && tokens.first->code == tok_lbrace;
+  // The last tokens passed, the latest first.
+  const a_cached_token *passed[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
   for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source; t = t->next) {
+    // In a function body "T::x *p" without "typename" multiplies: p is used, not declared.
+    a_boolean product_operand =
+        !implicit_typename && !braces.empty() && !braces.back() && passed[0] != nullptr &&
+        (passed[0]->code == tok_star || passed[0]->code == tok_and) && passed[1] != nullptr &&
+        passed[1]->code == tok_identifier && passed[2] != nullptr &&
+        passed[2]->code == tok_colon_colon && passed[3] != nullptr &&
+        passed[3]->code == tok_identifier && passed[3]->extra_kind == ctk_locator &&
+        type_params.count(passed[3]->extra.locator.header) != 0 &&
+        (passed[4] == nullptr ||
+         (passed[4]->code != kw_typename && passed[4]->code != tok_colon_colon &&
+          passed[4]->code != tok_dot && passed[4]->code != tok_arrow));
+    for (int i = 4; i > 0; --i)
+      passed[i] = passed[i - 1];
+    passed[0] = t;
     // "int (x);": a parenthesised declarator after a type keyword; "struct S { ... } s;": a
     // declarator after a class body.
     if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->next != nullptr &&
+        !product_operand &&
         (names_declared_entity(before, t->next->code) ||
          (before == tok_lparen && is_basic_type_keyword(before_that) && t->next->code == tok_rparen) ||
          (before == tok_rbrace && after_class_body &&
@@ -157,6 +179,8 @@ a_boolean report_names_undeclared_at_definition(const a_token_cache &tokens,
     locator.symbol = nullptr;
     if (id_lookup(&locator, 0) != nullptr)
       continue;
+    // As in a body read, a name is reported where it is first used.
+    declared.insert(header);
     error_at_pos_with_str(20, &t->position, header->name);
     reported = true;
   }
