@@ -3,8 +3,10 @@
 #include "struct_body.h"
 #include "pack_pragma.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "class_decl.h"
 #include "constants.h"
@@ -38,12 +40,19 @@ namespace {
 const int max_struct_body_nesting = 10000;
 int struct_body_nesting = 0;
 
+// The types whose bodies are being read, outermost first.
+std::vector<a_type_ptr> bodies_being_read;
+
 struct a_struct_body_nesting_guard {
-  a_struct_body_nesting_guard() {
+  explicit a_struct_body_nesting_guard(a_type_ptr type) {
     if (++struct_body_nesting > max_struct_body_nesting)
       catastrophic_error_at_curr_pos(143);
+    bodies_being_read.push_back(type);
   }
-  ~a_struct_body_nesting_guard() { --struct_body_nesting; }
+  ~a_struct_body_nesting_guard() {
+    --struct_body_nesting;
+    bodies_being_read.pop_back();
+  }
 };
 
 struct a_body_state {
@@ -408,8 +417,13 @@ static void check_class_end_file(const a_source_position *closing) {
     warning_at_pos(1644, closing);
 }
 
+a_boolean struct_body_being_read(a_type_ptr type) {
+  return std::find(bodies_being_read.begin(), bodies_being_read.end(), type) !=
+         bodies_being_read.end();
+}
+
 a_boolean scan_struct_body(a_type_ptr type) {
-  a_struct_body_nesting_guard nesting;
+  a_struct_body_nesting_guard nesting(type);
   a_body_state body;
   body.type = type;
   if (type->variant.class_struct_union.pack_alignment == 0)

@@ -8,6 +8,9 @@
 // Parses the body at "{" into the struct or union type and completes it; false after an
 // error that made a member unusable.
 a_boolean scan_struct_body(a_type_ptr type);
+// Whether the body of this struct or union is being read (a definition inside it is a
+// redefinition).
+a_boolean struct_body_being_read(a_type_ptr type);
 // Lays out the fields of a struct or union type and sets its size and alignment.
 void layout_struct_type(a_type_ptr type);
 // QK500 with check=xqc: warning 3042 for the first bit field of the laid-out class that the

@@ -543,7 +543,7 @@ a_boolean class_specifier(a_boolean tag_may_be_declared, a_boolean is_typedef,
     }
     if (tag != nullptr) {
       type = tag->kind_data.type;
-      if (definition && !type->incomplete) {
+      if (definition && (!type->incomplete || struct_body_being_read(type))) {
         error_at_pos_with_sym(247, &locator.position, tag);
         type = nullptr; // the body is parsed into a fresh type
         reported = true;

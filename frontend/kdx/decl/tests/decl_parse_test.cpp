@@ -121,6 +121,13 @@ const a_message_case message_cases[] = {
     {"", "struct;\n", "t.c(1):E0520110:Expected either a definition or a tag name\n", 2},
     {"", "struct S { int a; };\nstruct S { int b; };\n",
      "t.c(2):E0520247:Struct \"S\" has already been defined\n", 2},
+    // A tag defined again inside its own body (directly or in an anonymous member) is
+    // the same redefinition, not a member of its own type.
+    {"", "union U { union U { int a; }; };\n",
+     "t.c(1):E0520247:Union \"U\" has already been defined\n", 2},
+    {"", "struct S { struct { struct S { int b; }; int c; }; };\n",
+     "t.c(1):E0520247:Struct \"S\" has already been defined\n", 2},
+    {"", "struct S { struct T { int a; } x; struct T y; };\n", "", 0},
     {"--remarks", "enum E { A, };\n", "t.c(1):M0520228:Trailing comma is nonstandard\n", 0},
     {"--remarks --c99", "enum E { A, };\n", "", 0},
     {"", "enum E { A = 0x7FFFFFFF, B };\n",
