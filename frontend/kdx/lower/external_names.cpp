@@ -875,6 +875,8 @@ void set_externalized_name(void *entity, a_boolean is_variable, const char *name
   mangled_entities.insert(entity);
 }
 
+a_boolean was_externalized(const void *entity) { return externalized_entities.count(entity) != 0; }
+
 void keep_name_as_final(const void *entity) {
   mangled_entities.insert(entity);
 }

@@ -20,7 +20,6 @@
 #include "diag_text.h"
 #include "stubs.h"
 #include "symbol_tbl.h"
-#include "trans_copy.h"
 #include "trans_unit.h"
 #include "types.h"
 
@@ -248,7 +247,7 @@ void promote_static_variable_out_of_function(a_variable_ptr v, unsigned long sco
   if (shared)
     v->moved_to_file_scope = 1;
   // The statics of a routine made external for other units are external too.
-  if (!shared && is_static_routine_to_externalize(r)) {
+  if (!shared && was_externalized(r)) {
     v->storage_class = sc_unspecified;
     corresp.name_linkage = nlk_cpp;
   }
@@ -958,7 +957,7 @@ void lower_scope_contents(an_il_scope_ptr scope) {
   if (routine != nullptr) {
     begin_routine_cleanup_regions(scope);
     a_boolean shared = routines_sharing_statics.count(routine) != 0 || local_statics_are_shared(routine);
-    a_boolean promote = local_entities_should_be_promoted(scope) || is_static_routine_to_externalize(routine);
+    a_boolean promote = local_entities_should_be_promoted(scope) || was_externalized(routine);
     if (shared || promote) {
       unsigned long count = 0;
       promote_local_entities(scope, routine, count, shared, promote);

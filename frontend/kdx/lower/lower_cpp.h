@@ -350,6 +350,8 @@ std::string externalized_mangled_name(const char *name, a_boolean is_variable, c
 // Gives a static routine or variable of this unit its externalized name and external linkage;
 // its name is final.
 void set_externalized_name(void *entity, a_boolean is_variable, const char *name);
+// Whether set_externalized_name made the entity external.
+a_boolean was_externalized(const void *entity);
 // Makes an entity's name final as it is: the unit's naming passes leave it alone.
 void keep_name_as_final(const void *entity);
 // The code of an operator in external names ("pl" for operator +), or null.

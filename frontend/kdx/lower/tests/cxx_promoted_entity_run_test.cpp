@@ -118,6 +118,27 @@ TEST(CxxPromotedEntities, StaticsOfAPromotedInlineRoutineStayShared) {
     EXPECT_NE(texts.bitcode.find(text), std::string::npos) << text << "\n" << texts.bitcode;
 }
 
+// A static routine that an exported template names is made external for the units that
+// instantiate the template: its promoted statics are external too.
+TEST(CxxPromotedEntities, StaticsOfARoutineMadeExternalAreExternal) {
+  a_scratch_folder dir;
+  ASSERT_EQ(std::system(("mkdir -p '" + dir.file("tdir") + "'").c_str()), 0);
+  write_file_text(dir.file("tdir/lib.cpp"), "int seed() { return 5; }\n"
+                                            "static int helper() { static int calls = seed(); return ++calls; }\n"
+                                            "int lib_calls() { return helper(); }\n"
+                                            "export template <class T> T scale(T v) { return v * helper(); }\n");
+  std::string cmd = "cd '" + dir.file("tdir") + "' && '" + qk_bin_dir() +
+                    "/qkfront' -n --cif --cpu=qk500 --little_endian --init_data l.int --blk l.blk --filename l.fnm "
+                    "--obj_full_path l.obj --src_full_path lib.cpp -o l.bc --export --instantiate=used lib.cpp "
+                    ">l.err 2>&1 && '" + qk_bin_dir() + "/qkbcdump' l.bc >l.ll 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("tdir/l.err"));
+  std::string text = read_file_text(dir.file("tdir/l.ll"));
+  size_t at = text.find("\n@calls__L1____STF__helper__Fv__");
+  ASSERT_NE(at, std::string::npos) << text;
+  std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+  EXPECT_NE(line.find(" = global i32 0"), std::string::npos) << line;
+}
+
 // Statics initialized at their first pass (not at program start), in recursive and repeated
 // calls, const ones among them; objects with destructors destroyed at exit in reverse order.
 const char *const first_pass_program =
@@ -210,6 +231,55 @@ const char *const local_types_program =
     "  return 0;\n"
     "}\n";
 
+// Promoted statics of every kind of statement (a loop, switch clauses, a try block and its
+// handler), of a constructor and a destructor, an array of objects, and a static that the
+// member functions of a local class read.
+const char *const statements_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "int trace(const char *what, int v) { printf(\"init %s %d\\n\", what, v); return v; }\n"
+    "struct Item {\n"
+    "  int v;\n"
+    "  Item(int k) : v(k) { printf(\"Item %d\\n\", v); }\n"
+    "  ~Item() { printf(\"~Item %d\\n\", v); }\n"
+    "};\n"
+    "struct Holder {\n"
+    "  int id;\n"
+    "  Holder(int k) : id(k) { static int made = trace(\"made\", k); id += made; }\n"
+    "  ~Holder() { static int gone = trace(\"gone\", id); printf(\"~Holder %d %d\\n\", id, gone); }\n"
+    "};\n"
+    "int in_statements(int k) {\n"
+    "  int sum = 0;\n"
+    "  for (int i = 0; i < 3; ++i) { static int step = trace(\"step\", k); sum += step + i; }\n"
+    "  switch (k) {\n"
+    "  case 1: { static Item one(1); sum += one.v; break; }\n"
+    "  default: { static Item other(k); sum += other.v; break; }\n"
+    "  }\n"
+    "  try {\n"
+    "    static int tried = trace(\"tried\", k);\n"
+    "    if (k > 1) throw k;\n"
+    "    sum += tried;\n"
+    "  } catch (int e) {\n"
+    "    static int caught = trace(\"caught\", e);\n"
+    "    sum += caught;\n"
+    "  }\n"
+    "  static Item pair[2] = { Item(10 + k), Item(20 + k) };\n"
+    "  return sum + pair[0].v + pair[1].v;\n"
+    "}\n"
+    "int with_local_class(int k) {\n"
+    "  static int shared = trace(\"shared\", k);\n"
+    "  struct Reader { static int get() { return shared * 2; } int twice(int x) const { return x + get(); } };\n"
+    "  Reader r;\n"
+    "  return r.twice(k);\n"
+    "}\n"
+    "int main() {\n"
+    "  printf(\"%d\\n\", in_statements(1));\n"
+    "  printf(\"%d\\n\", in_statements(2));\n"
+    "  printf(\"%d\\n\", with_local_class(3));\n"
+    "  printf(\"%d\\n\", with_local_class(4));\n"
+    "  { Holder a(1); Holder b(2); printf(\"%d %d\\n\", a.id, b.id); }\n"
+    "  return 0;\n"
+    "}\n";
+
 TEST(CxxPromotedEntityRuns, PromotedStaticsAndLocalClassesRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
@@ -217,6 +287,7 @@ TEST(CxxPromotedEntityRuns, PromotedStaticsAndLocalClassesRunAsGppBuilds) {
     expect_cpp_program_runs_as_gpp(first_pass_program, words, std::string("first pass") + words);
     expect_cpp_program_runs_as_gpp(local_types_program, words, std::string("local types") + words);
   }
+  expect_cpp_program_runs_as_gpp(statements_program, " --exceptions", "statements");
 }
 
 TEST(CxxCText, PromotedStaticsAndLocalClassesRunAsGppBuilds) {
@@ -226,6 +297,7 @@ TEST(CxxCText, PromotedStaticsAndLocalClassesRunAsGppBuilds) {
     expect_cpp_c_text_runs_as_gpp(first_pass_program, words, std::string("first pass") + words);
     expect_cpp_c_text_runs_as_gpp(local_types_program, words, std::string("local types") + words);
   }
+  expect_cpp_c_text_runs_as_gpp(statements_program, " --exceptions", "statements");
 }
 
 const char *const debug_program =
