@@ -254,11 +254,15 @@ void promote_static_variable_out_of_function(a_variable_ptr v, unsigned long sco
 }
 
 // A type declared in the routine, and an enumeration's enumerators, named for the file scope.
+// Unnamed ones keep no name; the types of a local class are named by their qualifier.
 void promote_local_type(a_type_ptr t, unsigned long scope_number, a_routine_ptr r) {
   a_source_correspondence &corresp = t->source_corresp;
-  if (corresp.name == nullptr || corresp.name[0] == '\0' || corresp.is_class_member || corresp.source_name != nullptr)
+  if (corresp.is_class_member || corresp.source_name != nullptr)
     return;
-  give_promoted_name(corresp, scope_number, r);
+  if (corresp.name != nullptr && corresp.name[0] != '\0')
+    give_promoted_name(corresp, scope_number, r);
+  if (is_class_type(t))
+    mangle_member_types_of_local_class(t);
   if (t->kind == tk_integer && t->variant.integer.is_enum)
     for (a_constant_ptr c = t->variant.integer.enum_constants; c != nullptr; c = c->next)
       if (c->source_corresp.name != nullptr && c->source_corresp.source_name == nullptr)
@@ -1135,8 +1139,10 @@ void forget_local_list_record(const void *first, a_boolean types) {
 // The types and statics of a lowered routine body join the file scope's lists; each static
 // takes its initialization as its own: a constant (in file-scope memory), or the zero it
 // starts as when the body initializes it at its first pass, under its guard.
-void move_local_entities_to_file_scope(an_il_scope_ptr scope) {
+void move_local_entities_of_scope(an_il_scope_ptr scope, std::vector<a_variable_ptr> &statics) {
   if (holds_local_entities(scope)) {
+    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+      statics.push_back(v);
     for (a_local_static_init_ptr l = scope->local_static_inits; l != nullptr; l = l->next) {
       a_variable_ptr v = l->variable;
       if (l->kind == initk_constant) {
@@ -1171,7 +1177,16 @@ void move_local_entities_to_file_scope(an_il_scope_ptr scope) {
     move_list_to_file_scope(scope->variables, from->variables, file->variables, to->variables);
   }
   for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
-    move_local_entities_to_file_scope(nested);
+    move_local_entities_of_scope(nested, statics);
+}
+
+void move_local_entities_to_file_scope(an_il_scope_ptr body) {
+  std::vector<a_variable_ptr> statics;
+  move_local_entities_of_scope(body, statics);
+  // Each static initialized by the routine had its initialization in one of its scopes.
+  for (a_variable_ptr v : statics)
+    if (v->init_kind == initk_local_static)
+      internal_error("promote_static_variable_out_of_function: local static init not found");
 }
 
 } // namespace

@@ -325,6 +325,10 @@ std::string mangled_type_encoding(a_type_ptr type);
 std::string mangle_promoted_entity_name(const char *name, unsigned long scope_number, a_routine_ptr routine);
 // The routine whose body declares this class; null for a class of no routine.
 a_routine_ptr routine_enclosing_local_class(a_type_ptr class_type);
+// The types declared in a class local to a routine, when the routine's types join the file
+// scope: named by their qualifier ("__Q2_20Outer__L1__edges__Fi2In"), as those of other
+// classes are.
+void mangle_member_types_of_local_class(a_type_ptr class_type);
 // The external name of a function template at namespace scope: its parameter types name
 // the template's parameters by their places.
 #include <vector>

@@ -74,6 +74,12 @@ const a_promotion_case promotion_cases[] = {
      {"%struct.Q__L1__e__Fv = type { i32 }", "@q__L1__e__Fv."},
      {"enum Color__L1__e__Fv { red__L1__e__Fv = 5, green__L1__e__Fv};", "typedef int Int__L1__e__Fv;"},
      {"Color__e__Fv__L", "Int__e__Fv__L", "_red"}},
+    {"the types of a local class are named by their qualifier, an unnamed enumeration's enumerators by the routine",
+     "int n(int k) { struct O { struct In { int m; In() : m(4) {} }; In in; }; enum { low = 3 };\n"
+     "  static O o; return o.in.m + low + k; }\n",
+     {"%struct.__Q2_12O__L1__n__Fi2In = type { i32 }", "%struct.O__L1__n__Fi = type { %struct.__Q2_12O__L1__n__Fi2In }"},
+     {"struct __Q2_12O__L1__n__Fi2In { int m;};", "low__L1__n__Fi = 3"},
+     {"struct In", "%struct.In", "_low"}},
     {"a const static initialized at run time is written by the routine: not in constant memory",
      "int c() { static const int k = seed(); return k; }\n",
      {"@k__L1__c__Fv.", "= internal global i32 0, section \"B,"},
@@ -280,12 +286,52 @@ const char *const statements_program =
     "  return 0;\n"
     "}\n";
 
+// Unnamed local classes and enumerations, a class nested in a local class, in two routines
+// alike; an anonymous union, string and wide string statics, a pointer to a local class's
+// member function, an array initialized with enumerators and a promoted static.
+const char *const shapes_of_locals_program =
+    "extern \"C\" int printf(const char*, ...);\n"
+    "extern \"C\" int strlen(const char *);\n"
+    "int trace(const char *what, int v) { printf(\"init %s %d\\n\", what, v); return v; }\n"
+    "int edges(int k) {\n"
+    "  struct { int a, b; } pair = { k, k + 1 };\n"
+    "  enum { low = 3, high = 9 };\n"
+    "  struct Outer { struct In { int m; In() : m(4) {} }; In in; int get() const { return in.m; } };\n"
+    "  static Outer outer;\n"
+    "  static const char *msg = \"hello\";\n"
+    "  static const wchar_t *wide = L\"wide\";\n"
+    "  static int once = trace(\"once\", k);\n"
+    "  static union { int i; char c[4]; };\n"
+    "  i = k;\n"
+    "  int (Outer::*getter)() const = &Outer::get;\n"
+    "  static int table[3] = { low, high, once };\n"
+    "  return pair.a + pair.b + (outer.*getter)() + strlen(msg) + (int)sizeof(wide) + table[1] + table[2] + i + (wide[1] == L'i');\n"
+    "}\n"
+    "int again(int k) {\n"
+    "  struct { int a, b; } pair = { k * 2, k };\n"
+    "  enum { low = 30, high = 90 };\n"
+    "  struct Outer { struct In { double m; In() : m(1.5) {} }; In in; int get() const { return (int)(in.m * 2); } };\n"
+    "  static Outer outer;\n"
+    "  static int once = trace(\"again\", k);\n"
+    "  return pair.a + pair.b + low + high + outer.get() + once;\n"
+    "}\n"
+    "int main() {\n"
+    "  int a = edges(1);\n"
+    "  int b = edges(2);\n"
+    "  printf(\"%d %d\\n\", a, b);\n"
+    "  int c = again(5);\n"
+    "  int d = again(6);\n"
+    "  printf(\"%d %d\\n\", c, d);\n"
+    "  return 0;\n"
+    "}\n";
+
 TEST(CxxPromotedEntityRuns, PromotedStaticsAndLocalClassesRunAsGppBuilds) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const char *words : {"", " --exceptions"}) {
     expect_cpp_program_runs_as_gpp(first_pass_program, words, std::string("first pass") + words);
     expect_cpp_program_runs_as_gpp(local_types_program, words, std::string("local types") + words);
+    expect_cpp_program_runs_as_gpp(shapes_of_locals_program, words, std::string("shapes of locals") + words);
   }
   expect_cpp_program_runs_as_gpp(statements_program, " --exceptions", "statements");
 }
@@ -296,6 +342,7 @@ TEST(CxxCText, PromotedStaticsAndLocalClassesRunAsGppBuilds) {
   for (const char *words : {"", " --exceptions"}) {
     expect_cpp_c_text_runs_as_gpp(first_pass_program, words, std::string("first pass") + words);
     expect_cpp_c_text_runs_as_gpp(local_types_program, words, std::string("local types") + words);
+    expect_cpp_c_text_runs_as_gpp(shapes_of_locals_program, words, std::string("shapes of locals") + words);
   }
   expect_cpp_c_text_runs_as_gpp(statements_program, " --exceptions", "statements");
 }
