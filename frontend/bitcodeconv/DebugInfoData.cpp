@@ -45,6 +45,14 @@ std::pair<std::string, std::string> splitPath(const char *path) {
   return {full.substr(slash + 1), full.substr(0, slash)};
 }
 
+// The name a debugger knows an entity by: a local entity the lowering moved to the file
+// scope under a new name keeps the name it was declared with.
+const char *declaredName(const a_source_correspondence &entity) {
+  if (entity.given_new_name && entity.source_name != nullptr)
+    return entity.source_name;
+  return entity.name;
+}
+
 } // namespace
 
 DebugInfoData *theDebugInfo() { return currentDebugInfo; }
@@ -275,7 +283,7 @@ std::string DebugInfoData::typeName(a_type *type) {
     return "void";
   case tk_integer: {
     if (type->variant.integer.is_enum)
-      return type->source_corresp.name != nullptr ? type->source_corresp.name : "";
+      return declaredName(type->source_corresp) != nullptr ? declaredName(type->source_corresp) : "";
     int kind = type->variant.integer.int_kind;
     if (kind == ik_char)
       return "char";
@@ -296,7 +304,7 @@ std::string DebugInfoData::typeName(a_type *type) {
   case tk_struct:
   case tk_union:
   case tk_typeref:
-    return type->source_corresp.name != nullptr ? type->source_corresp.name : "";
+    return declaredName(type->source_corresp) != nullptr ? declaredName(type->source_corresp) : "";
   case tk_pointer:
   case tk_routine:
   case tk_array:
@@ -381,7 +389,7 @@ Constant *DebugInfoData::typeDescFor(a_type *type, Constant *unit) {
         a_boolean error = false;
         int64_t value = integer_constant_to_int(c, &error);
         elements.push_back(descriptor("llvm.dbg.enumerator", "llvm.dbg.enumerator.type",
-                                      {ConstantInt::get(i32, kVersion6 + 0x28), text(c->source_corresp.name),
+                                      {ConstantInt::get(i32, kVersion6 + 0x28), text(declaredName(c->source_corresp)),
                                        ConstantInt::get(i64, value)}));
       }
       std::vector<Constant *> fields = headerFields(0x04, type, unit, name, position, size, align);
@@ -592,10 +600,11 @@ void DebugInfoData::describeGlobalVariable(GlobalVariable *global, a_variable *v
   Constant *unit = compileUnitAt(variable->source_corresp.decl_position, &line);
   Constant *type = typeDescFor(variable->type, unit);
   std::string name = variable->source_corresp.name != nullptr ? variable->source_corresp.name : "";
+  const char *declared = declaredName(variable->source_corresp);
   Constant *desc = descriptor(
       "llvm.dbg.global_variable", "llvm.dbg.global_variable.type",
       {ConstantInt::get(i32, kVersion6 + 0x34), anchor("llvm.dbg.global_variables", 0x34),
-       unit != nullptr ? unit : none, text(name), text(name), text(global->getName().str()),
+       unit != nullptr ? unit : none, text(declared != nullptr ? declared : ""), text(name), text(global->getName().str()),
        unit != nullptr ? unit : none, ConstantInt::get(i32, line), type != nullptr ? type : none,
        ConstantInt::get(i1, variable->storage_class == sc_static),
        ConstantInt::get(i1, variable->storage_class != sc_extern), ConstantExpr::getBitCast(global, descType)});

@@ -394,7 +394,7 @@ struct a_source_correspondence {
   unsigned is_local : 1;                // declared inside a routine body
   // flags 2
   unsigned is_class_member : 1;
-  unsigned given_new_name : 1;          // renamed when the C generator hoisted it
+  unsigned given_new_name : 1;          // renamed when hoisted to the file scope (source_name: the declared one)
   unsigned generated_name_on_copy : 1;  // written as "__T%lu" (also set on unit copies)
   unsigned generated_name : 1;          // written as "__T%lu"
   unsigned is_deprecated : 1;

@@ -757,6 +757,17 @@ void mangle_names_of_scope(an_il_scope_ptr scope) {
 
 } // namespace
 
+void mangle_member_types_of_local_class(a_type_ptr class_type) {
+  a_class_type_supplement_ptr extra = is_class_kind(class_type) ? class_type->variant.class_struct_union.extra_info
+                                                                 : nullptr;
+  if (extra == nullptr || extra->member_scope == nullptr)
+    return;
+  for (a_type_ptr t = extra->member_scope->types; t != nullptr; t = t->next) {
+    mangle_nested_type(t);
+    mangle_member_types_of_local_class(t);
+  }
+}
+
 a_routine_ptr routine_enclosing_local_class(a_type_ptr class_type) {
   if (class_type == nullptr || (class_type->kind != tk_class && class_type->kind != tk_struct &&
                                 class_type->kind != tk_union))
@@ -874,6 +885,8 @@ void set_externalized_name(void *entity, a_boolean is_variable, const char *name
   }
   mangled_entities.insert(entity);
 }
+
+a_boolean was_externalized(const void *entity) { return externalized_entities.count(entity) != 0; }
 
 void keep_name_as_final(const void *entity) {
   mangled_entities.insert(entity);

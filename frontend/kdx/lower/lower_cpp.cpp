@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "constants.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il_alloc.h"
@@ -35,6 +36,14 @@ a_boolean file_scope_lowered;
 // Inline routines of external linkage made static by the lowering, whose local statics the
 // units share.
 std::unordered_set<a_routine_ptr> routines_sharing_statics;
+// Routine bodies whose local types and statics join the file scope once they are lowered.
+std::unordered_set<an_il_scope_ptr> bodies_to_promote;
+// The classes that have a member routine with a body of the source, found once per unit.
+std::unordered_set<a_type_ptr> classes_with_member_bodies;
+a_boolean classes_with_member_bodies_found;
+// The records of routine-local lists by the first entity of each list.
+std::unordered_multimap<const void *, a_routine_local_lists *> local_list_records;
+a_boolean local_list_records_found;
 } // namespace
 
 int lowering_whole_unit;
@@ -66,6 +75,11 @@ void lower_cpp_unit_init() {
   lower_class_results_unit_init();
   waiting_bodies = last_waiting_body = nullptr;
   routines_sharing_statics.clear();
+  bodies_to_promote.clear();
+  classes_with_member_bodies.clear();
+  classes_with_member_bodies_found = false;
+  local_list_records.clear();
+  local_list_records_found = false;
   file_scope_lowered = false;
   lowering_whole_unit = 0;
   result_pointer_variable = nullptr;
@@ -213,29 +227,126 @@ a_boolean local_statics_are_shared(a_routine_ptr r) {
   return !corresp.is_local && !is_in_unnamed_scope(&corresp);
 }
 
-void promote_static_variable_out_of_function(a_variable_ptr v, unsigned long scope_number, a_routine_ptr r) {
+// The promoted name of a local entity: its name, "__L", its scope's number and the routine's
+// encoded name. The name in the source stays the second name.
+void give_promoted_name(a_source_correspondence &corresp, unsigned long scope_number, a_routine_ptr r) {
+  std::string name = mangle_promoted_entity_name(corresp.name, scope_number, r);
+  if (corresp.source_name == nullptr)
+    corresp.source_name = corresp.name;
+  corresp.name = copy_string_to_region(file_scope_region_number, name.c_str());
+  corresp.given_new_name = 1;
+}
+
+// `shared`: every unit that uses the routine defines the static, as one object.
+void promote_static_variable_out_of_function(a_variable_ptr v, unsigned long scope_number, a_routine_ptr r,
+                                             a_boolean shared) {
   a_source_correspondence &corresp = v->source_corresp;
   if (corresp.name == nullptr || v->moved_to_file_scope)
     return;
-  std::string name = mangle_promoted_entity_name(corresp.name, scope_number, r);
-  char *text = static_cast<char *>(alloc_in_region(file_scope_region_number, name.size() + 1));
-  name.copy(text, name.size());
-  text[name.size()] = '\0';
-  if (corresp.source_name == nullptr)
-    corresp.source_name = corresp.name;
-  corresp.name = text;
-  v->moved_to_file_scope = 1;
+  give_promoted_name(corresp, scope_number, r);
+  if (shared)
+    v->moved_to_file_scope = 1;
+  // The statics of a routine made external for other units are external too.
+  if (!shared && was_externalized(r)) {
+    v->storage_class = sc_unspecified;
+    corresp.name_linkage = nlk_cpp;
+  }
 }
 
-// The local statics of a routine whose statics are shared, scope by scope depth first (the
-// body is scope 1). They stay in their scopes: the converter makes every static a global.
-void promote_local_entities(an_il_scope_ptr scope, a_routine_ptr r, unsigned long &count) {
+// A type declared in the routine, and an enumeration's enumerators, named for the file scope.
+// Unnamed ones keep no name; the types of a local class are named by their qualifier.
+void promote_local_type(a_type_ptr t, unsigned long scope_number, a_routine_ptr r) {
+  a_source_correspondence &corresp = t->source_corresp;
+  if (corresp.is_class_member || corresp.source_name != nullptr)
+    return;
+  if (corresp.name != nullptr && corresp.name[0] != '\0')
+    give_promoted_name(corresp, scope_number, r);
+  if (is_class_type(t))
+    mangle_member_types_of_local_class(t);
+  if (t->kind == tk_integer && t->variant.integer.is_enum)
+    for (a_constant_ptr c = t->variant.integer.enum_constants; c != nullptr; c = c->next)
+      if (c->source_corresp.name != nullptr && c->source_corresp.source_name == nullptr)
+        give_promoted_name(c->source_corresp, scope_number, r);
+}
+
+a_boolean holds_local_entities(an_il_scope_ptr scope) {
+  return scope->kind == sck_function || scope->kind == sck_block || scope->kind == sck_condition;
+}
+
+// The local statics of a routine (and, with `promote`, its types), scope by scope depth first
+// (the body is scope 1), get their promoted names. A shared routine's statics stay in their
+// scopes (the converter makes every static a global); a promoted body's entities join the
+// file scope once the body is lowered.
+void promote_local_entities(an_il_scope_ptr scope, a_routine_ptr r, unsigned long &count, a_boolean shared,
+                            a_boolean promote) {
   unsigned long number = ++count;
-  for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
-    if (v->storage_class == sc_static)
-      promote_static_variable_out_of_function(v, number, r);
+  if (holds_local_entities(scope)) {
+    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+      if (v->storage_class == sc_static)
+        promote_static_variable_out_of_function(v, number, r, shared);
+    if (promote)
+      for (a_type_ptr t = scope->types; t != nullptr; t = t->next)
+        promote_local_type(t, number, r);
+  }
   for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
-    promote_local_entities(nested, r, count);
+    promote_local_entities(nested, r, count, shared, promote);
+}
+
+an_il_scope_ptr class_member_scope(a_type_ptr t);
+
+// Whether a class, or a class nested in it, has a member routine with a body.
+a_boolean class_needs_promotion(a_type_ptr t) {
+  if (!is_class_type(t))
+    return false;
+  if (!classes_with_member_bodies_found) {
+    classes_with_member_bodies_found = true;
+    for (a_region_number region = 2; region <= highest_used_region_number; ++region) {
+      an_il_scope_ptr body = region_il_scope_table[region];
+      if (body == nullptr || body->kind != sck_function || body->assoc.routine == nullptr)
+        continue;
+      a_routine_ptr r = body->assoc.routine;
+      if (r->source_corresp.is_class_member && !r->compiler_declared && r->source_corresp.parent != nullptr)
+        classes_with_member_bodies.insert(static_cast<a_type_ptr>(r->source_corresp.parent));
+    }
+  }
+  if (classes_with_member_bodies.count(t) != 0)
+    return true;
+  an_il_scope_ptr members = class_member_scope(t);
+  if (members != nullptr)
+    for (a_type_ptr nested = members->types; nested != nullptr; nested = nested->next)
+      if (class_needs_promotion(nested))
+        return true;
+  return false;
+}
+
+// A routine's local entities move to the file scope when one of its statics is initialized
+// at run time by more than a constant, or when one of its classes has member routines with
+// bodies.
+a_boolean local_entities_should_be_promoted(an_il_scope_ptr scope) {
+  switch (scope->kind) {
+  case sck_function:
+  case sck_block:
+  case sck_condition:
+    break;
+  case sck_func_prototype:
+  case sck_class:
+    return false;
+  default:
+    internal_error("local_entities_should_be_promoted: bad scope kind");
+  }
+  for (a_local_static_init_ptr l = scope->local_static_inits; l != nullptr; l = l->next)
+    if (l->kind == initk_dynamic && l->initializer.dynamic != nullptr) {
+      a_dynamic_init_kind kind = l->initializer.dynamic->kind;
+      if (kind != dik_none && kind != dik_zero && kind != dik_constant)
+        return true;
+    }
+  for (a_type_ptr t = scope->types; t != nullptr; t = t->next)
+    if (class_needs_promotion(t))
+      return true;
+  for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+    if (local_entities_should_be_promoted(nested))
+      return true;
+  return false;
 }
 
 void lower_cpp_routine(a_routine_ptr r) {
@@ -849,9 +960,13 @@ void lower_scope_contents(an_il_scope_ptr scope) {
   a_routine_ptr routine = scope->kind == sck_function ? scope->assoc.routine : nullptr;
   if (routine != nullptr) {
     begin_routine_cleanup_regions(scope);
-    if (routines_sharing_statics.count(routine) != 0 || local_statics_are_shared(routine)) {
+    a_boolean shared = routines_sharing_statics.count(routine) != 0 || local_statics_are_shared(routine);
+    a_boolean promote = local_entities_should_be_promoted(scope) || was_externalized(routine);
+    if (shared || promote) {
       unsigned long count = 0;
-      promote_local_entities(scope, routine, count);
+      promote_local_entities(scope, routine, count, shared, promote);
+      if (promote)
+        bodies_to_promote.insert(scope);
     }
     lower_cpp_routine(routine);
     if (a_variable_ptr object = scope->this_parameter) {
@@ -998,6 +1113,82 @@ void promote_namespace_members(an_il_scope_ptr scope, std::vector<an_il_scope_pt
   }
 }
 
+// The list records that hold the first entity of a list moved to the file scope hold it no
+// longer: the file scope's walks reach it.
+void forget_local_list_record(const void *first, a_boolean types) {
+  if (first == nullptr)
+    return;
+  if (!local_list_records_found) {
+    local_list_records_found = true;
+    for (auto *r = static_cast<a_routine_local_lists *>(il_header.routine_locals); r != nullptr; r = r->next) {
+      if (r->types != nullptr)
+        local_list_records.emplace(r->types, r);
+      if (r->variables != nullptr)
+        local_list_records.emplace(r->variables, r);
+    }
+  }
+  auto range = local_list_records.equal_range(first);
+  for (auto at = range.first; at != range.second; ++at) {
+    if (types && at->second->types == first)
+      at->second->types = nullptr;
+    if (!types && at->second->variables == first)
+      at->second->variables = nullptr;
+  }
+}
+
+// The types and statics of a lowered routine body join the file scope's lists; each static
+// takes its initialization as its own: a constant (in file-scope memory), or the zero it
+// starts as when the body initializes it at its first pass, under its guard.
+void move_local_entities_of_scope(an_il_scope_ptr scope, std::vector<a_variable_ptr> &statics) {
+  if (holds_local_entities(scope)) {
+    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+      statics.push_back(v);
+    for (a_local_static_init_ptr l = scope->local_static_inits; l != nullptr; l = l->next) {
+      a_variable_ptr v = l->variable;
+      if (l->kind == initk_constant) {
+        a_constant_ptr constant = l->initializer.constant;
+        if (!il_entry_in_file_scope(constant)) {
+          a_region_number saved = 0;
+          switch_to_file_scope_region(&saved);
+          constant = copy_constant_full(constant);
+          restore_region(saved);
+        }
+        v->init_kind = initk_constant;
+        v->initializer.constant = constant;
+      } else if (l->kind == initk_dynamic &&
+                 (l->initializer.dynamic == nullptr || l->initializer.dynamic->kind == dik_none)) {
+        if (v->init_kind == initk_local_static) {
+          v->init_kind = initk_none;
+          v->initializer.ptr = nullptr;
+        }
+        // Written by the body: never in constant memory.
+        v->writable_storage = 1;
+      } else {
+        internal_error("lower_scope: bad init kind in local static var init");
+      }
+    }
+    scope->local_static_inits = nullptr;
+    an_il_scope_ptr file = il_header.file_scope;
+    a_scope_list_tails *from = list_tails_of_scope(scope);
+    a_scope_list_tails *to = list_tails_of_scope(file);
+    forget_local_list_record(scope->types, true);
+    move_list_to_file_scope(scope->types, from->types, file->types, to->types);
+    forget_local_list_record(scope->variables, false);
+    move_list_to_file_scope(scope->variables, from->variables, file->variables, to->variables);
+  }
+  for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+    move_local_entities_of_scope(nested, statics);
+}
+
+void move_local_entities_to_file_scope(an_il_scope_ptr body) {
+  std::vector<a_variable_ptr> statics;
+  move_local_entities_of_scope(body, statics);
+  // Each static initialized by the routine had its initialization in one of its scopes.
+  for (a_variable_ptr v : statics)
+    if (v->init_kind == initk_local_static)
+      internal_error("promote_static_variable_out_of_function: local static init not found");
+}
+
 } // namespace
 
 // The constants, variables, routines, asm entries and pragmas of every namespace join the
@@ -1079,6 +1270,8 @@ void lower_cpp_region(long region) {
   // What C shares with C++ (initializers, compound literals, bool conversions, inline
   // expansion) is lowered by the C-mode pass.
   lower_c99_il_of_unit(region);
+  if (bodies_to_promote.erase(scope) != 0)
+    move_local_entities_to_file_scope(scope);
 }
 
 } // namespace
@@ -1098,8 +1291,12 @@ void clear_lowering_marks_at_end_of_unit() {
     clear(v->source_corresp);
   for (a_routine_ptr r = file_scope->routines; r != nullptr; r = r->next)
     clear(r->source_corresp);
-  for (a_type_ptr t = file_scope->types; t != nullptr; t = t->next)
+  for (a_type_ptr t = file_scope->types; t != nullptr; t = t->next) {
     t->source_corresp.is_local = 0;
+    if (t->kind == tk_integer && t->variant.integer.is_enum)
+      for (a_constant_ptr c = t->variant.integer.enum_constants; c != nullptr; c = c->next)
+        c->source_corresp.is_local = 0;
+  }
 }
 
 void finish_lowered_file_scope() {

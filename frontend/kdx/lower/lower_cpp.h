@@ -325,6 +325,10 @@ std::string mangled_type_encoding(a_type_ptr type);
 std::string mangle_promoted_entity_name(const char *name, unsigned long scope_number, a_routine_ptr routine);
 // The routine whose body declares this class; null for a class of no routine.
 a_routine_ptr routine_enclosing_local_class(a_type_ptr class_type);
+// The types declared in a class local to a routine, when the routine's types join the file
+// scope: named by their qualifier ("__Q2_20Outer__L1__edges__Fi2In"), as those of other
+// classes are.
+void mangle_member_types_of_local_class(a_type_ptr class_type);
 // The external name of a function template at namespace scope: its parameter types name
 // the template's parameters by their places.
 #include <vector>
@@ -350,6 +354,8 @@ std::string externalized_mangled_name(const char *name, a_boolean is_variable, c
 // Gives a static routine or variable of this unit its externalized name and external linkage;
 // its name is final.
 void set_externalized_name(void *entity, a_boolean is_variable, const char *name);
+// Whether set_externalized_name made the entity external.
+a_boolean was_externalized(const void *entity);
 // Makes an entity's name final as it is: the unit's naming passes leave it alone.
 void keep_name_as_final(const void *entity);
 // The code of an operator in external names ("pl" for operator +), or null.

@@ -113,7 +113,8 @@ TEST(CxxCText, ClassesOfOneNameInClassesNamespacesAndRoutinesRunAsGppBuilds) {
 }
 
 // The C text names a nested type by its class or namespace, a class template instance by its
-// arguments, and the enumerators of a nested enumeration by their class.
+// arguments, the enumerators of a nested enumeration by their class, and a class local to a
+// routine by its scope and routine.
 TEST(CxxCText, NestedTypesAreWrittenUnderTheirQualifiedNames) {
   a_scratch_folder dir;
   write_file_text(dir.file("p.cpp"), same_names_program);
@@ -130,7 +131,7 @@ TEST(CxxCText, NestedTypesAreWrittenUnderTheirQualifiedNames) {
   std::string text = read_file_text(dir.file("p.int.c"));
   for (const char *expected : {"struct __Q2_5Outer5Inner {", "struct __Q2_5Other5Inner {", "struct __Q2_1N5Inner {",
                                 "struct __Q2_1M5Inner {", "enum __Q2_5Outer4Mode { Off__5Outer, On__5Outer = 5}",
-                                "struct L__f__Fv__L", "struct L__g__Fv__L"})
+                                "struct L__L1__f__Fv {", "struct L__L1__g__Fv {"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   std::string instance = read_file_text(dir.file("t.int.c"));
   for (const char *expected : {"struct Box__tm__2_i {", "struct __Q2_12Box__tm__2_i4Cell {"})
