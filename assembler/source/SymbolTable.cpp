@@ -44,16 +44,13 @@ Table &table() {
   return *g_table;
 }
 
+// Only keyword rows are chained (`register_keyword_table`): a symbol entry has no link.
 const char *link_name(const SymbolLink &link) {
-  if (link.tag == 1)
-    return link.row()->name;
-  return link.symbol()->name;
+  return static_cast<KeywordRow *>(link.pointer)->name;
 }
 
 SymbolLink &next_of(const SymbolLink &link) {
-  if (link.tag == 1)
-    return link.row()->link;
-  return link.symbol()->link;
+  return static_cast<KeywordRow *>(link.pointer)->link;
 }
 
 // Appends `added` at the end of the chain that starts at `bucket`.
@@ -106,8 +103,14 @@ void create_symbol_table() {
 }
 
 void release_symbol_table() {
-  if (g_table)
-    clear_table(*g_table);
+  if (!g_table)
+    return;
+  // The buckets chain only keyword rows, which stay valid: they are cleared when the next
+  // file's table is made, not after the last file.
+  g_table->symbols.clear();
+  g_table->constants.clear();
+  g_table->entries.rewind();
+  g_table->strings.rewind();
 }
 
 void reset_symbol_table() {
