@@ -234,7 +234,8 @@ SymbolLink lookup(const char *name, uint32_t create) {
     if (std::strcmp(row->name, name) == 0)
       return keyword_link(row);
   SymbolLink found;
-  if (SymbolEntry **known = t.symbols.find(std::string_view(name, length))) {
+  uint64_t hash = NameIndex<SymbolEntry *>::hashOf(std::string_view(name, length));
+  if (SymbolEntry **known = t.symbols.find(std::string_view(name, length), hash)) {
     found.tag = 2;
     found.pointer = *known;
     return found;
@@ -245,7 +246,9 @@ SymbolLink lookup(const char *name, uint32_t create) {
   if (!entry)
     return found;
   // The stored name may be shorter than the one looked up: it is the key.
-  SymbolEntry *&slot = t.symbols.insert(entry->name, false);
+  std::string_view key(entry->name);
+  SymbolEntry *&slot = key.size() == length ? t.symbols.insert(key, hash, false)
+                                            : t.symbols.insert(key, false);
   if (!slot)
     slot = entry;
   found.tag = 2;
