@@ -182,17 +182,26 @@ std::string OutputMessage::substituteArguments(const std::string &text) {
 }
 
 void OutputMessage::printLine(char letter, uint32_t number, int line, const std::string &text) {
+  // Built in one string without formatting calls: a source can warn on every line.
   std::string out;
+  out.reserve(fileName_.size() + text.size() + 32);
   if (!fileName_.empty()) {
     out += fileName_;
-    if (line > 0)
-      out += "(" + std::to_string(line) + "):";
-    else
-      out += ":";
+    if (line > 0) {
+      out += '(';
+      out += std::to_string(line);
+      out += "):";
+    } else {
+      out += ':';
+    }
   }
-  char head[32];
-  std::snprintf(head, sizeof head, "%c05%05u:", letter, number);
-  out += head;
+  out += letter;
+  out += "05";
+  std::string digits = std::to_string(number);
+  if (digits.size() < 5)
+    out.append(5 - digits.size(), '0');
+  out += digits;
+  out += ':';
   out += text;
   out += '\n';
   stream_.write(out);

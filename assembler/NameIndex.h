@@ -4,7 +4,8 @@
 // never moves); the index is open addressing over a power-of-two array of 8-byte slots, each
 // the high half of the name's hash above the entry's number, so that a name costs its entry
 // and about three slots, and a look-up reads one slot and, when the hash halves match, one
-// entry. Nothing is removed singly.
+// entry. The high half also places the slot, so that growing moves slots without reading a
+// name again. Nothing is removed singly.
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -18,10 +19,11 @@ namespace LibAsm {
 template <class Value> class NameIndex {
 public:
   // The value of `name`; null when it is not in the table.
-  Value *find(std::string_view name) {
+  Value *find(std::string_view name) { return find(name, hashOf(name)); }
+  // The same with the name's `hashOf`, for a caller that looks a name up and then adds it.
+  Value *find(std::string_view name, uint64_t hash) {
     if (slots_.empty())
       return nullptr;
-    uint64_t hash = hashOf(name);
     uint64_t slot = slots_[slotOf(name, hash)];
     return slot ? &entry(numberOf(slot)).value : nullptr;
   }
@@ -30,9 +32,11 @@ public:
   // The table keeps a view of `name`: its text must live as long as the entry, unless
   // `copyName` asks the table for a copy of its own.
   Value &insert(std::string_view name, bool copyName, bool *added = nullptr) {
+    return insert(name, hashOf(name), copyName, added);
+  }
+  Value &insert(std::string_view name, uint64_t hash, bool copyName, bool *added = nullptr) {
     if ((count_ + 1) * 2 > slots_.size())
       grow();
-    uint64_t hash = hashOf(name);
     size_t at = slotOf(name, hash);
     if (slots_[at]) {
       if (added)
@@ -61,6 +65,12 @@ public:
     textUsed_ = 0;
   }
 
+  static uint64_t hashOf(std::string_view name) {
+    uint64_t h = std::hash<std::string_view>()(name);
+    // The high half places the slot and is the tag.
+    return h ^ (h >> 29) ^ (h << 32);
+  }
+
 private:
   struct Entry {
     std::string_view name;
@@ -70,10 +80,9 @@ private:
   static const size_t kTextBlock = 64 * 1024;
   static const uint64_t kTagMask = ~uint64_t(0) << 32;
 
-  static uint64_t hashOf(std::string_view name) {
-    uint64_t h = std::hash<std::string_view>()(name);
-    // The low bits pick the slot and the high half is the tag: both must vary.
-    return h ^ (h >> 29) ^ (h << 32);
+  // Where the probe for a hash, or for a slot holding its high half, starts.
+  static size_t placeOf(uint64_t hashOrSlot, size_t mask) {
+    return static_cast<size_t>(hashOrSlot >> 32) & mask;
   }
   static size_t numberOf(uint64_t slot) { return static_cast<size_t>((slot & ~kTagMask) - 1); }
 
@@ -82,7 +91,7 @@ private:
   // The slot holding `name`, or the free slot that ends its probe.
   size_t slotOf(std::string_view name, uint64_t hash) {
     size_t mask = slots_.size() - 1;
-    for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask) {
+    for (size_t at = placeOf(hash, mask);; at = (at + 1) & mask) {
       uint64_t slot = slots_[at];
       if (!slot)
         return at;
@@ -99,7 +108,7 @@ private:
     for (uint64_t slot : old) {
       if (!slot)
         continue;
-      size_t at = static_cast<size_t>(hashOf(entry(numberOf(slot)).name)) & mask;
+      size_t at = placeOf(slot, mask);
       while (slots_[at])
         at = (at + 1) & mask;
       slots_[at] = slot;

@@ -84,25 +84,25 @@ uint32_t usage_of(const std::string &name, int token) {
 }
 
 struct TokenInfo {
+  const KeywordRow *firstRow = nullptr; // null for a number no row has
+  bool filled = false;                  // name and usage taken from the rows
   uint32_t usage = 0;
-  std::string name; // first row of the token; empty for a number no row has
+  std::string name; // of the first row
 };
 
 const int kFirstInstructionToken = 59, kLastInstructionToken = 672;
 
-// Indexed by token - kFirstInstructionToken: every statement asks for its token's entry.
-const std::vector<TokenInfo> &token_infos() {
+// Indexed by token - kFirstInstructionToken: every statement asks for its token's entry. The
+// usage of a token is read from its rows when it is first asked for: a run uses few of the
+// instructions, and the rules compare names.
+std::vector<TokenInfo> &token_infos() {
   static std::vector<TokenInfo> infos = [] {
     std::vector<TokenInfo> table(kLastInstructionToken - kFirstInstructionToken + 1);
     for (int number : keywordTableOrder)
-      for (const KeywordRow *row = keyword_table(number); row->name[0]; ++row) {
-        if (row->token < kFirstInstructionToken || row->token > kLastInstructionToken)
-          continue;
-        TokenInfo &info = table[row->token - kFirstInstructionToken];
-        if (info.name.empty())
-          info.name = row->name;
-        info.usage |= usage_of(row->name, row->token);
-      }
+      for (const KeywordRow *row = keyword_table(number); row->name[0]; ++row)
+        if (row->token >= kFirstInstructionToken && row->token <= kLastInstructionToken &&
+            !table[row->token - kFirstInstructionToken].firstRow)
+          table[row->token - kFirstInstructionToken].firstRow = row;
     return table;
   }();
   return infos;
@@ -111,8 +111,18 @@ const std::vector<TokenInfo> &token_infos() {
 const TokenInfo *token_info(int token) {
   if (token < kFirstInstructionToken || token > kLastInstructionToken)
     return nullptr;
-  const TokenInfo &info = token_infos()[token - kFirstInstructionToken];
-  return info.name.empty() ? nullptr : &info;
+  TokenInfo &info = token_infos()[token - kFirstInstructionToken];
+  if (!info.firstRow)
+    return nullptr;
+  if (!info.filled) {
+    info.name = info.firstRow->name;
+    for (int number : keywordTableOrder)
+      for (const KeywordRow *row = keyword_table(number); row->name[0]; ++row)
+        if (row->token == token)
+          info.usage |= usage_of(row->name, token);
+    info.filled = true;
+  }
+  return &info;
 }
 
 } // namespace

@@ -20,7 +20,7 @@ struct KeywordRow {
   char name[16];
   int32_t value;
   int32_t token;
-  SymbolLink link;
+  KeywordRow *next; // the next row of its hash bucket
 };
 
 // Tables 0 to 7 and 10, each closed by a row with an empty name.

@@ -240,9 +240,10 @@ public:
 
 private:
   static const int kFirst = 58, kLast = 899;
-  void put(int token, Mnemonic *handler);
+  static Mnemonic *makeHandler(int token);
   std::unique_ptr<Mnemonic> owned_[kLast - kFirst + 1];
   Mnemonic *table_[kLast - kFirst + 1] = {};
+  bool made_[kLast - kFirst + 1] = {}; // the token's handler was made (or it has none)
 };
 
 // The target family's set of the process: made at the first call, reset at every call. The

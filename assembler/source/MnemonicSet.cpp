@@ -7,53 +7,68 @@ namespace LibAsm {
 
 QK500MnemonicSet::QK500MnemonicSet() {
   table_[58 - kFirst] = &dummy();
-  for (int token = Tok::FirstMnemonic; token <= Tok::LastMnemonic; ++token) {
-    switch (token) {
-    case 126:
-      put(token, new Dispose());
-      break;
-    case 127:
-    case 128: // the 32-bit form of `prepare`, reached only by record rewriting
-      put(token, new Prepare());
-      break;
-    case 369:
-      put(token, new StmMP());
-      break;
-    case 371:
-      put(token, new LdmMP());
-      break;
-    default:
-      put(token, new MnemonicQK500());
-      break;
-    }
-  }
-  put(Tok::Section, new DirectiveMnemonic());
-  put(Tok::Cseg, new DirectiveMnemonic());
-  put(Tok::Dseg, new DirectiveMnemonic());
-  put(Tok::Dshw, new QK500::DSHW(48));
-  put(Tok::FloatDir, new ZM16::DWORD(80));
-  put(Tok::DoubleDir, new ZM16::DWORD(96));
-  put(Tok::Db, new ZM16::DBYTE(16));
-  put(Tok::Db2, new ZM16::DWORD(32));
-  put(Tok::Db4, new ZM16::DWORD(80));
-  put(Tok::Db8, new ZM16::DWORD(96));
-  put(Tok::Db4Resolve, new ZM16::DW_RESOLVE(80));
-  put(853, new ZM16::DW_DW2_REF(80));
-  put(Tok::Equ, new ZM16::EQUBIT(80));
-  put(Tok::DblSize, new DirectiveMnemonic());
-  put(892, new DollerIF());
-  put(893, new DollerIF());
-  put(894, new DollerELSE());
-  put(895, new DollerELSEIF());
-  put(896, new DollerELSEIF());
-  put(897, new DollerIFDEF());
-  put(898, new DollerIFDEF());
-  put(899, new DollerENDIF());
+  made_[58 - kFirst] = true;
 }
 
-void QK500MnemonicSet::put(int token, Mnemonic *handler) {
-  owned_[token - kFirst].reset(handler);
-  table_[token - kFirst] = handler;
+// The handler of `token`, null for a token without one.
+Mnemonic *QK500MnemonicSet::makeHandler(int token) {
+  if (token >= Tok::FirstMnemonic && token <= Tok::LastMnemonic) {
+    switch (token) {
+    case 126:
+      return new Dispose();
+    case 127:
+    case 128: // the 32-bit form of `prepare`, reached only by record rewriting
+      return new Prepare();
+    case 369:
+      return new StmMP();
+    case 371:
+      return new LdmMP();
+    default:
+      return new MnemonicQK500();
+    }
+  }
+  switch (token) {
+  case Tok::Section:
+  case Tok::Cseg:
+  case Tok::Dseg:
+  case Tok::DblSize:
+    return new DirectiveMnemonic();
+  case Tok::Dshw:
+    return new QK500::DSHW(48);
+  case Tok::FloatDir:
+    return new ZM16::DWORD(80);
+  case Tok::DoubleDir:
+    return new ZM16::DWORD(96);
+  case Tok::Db:
+    return new ZM16::DBYTE(16);
+  case Tok::Db2:
+    return new ZM16::DWORD(32);
+  case Tok::Db4:
+    return new ZM16::DWORD(80);
+  case Tok::Db8:
+    return new ZM16::DWORD(96);
+  case Tok::Db4Resolve:
+    return new ZM16::DW_RESOLVE(80);
+  case 853:
+    return new ZM16::DW_DW2_REF(80);
+  case Tok::Equ:
+    return new ZM16::EQUBIT(80);
+  case 892:
+  case 893:
+    return new DollerIF();
+  case 894:
+    return new DollerELSE();
+  case 895:
+  case 896:
+    return new DollerELSEIF();
+  case 897:
+  case 898:
+    return new DollerIFDEF();
+  case 899:
+    return new DollerENDIF();
+  default:
+    return nullptr;
+  }
 }
 
 void QK500MnemonicSet::reset() {
@@ -69,10 +84,18 @@ QK500MnemonicSet &process_mnemonic_set() {
   return set;
 }
 
+// A handler is made at the first statement of its token: a source uses few of the tokens,
+// and a handler made then is in the state that `reset` gives the others.
 Mnemonic *QK500MnemonicSet::lookup(int token) {
   if (token < kFirst || token > kLast)
     return nullptr;
-  return table_[token - kFirst];
+  int at = token - kFirst;
+  if (!made_[at]) {
+    made_[at] = true;
+    owned_[at].reset(makeHandler(token));
+    table_[at] = owned_[at].get();
+  }
+  return table_[at];
 }
 
 MnemonicSet *mnemonic_set() {

@@ -26,7 +26,7 @@ namespace {
 const size_t kSymbolBlockBytes = 64 * 1024;
 
 struct Table {
-  SymbolLink buckets[kSymbolBuckets];
+  KeywordRow *buckets[kSymbolBuckets] = {};
   bool bucketsEmpty = true; // nothing was entered since the buckets were cleared
   NameIndex<SymbolEntry *> symbols; // keys are the entries' names
   // Large blocks: a source makes entries by the million, and a block per few of them made
@@ -44,24 +44,19 @@ Table &table() {
   return *g_table;
 }
 
-const char *link_name(const SymbolLink &link) {
-  if (link.tag == 1)
-    return link.row()->name;
-  return link.symbol()->name;
+// Appends `row` at the end of the chain that starts at `bucket`.
+void append_to_chain(KeywordRow *&bucket, KeywordRow *row) {
+  KeywordRow **at = &bucket;
+  while (*at)
+    at = &(*at)->next;
+  *at = row;
 }
 
-SymbolLink &next_of(const SymbolLink &link) {
-  if (link.tag == 1)
-    return link.row()->link;
-  return link.symbol()->link;
-}
-
-// Appends `added` at the end of the chain that starts at `bucket`.
-void append_to_chain(SymbolLink &bucket, SymbolLink added) {
-  SymbolLink *at = &bucket;
-  while (at->tag != 0)
-    at = &next_of(*at);
-  *at = added;
+SymbolLink keyword_link(KeywordRow *row) {
+  SymbolLink link;
+  link.tag = 1;
+  link.pointer = row;
+  return link;
 }
 
 } // namespace
@@ -76,8 +71,6 @@ uint32_t symbol_hash(const char *name) {
 }
 
 namespace {
-
-static_assert(std::is_trivially_copyable<SymbolLink>::value, "buckets are cleared bytewise");
 
 // The buckets are many: they are cleared only when something was entered.
 void clear_buckets(Table &t) {
@@ -106,8 +99,14 @@ void create_symbol_table() {
 }
 
 void release_symbol_table() {
-  if (g_table)
-    clear_table(*g_table);
+  if (!g_table)
+    return;
+  // The buckets chain only keyword rows, which stay valid: they are cleared when the next
+  // file's table is made, not after the last file.
+  g_table->symbols.clear();
+  g_table->constants.clear();
+  g_table->entries.rewind();
+  g_table->strings.rewind();
 }
 
 void reset_symbol_table() {
@@ -119,11 +118,8 @@ void reset_symbol_table() {
 void register_keyword_table(KeywordRow *rows) {
   Table &t = table();
   for (KeywordRow *row = rows; row && row->name[0]; ++row) {
-    row->link = SymbolLink();
-    SymbolLink added;
-    added.tag = 1;
-    added.pointer = row;
-    append_to_chain(t.buckets[symbol_hash(row->name)], added);
+    row->next = nullptr;
+    append_to_chain(t.buckets[symbol_hash(row->name)], row);
     t.bucketsEmpty = false;
   }
 }
@@ -230,23 +226,16 @@ SymbolLink lookup(const char *name, uint32_t create) {
     for (char *c = lower; *c; ++c)
       if (*c >= 'A' && *c <= 'Z')
         *c = static_cast<char>(*c - 'A' + 'a');
-    for (SymbolLink link = t.buckets[(lowerSum & 0xFFFF) % kSymbolBuckets]; link.tag != 0;
-         link = next_of(link)) {
-      if (link.tag == 1 && std::strcmp(link.row()->name, lower) == 0)
-        return link;
-      if (link.tag != 1 && link.tag != 2)
-        put_message_arg(50808, current_source_line(), "illegal attr(in lookup)");
-    }
+    for (KeywordRow *row = t.buckets[(lowerSum & 0xFFFF) % kSymbolBuckets]; row; row = row->next)
+      if (std::strcmp(row->name, lower) == 0)
+        return keyword_link(row);
   }
-  for (SymbolLink link = t.buckets[(sum & 0xFFFF) % kSymbolBuckets]; link.tag != 0;
-       link = next_of(link)) {
-    if (link.tag != 1 && link.tag != 2)
-      put_message_arg(50808, current_source_line(), "illegal attr(in lookup)");
-    if (std::strcmp(link_name(link), name) == 0)
-      return link;
-  }
+  for (KeywordRow *row = t.buckets[(sum & 0xFFFF) % kSymbolBuckets]; row; row = row->next)
+    if (std::strcmp(row->name, name) == 0)
+      return keyword_link(row);
   SymbolLink found;
-  if (SymbolEntry **known = t.symbols.find(std::string_view(name, length))) {
+  uint64_t hash = NameIndex<SymbolEntry *>::hashOf(std::string_view(name, length));
+  if (SymbolEntry **known = t.symbols.find(std::string_view(name, length), hash)) {
     found.tag = 2;
     found.pointer = *known;
     return found;
@@ -257,7 +246,9 @@ SymbolLink lookup(const char *name, uint32_t create) {
   if (!entry)
     return found;
   // The stored name may be shorter than the one looked up: it is the key.
-  SymbolEntry *&slot = t.symbols.insert(entry->name, false);
+  std::string_view key(entry->name);
+  SymbolEntry *&slot = key.size() == length ? t.symbols.insert(key, hash, false)
+                                            : t.symbols.insert(key, false);
   if (!slot)
     slot = entry;
   found.tag = 2;

@@ -15,7 +15,6 @@ struct SymbolEntry {
   uint64_t value = 0;   // value records of the lexer use all 64 bits
   SectionRecord *section = nullptr;
   const char *kindText = nullptr; // section symbols: kind text
-  SymbolLink link;
   uint32_t word2 = 0;
   int32_t word4 = 0;
   uint32_t size = 0;

@@ -79,7 +79,6 @@ SymbolEntry *shared_record(const SymbolEntry &v) {
   auto kept = records.try_emplace(Key(v.attributes, v.value, std::string(name, length))).first;
   if (!kept->second) {
     kept->second.reset(new SymbolEntry(v));
-    kept->second->link = SymbolLink();
     kept->second->valueRecord = 1;
     // The key's text is the name: map entries never move.
     kept->second->name = const_cast<char *>(std::get<2>(kept->first).c_str());
@@ -102,7 +101,6 @@ OperandTerm TokenContainer::keep(const OperandTerm &term) {
     size_t length = v.length ? v.length : std::strlen(name);
     SymbolEntry *copy =
         new (numbers_.allocate(sizeof(SymbolEntry), alignof(SymbolEntry))) SymbolEntry(v);
-    copy->link = SymbolLink();
     copy->valueRecord = 1;
     char *text = static_cast<char *>(numbers_.allocate(length + 1, 1));
     std::memcpy(text, name, length);
@@ -112,7 +110,6 @@ OperandTerm TokenContainer::keep(const OperandTerm &term) {
   }
   SymbolEntry *copy = new_symbol_entry();
   *copy = value_record();
-  copy->link = SymbolLink();
   copy->valueRecord = 1;
   const char *name = value_record().name ? value_record().name : "";
   uint32_t length =
@@ -151,7 +148,6 @@ bool TokenContainer::tokenize(int mode) {
       }
       SymbolEntry *text = new_symbol_entry();
       *text = value_record();
-      text->link = SymbolLink();
       text->name = arena_string(value_record().name, value_record().length);
       term = OperandTerm::text(text);
     } else if (term.kind == 2 && term.code() == Tok::SQuote) {

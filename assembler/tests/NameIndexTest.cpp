@@ -41,4 +41,26 @@ TEST(NameIndex, EveryNameFindsItsValueThroughGrowthCopiesAndClearing) {
   }
 }
 
+// A caller that looks a name up and then adds it hashes it once: the hash given with the name
+// finds and adds the same entries as the name alone, through the index's growth.
+TEST(NameIndex, AGivenHashFindsAndAddsAsTheNameAlone) {
+  using Index = LibAsm::NameIndex<int>;
+  Index index;
+  for (int i = 0; i < 5000; ++i) {
+    std::string name = "n" + std::to_string(i);
+    uint64_t hash = Index::hashOf(name);
+    EXPECT_EQ(index.find(name, hash), nullptr) << name;
+    index.insert(name, hash, true) = i;
+  }
+  for (int i = 0; i < 5000; ++i) {
+    std::string name = "n" + std::to_string(i);
+    ASSERT_NE(index.find(name), nullptr) << name;
+    EXPECT_EQ(*index.find(name), i);
+    bool added = true;
+    EXPECT_EQ(index.insert(name, true, &added), i);
+    EXPECT_FALSE(added);
+  }
+  EXPECT_EQ(index.size(), 5000u);
+}
+
 } // namespace

@@ -152,6 +152,38 @@ TEST_F(ObjectFile, VersionSwitchCoreAndRegisterMode) {
   EXPECT_TRUE(has(tool(dir.path(), "llvm-readobj-14 -h t.obj"), "Flags [ (0xF0100020)"));
 }
 
+// The notes and the header's FPU bits follow the instruction classes a source uses, each
+// statement's class read from the rows of its mnemonic.
+TEST_F(ObjectFile, NotesAndFlagsFollowTheInstructionsUsed) {
+  struct Case {
+    const char *source;
+    std::vector<std::pair<uint32_t, uint32_t>> notes; // type and value, in the written order
+    const char *flags;
+  } cases[] = {
+      {"\tnop\n", {{8, 1}}, "Flags [ (0xF0100040)"},
+      {"\taddf.d r6, r8, r10\n", {{3, 3}, {8, 1}}, "Flags [ (0xF0100041)"},
+      {"\taddf.s r6, r7, r8\n", {{3, 3}, {8, 1}}, "Flags [ (0xF0100042)"},
+      {"\tmaddf.s r6, r7, r8, r9\n", {{3, 1}, {8, 1}}, "Flags [ (0xF0100042)"},
+      {"\tfmaf.s r6, r7, r8\n", {{3, 2}, {8, 1}}, "Flags [ (0xF0100042)"},
+      {"\ttlbai\n", {{6, 1}, {8, 1}}, "Flags [ (0xF0100040)"},
+      {"\thvtrap 1\n", {{7, 1}, {8, 1}, {11, 1}}, "Flags [ (0xF0100040)"},
+      {"\tnop\n\taddf.d r6, r8, r10\n\ttlbai\n\taddf.d r6, r8, r10\n",
+       {{3, 3}, {6, 1}, {8, 1}},
+       "Flags [ (0xF0100041)"},
+  };
+  for (const Case &c : cases) {
+    RunResult r = assemble(c.source);
+    ASSERT_EQ(r.status, 0) << c.source << r.err;
+    std::vector<uint8_t> expected;
+    for (const auto &note : c.notes)
+      for (uint32_t word : {4u, 4u, note.first, 0x005A4944u, note.second})
+        for (int i = 0; i < 4; ++i)
+          expected.push_back(static_cast<uint8_t>(word >> (8 * i)));
+    EXPECT_EQ(section_bytes(dir.path(), "t.obj", ".note.corvane"), expected) << c.source;
+    EXPECT_TRUE(has(tool(dir.path(), "llvm-readobj-14 -h t.obj"), c.flags)) << c.source;
+  }
+}
+
 TEST_F(ObjectFile, LabelsSectionsAndSymbolOrder) {
   RunResult r = assemble("\t.public f\n\t.extern ext\n\t.data\nf:\t.ds 3\n\t.align 4\ng:\t.ds 2\n"
                          ".loc:\t.ds 1\n\t.bss\nb:\t.ds 16\n\tu .dseg data\n");
