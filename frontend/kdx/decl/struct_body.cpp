@@ -24,6 +24,7 @@
 #include "ms_modifiers.h"
 #include "misra_info.h"
 #include "pragma.h"
+#include "precompiled_header.h"
 #include "pragma_target.h"
 #include "scope_stk.h"
 #include "srcpos.h"
@@ -40,8 +41,10 @@ namespace {
 const int max_struct_body_nesting = 10000;
 int struct_body_nesting = 0;
 
-// The types whose bodies are being read, outermost first.
+// The types whose bodies are being read, outermost first. It is empty between
+// declarations: each run grows its own.
 std::vector<a_type_ptr> bodies_being_read;
+const a_pch_rebuilt_variables body_stack = {PCH_REBUILT(bodies_being_read)};
 
 struct a_struct_body_nesting_guard {
   explicit a_struct_body_nesting_guard(a_type_ptr type) {

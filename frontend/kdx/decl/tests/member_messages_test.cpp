@@ -33,12 +33,13 @@ const a_member_message_case member_message_cases[] = {
       "int f(struct T *p) { s.b = 1; p->z += 2; p->w = 'c'; s.f = 1.5f;\n"
       "  return s.b + p->y + get().b + (int)sizeof(s.f); }\n",
       "", 0}},
-    // A union redefined inside the recovery from broken definitions may hold itself: its
-    // check for a flexible array member stops there (it recursed without end).
+    // A union defined again inside its own body, in the recovery from broken definitions,
+    // is 247 and does not hold itself (the checks of its members recursed without end).
     {"UnionThatHoldsItselfAfterErrors",
      {"", "union{{};union u{{};union u{",
       "t.c(1):E0520169:Expected a declaration\n"
       "t.c(1):E0520169:Expected a declaration\n"
+      "t.c(1):E0520247:Union \"u\" has already been defined\n"
       "t.c(1):E0520169:Expected a declaration\n"
       "t.c(1):E0520067:Expected a \"}\"\n"
       "t.c(1):E0520040:Expected an identifier\n"
