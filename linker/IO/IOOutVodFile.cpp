@@ -87,6 +87,35 @@ std::string moduleNameOf(const OBModule &m) {
   return name;
 }
 
+// The module's "$iop" unit entries for an image whose names lie in `strtab` (unit names)
+// and `shstrtab` (section names), in the link's byte order: the entries as read named
+// them in their input's own tables. The units' information follows unchanged.
+std::vector<uint8_t> unitEntriesFor(const OBModule &module, IOVodNameTable &strtab,
+                                    IOVodNameTable &shstrtab, int order) {
+  if (module.md_iopUnits.empty())
+    return module.md_iopImage;
+  std::vector<uint8_t> out;
+  for (const OTUnit &unit : module.md_iopUnits) {
+    checkInterrupt();
+    size_t start = out.size();
+    put4(out, 0, order);
+    put4(out, strtab.add(unit.name), order);
+    uint8_t b[2];
+    cm_set2(b, unit.optimizeKind, order);
+    out.insert(out.end(), b, b + 2);
+    cm_set2(b, static_cast<uint16_t>(unit.sections.size()), order);
+    out.insert(out.end(), b, b + 2);
+    for (const OTUnit::Contribution &c : unit.sections) {
+      put4(out, shstrtab.add(c.section), order);
+      put4(out, c.offset, order);
+      put4(out, c.size, order);
+    }
+    out.insert(out.end(), unit.info.begin(), unit.info.end());
+    cm_set4(out.data() + start, static_cast<uint32_t>(out.size() - start), order);
+  }
+  return out;
+}
+
 bool isNullSymbol(const OBSymbol *s) {
   const char *name = s->getName();
   return s->sy_info == 0 && s->sy_shndx == SHN_UNDEF && (!name || !*name);
@@ -287,7 +316,7 @@ int IOOutVodFile::buildModule(IOVodModuleImage &image, IOVodNameTable &strtab,
     if (found && !model.objectFiles.writeModuleRecords(out, image.module))
       return 0;
     if (!found)
-      iop.data = module->md_iopImage;
+      iop.data = unitEntriesFor(*module, strtab, shstrtab, order);
     iop.kind = Record::IOP;
     iop.name = shstrtab.add("$iop");
     iop.type = SHT_IOP;

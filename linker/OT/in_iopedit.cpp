@@ -4,6 +4,7 @@
 #include "CM/CMMessage.h"
 #include "CM/CMByteOrder.h"
 #include "OB/OBModule.h"
+#include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ struct NameField {
   uint64_t at;
   int kind;
   bool tested;
+  bool label = false; // the label of a code-layout record
 };
 
 // Where a block lies: offset, size and the place of its directory entry.
@@ -250,7 +252,7 @@ void walkEntries(Walk &w, const std::function<void(const Entry &)> &visit) {
           if (type == 5)
             e.fields.push_back({at + 13, 0, false});
           else if (type == 6)
-            e.fields.push_back({at + 9, 1, false});
+            e.fields.push_back({at + 9, 1, false, true});
           else if (type == 9)
             e.fields.push_back({at + 17, 1, false});
         }
@@ -260,7 +262,7 @@ void walkEntries(Walk &w, const std::function<void(const Entry &)> &visit) {
         if (rest >= length) {
           e.fields = {{at, 0, true}};
           if (info[at + 8] == 8)
-            e.fields.push_back({at + 10, 1, false});
+            e.fields.push_back({at + 10, 1, false, true});
         }
         break;
       case 0xC6:
@@ -268,7 +270,7 @@ void walkEntries(Walk &w, const std::function<void(const Entry &)> &visit) {
         if (rest >= length) {
           e.fields = {{at, 0, true}};
           if (info[at + 8] == 1)
-            e.fields.push_back({at + 12, 1, false});
+            e.fields.push_back({at + 12, 1, false, true});
           else if (info[at + 8] == 4)
             e.fields.push_back({at + 24, 1, false});
         }
@@ -434,7 +436,7 @@ void deleteInUnit(OBModule *module, const OTUnit &unit, std::vector<uint8_t> &in
 }
 
 void renameInUnit(const OTUnit &unit, std::vector<uint8_t> &info, const std::string &oldName,
-                  const std::string &newName, int mode) {
+                  const std::string &newName, int mode, bool labelsFollow) {
   Walk w{info, unit.name.c_str(), "in_renam"};
   checkFrame(w, "in_IOP_REN_HeadDev");
   const BlockPlace &strings = w.blocks[0x01];
@@ -455,7 +457,7 @@ void renameInUnit(const OTUnit &unit, std::vector<uint8_t> &info, const std::str
   bool changed = false;
   walkEntries(w, [&](const Entry &e) {
     for (const NameField &f : e.fields) {
-      if (f.kind != mode)
+      if (f.kind != mode && !(labelsFollow && f.label))
         continue;
       auto found = std::find(matches.begin(), matches.end(), get4(w.info, f.at));
       if (found == matches.end())
@@ -506,14 +508,29 @@ void in_IOP_DEL_Control(OBModule *module) {
 void in_IOP_REN_Control(OBModule *module, const char *oldName, const char *newName, int mode) {
   if (!module || !oldName || !newName)
     return;
+  // The assembler names a section's start by the section: such label records name the
+  // renamed section too, unless a symbol of the module has the old name.
+  bool labelsFollow = mode == 0;
+  CMPosition p = module->md_firstSymbol;
+  for (uint32_t i = 0; labelsFollow && p && i < module->md_symbolCount; ++i, p = p->next) {
+    checkInterrupt();
+    const OBSymbol *s = OBSymbolList::at(p);
+    labelsFollow = s->getType() == STT_SECTION || !s->getName() ||
+                   std::strcmp(s->getName(), oldName) != 0;
+  }
   bool any = false;
   for (OTUnit &unit : module->md_iopUnits) {
     checkInterrupt();
+    // The unit's share of a renamed section is its share of the section of the new name.
+    if (mode == 0)
+      for (OTUnit::Contribution &c : unit.sections)
+        if (c.section == oldName)
+          c.section = newName;
     if (unit.info.empty())
       continue;
     size_t before = unit.info.size();
     std::vector<uint8_t> info(unit.info.begin(), unit.info.end());
-    renameInUnit(unit, info, oldName, newName, mode);
+    renameInUnit(unit, info, oldName, newName, mode, labelsFollow);
     if (!std::equal(info.begin(), info.end(), unit.info.begin(), unit.info.end()))
       unit.info = std::move(info);
     any |= unit.info.size() != before;

@@ -231,8 +231,8 @@ void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitP
         }
       OBSectionSub *piece = OBSectionSubList::at(position);
       pieces[u].push_back(piece);
-      // Good links name sections the module has no piece of: a group it dropped, a section
-      // renamed, a relocatable output's units. Such a section gets no record.
+      // Good links name sections the module has no piece of, such as a group it dropped:
+      // such a section gets no record.
       if (!piece)
         continue;
       OTSubOpt r;

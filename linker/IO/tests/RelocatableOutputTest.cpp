@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -414,4 +415,96 @@ TEST_F(RelocatableOutput, ListGroupsTheModulesOfAContainer) {
                 "00000002 0002(00000000:.data)\n" + std::string(42, ' ') +
                 "0002(00000008:.data)\n     SECTION=.data\n                 _va\n" +
                 std::string(33, ' ') + "00000000 0001(00000004:.data)\n");
+}
+
+namespace {
+// The lines of a list's Symbol List up to the linker's own symbols, without the FILE lines
+// and their ranges (a container's modules share one).
+std::string symbolLinesOf(const std::string &list) {
+  size_t at = list.find("\n*** Symbol List ***");
+  size_t end = list.find("\nAbsolute value symbols");
+  if (at == std::string::npos || end == std::string::npos || end < at)
+    return "";
+  std::istringstream in(list.substr(at, end - at));
+  std::string line, out;
+  while (std::getline(in, line)) {
+    if (line.rfind("FILE=", 0) == 0) {
+      std::getline(in, line);
+      continue;
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+std::string nameAt(const std::string &bytes, size_t table, uint32_t index) {
+  return std::string(bytes.c_str() + table + index);
+}
+} // namespace
+
+// Objects with optimisation information linked to a container and linked again with the
+// optimiser give what a direct link of the objects gives: the image, the stack information
+// and the reference counts of the list. The container's units name themselves and their
+// sections in the container's string tables.
+TEST_F(RelocatableOutput, OptimisedRelinkOfAContainerGivesTheDirectLinksResults) {
+  writeFile(dir + "/p.s", "\t.public _start\n\t.extern _far\n\t.text\n_start:\n\tmov 5, r6\n"
+                          "\tjarl _sub, lp\n\tjarl _far, lp\n\tbr _start\n_sub:\n\tadd 1, r6\n"
+                          "\tjmp [lp]\n\t.data\ncounter:\n\t.dw 5\n");
+  writeFile(dir + "/q.s", "\t.public _far\n\t.public _unused\n\t.text\n_far:\n\tadd 2, r6\n"
+                          "\tjmp [lp]\n_unused:\n\tadd 3, r6\n\tjmp [lp]\n");
+  std::string assembled = shellWithErrors("cd '" + dir + "' && '" + binFolder() +
+                                          "/qkasm' -goptimize p.s -op.obj && '" + binFolder() +
+                                          "/qkasm' -goptimize q.s -oq.obj; echo rc=$?");
+  ASSERT_NE(assembled.find("rc=0"), std::string::npos) << assembled;
+  ASSERT_EQ(run({"-input=p.obj,q.obj", "-form=relocate", "-output=pq.abs"}).rc, 0);
+  auto optimised = [&](const std::string &inputs, const std::string &name) {
+    LinkerRun r = run({"-input=" + inputs, "-optimize", "-entry=_start", "-stack",
+                       "-start=.text/1000,.data/2000", "-list=" + name + ".map",
+                       "-show=symbol,reference", "-output=" + name + ".abs"});
+    EXPECT_EQ(r.rc, 0) << name << "\n" << r.err;
+    EXPECT_EQ(r.err.find("4000"), std::string::npos) << r.err;
+  };
+  optimised("p.obj,q.obj", "direct");
+  optimised("pq.vod", "again");
+  EXPECT_EQ(file("again.abs"), file("direct.abs"));
+  // The stack information file lists the same units, functions and variables; only the
+  // time stamp of its making may differ.
+  std::string direct = file("direct.sni"), again = file("again.sni");
+  ASSERT_GT(direct.size(), 30u);
+  ASSERT_EQ(again.size(), direct.size());
+  for (std::string *sni : {&direct, &again})
+    sni->replace(16, 14, 14, '0');
+  EXPECT_EQ(again, direct);
+  for (const char *name : {"p.obj", "q.obj", "_sub", "counter"})
+    EXPECT_NE(direct.find(std::string(name) + '\0'), std::string::npos) << name;
+  std::string listed = symbolLinesOf(file("direct.map"));
+  EXPECT_NE(listed.find("  _sub\n"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("  * \n"), std::string::npos) << "counted references\n" << listed;
+  EXPECT_EQ(symbolLinesOf(file("again.map")), listed);
+
+  // Each module's "$iop": its unit's name and its sections' names.
+  std::string vod = file("pq.vod");
+  uint32_t strtab = word(vod, 24), shstrtab = word(vod, 28);
+  std::vector<std::string> images = moduleImages(vod);
+  ASSERT_EQ(images.size(), 2u);
+  const char *units[] = {"p.obj", "q.obj"};
+  const std::vector<std::string> sections[] = {{".text", ".data"}, {".text"}};
+  for (size_t m = 0; m < images.size(); ++m) {
+    const std::string &image = images[m];
+    uint32_t shoff = word(image, 32), shnum = image[48] & 0xFF;
+    std::string iop;
+    for (uint32_t i = 0; i < shnum; ++i)
+      if (word(image, shoff + 40 * i + 4) == 0x80000000u)
+        iop = image.substr(word(image, shoff + 40 * i + 16), word(image, shoff + 40 * i + 20));
+    ASSERT_GE(iop.size(), 12u) << units[m];
+    EXPECT_EQ(word(iop, 0), iop.size()) << "one unit";
+    std::string unit = nameAt(vod, strtab, word(iop, 4)); // the object's path
+    EXPECT_EQ(unit.substr(unit.find_last_of('/') + 1), units[m]) << unit;
+    uint32_t count = static_cast<uint8_t>(iop[10]);
+    std::vector<std::string> named;
+    for (uint32_t k = 0; k < count; ++k)
+      named.push_back(nameAt(vod, shstrtab, word(iop, 12 + 12 * k)));
+    for (const std::string &s : sections[m])
+      EXPECT_NE(std::find(named.begin(), named.end(), s), named.end()) << units[m] << " " << s;
+  }
 }

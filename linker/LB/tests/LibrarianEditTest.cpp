@@ -202,4 +202,36 @@ TEST_F(LibrarianEdit, ExtractionToTheContainerFormRelinks) {
   EXPECT_EQ(symbols("v.abs"), symbols("d.abs"));
 }
 
+// A member with optimisation information written again by -strip keeps its units' names:
+// linked with the optimiser, the stripped library gives the stack information and the
+// reference counts that the library as made gives.
+TEST_F(LibrarianEdit, StripKeepsTheOptimisationInformationOfItsMembers) {
+  writeFile(dir + "/p.s", "\t.public _start\n\t.extern _far\n\t.text\n_start:\n\tjarl _far, lp\n"
+                          "\tbr _start\n\t.data\ncounter:\n\t.dw 5\n");
+  writeFile(dir + "/q.s", "\t.public _far\n\t.text\n_far:\n\tjarl _near, lp\n\tjmp [lp]\n"
+                          "_near:\n\tadd 2, r6\n\tjmp [lp]\n\t.data\nqdata:\n\t.dw 7\n");
+  std::string cmd = "cd '" + dir + "' && '" + binFolder() + "/qkasm' -goptimize p.s -op.obj && '" +
+                    binFolder() + "/qkasm' -goptimize q.s -oq.obj 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_EQ(run({"-input=q.obj", "-form=library", "-output=q.lib"}).rc, 0);
+  ASSERT_EQ(run({"-library=q.lib", "-form=library", "-strip", "-output=qs.lib"}).rc, 0);
+  auto optimised = [&](const std::string &library) {
+    LinkerRun r = run({"-input=p.obj", "-library=" + library, "-optimize", "-entry=_start",
+                       "-stack", "-start=.text/1000,.data/2000", "-list=o.map",
+                       "-show=symbol,reference", "-output=o.abs"});
+    EXPECT_EQ(r.rc, 0) << library << "\n" << r.err;
+    std::string sni = file("o.sni"), list = file("o.map");
+    if (sni.size() > 30)
+      sni.replace(16, 14, 14, '0'); // the time of its making
+    size_t at = list.find("\n*** Symbol List ***");
+    return std::make_pair(sni, at == std::string::npos ? std::string() : list.substr(at));
+  };
+  auto made = optimised("q.lib"), stripped = optimised("qs.lib");
+  EXPECT_NE(made.first.find(std::string("q.obj") + '\0'), std::string::npos);
+  EXPECT_NE(made.first.find(std::string("_near") + '\0'), std::string::npos);
+  EXPECT_EQ(stripped.first, made.first);
+  EXPECT_EQ(made.second.find("  * \n"), std::string::npos) << made.second;
+  EXPECT_EQ(stripped.second, made.second);
+}
+
 } // namespace

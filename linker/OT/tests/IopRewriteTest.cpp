@@ -278,6 +278,43 @@ TEST(IopRewrite, RenameModesAndBlockMoves) {
     EXPECT_EQ(iopRwEdit(info, edit), info.bytes());
 }
 
+// A section rename carries the unit's share of the section and the code-layout label
+// records that name the section's start by its name (as the assembler writes them); the
+// other symbol fields that share the string keep it.
+TEST(IopRewrite, SectionRenameCarriesTheUnitsShareAndItsStartLabels) {
+  IopInfo info;
+  info.module();
+  info.functionCalls("_f", 4, {{".text", 0, 0}}); // a callee named like the section
+  std::string label;
+  iopBe(label, info.name(".text"), 4); // sect
+  iopBe(label, 0, 4);                  // offset
+  label += std::string("\x01\0\0\0", 4); // type 1: a label
+  iopBe(label, info.name(".text"), 4); // the label's name
+  label += std::string(12, '\0');
+  info.entry(0xC6, label);
+  uint32_t text = info.name(".text");
+  IopRwInfo before;
+  ASSERT_TRUE(iopRwRead(info.bytes(), 0, before));
+  uint32_t size = static_cast<uint32_t>(before.blocks[0x01].size());
+  std::vector<OTUnit::Contribution> shares;
+  std::string out = iopRwEdit(info, [&](OBModule &m) {
+    m.md_iopUnits[0].sections = {{".text", 0, 0x10}, {".data", 0, 4}};
+    in_IOP_REN_Control(&m, ".text", "P", 0);
+    shares = m.md_iopUnits[0].sections;
+  });
+  IopRwInfo a;
+  ASSERT_TRUE(iopRwRead(out, 0, a));
+  ASSERT_EQ(a.blocks[0xC6].size(), 28u);
+  EXPECT_EQ(iopRwBe4(a.blocks[0xC6], 0), size) << "the record's section";
+  EXPECT_EQ(iopRwBe4(a.blocks[0xC6], 12), size) << "the label of the section's start";
+  EXPECT_EQ(a.name(size), "P");
+  EXPECT_EQ(iopRwBe4(a.blocks[0x55], 20 + 20), text) << "the callee keeps the old string";
+  ASSERT_EQ(shares.size(), 2u);
+  EXPECT_EQ(shares[0].section, "P");
+  EXPECT_EQ(shares[0].size, 0x10u);
+  EXPECT_EQ(shares[1].section, ".data");
+}
+
 TEST(IopRewrite, ExcludedNamesRemoveEntriesItemsAndEmptiedBlocks) {
   IopInfo info;
   info.module();

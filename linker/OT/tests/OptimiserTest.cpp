@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -892,6 +893,70 @@ TEST_F(Optimiser, AssembledSectionsWithoutPiecesLeaveTheLinkGoingOn) {
     EXPECT_EQ(r.rc, 0) << c.title << "\n" << r.err;
     EXPECT_EQ(r.err.find("4000"), std::string::npos) << c.title << "\n" << r.err;
     EXPECT_TRUE(exists(dir + "/on.abs")) << c.title;
+  }
+}
+
+// A renamed section keeps the information of the units that have code in it (their share
+// of the section, and the label records that name its start by the section's name): the
+// stack information and the reference counts are those of the link without the rename, for
+// a rename of every such section, of one file's, and through a container made with it.
+TEST_F(Optimiser, RenamedSectionKeepsItsUnitsInformation) {
+  writeFile(dir + "/p.s", "\t.public _start\n\t.extern _far\n\t.text\n_start:\n\tmov 5, r6\n"
+                          "\tjarl _sub, lp\n\tjarl _far, lp\n\tbr _start\n_sub:\n\tadd 1, r6\n"
+                          "\tjmp [lp]\n\t.data\ncounter:\n\t.dw 5\n");
+  writeFile(dir + "/q.s", "\t.public _far\n\t.text\n_far:\n\tjarl _near, lp\n\tjmp [lp]\n"
+                          "_near:\n\tadd 2, r6\n\tjmp [lp]\n");
+  std::string assembled = shellWithErrors("cd " + dir + " && " + binFolder() +
+                                          "/qkasm -goptimize p.s -op.obj && " + binFolder() +
+                                          "/qkasm -goptimize q.s -oq.obj; echo rc=$?");
+  ASSERT_NE(assembled.find("rc=0"), std::string::npos) << assembled;
+  LinkerRun r = runLinker({"-nologo", "-input=p.obj,q.obj", "-form=relocate", "-output=r.vod",
+                           "-rename=.text=.foo"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  // The stack information without its time stamp, and the symbols of the Symbol List with
+  // their addresses and counts (the linker's own left out).
+  auto optimised = [&](std::vector<std::string> words) {
+    words.insert(words.end(), {"-nologo", "-optimize", "-entry=_start", "-stack", "-list=o.map",
+                               "-show=symbol,reference", "-output=o.abs"});
+    std::remove((dir + "/o.sni").c_str());
+    LinkerRun run = runLinker(words, dir);
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.err.find("4000"), std::string::npos) << run.err;
+    std::string sni = readFile(dir + "/o.sni"), list = readFile(dir + "/o.map");
+    if (sni.size() > 30)
+      sni.replace(16, 14, 14, '0');
+    size_t at = list.find("\n*** Symbol List ***"), end = list.find("\nAbsolute value symbols");
+    std::istringstream in(at == std::string::npos || end == std::string::npos
+                              ? std::string()
+                              : list.substr(at, end - at));
+    std::string line, symbols;
+    while (std::getline(in, line))
+      if (line.size() > 2 && line.compare(0, 2, "  ") == 0 && line[2] != ' ' &&
+          line.compare(0, 8, "  SYMBOL") != 0) {
+        symbols += line + "\n";
+        if (std::getline(in, line))
+          symbols += line + "\n";
+      }
+    return std::make_pair(sni, symbols);
+  };
+  auto plain = optimised({"-input=p.obj,q.obj", "-start=.text/1000,.data/2000"});
+  for (const char *name : {"_sub", "_near", "counter"})
+    EXPECT_NE(plain.first.find(std::string(name) + '\0'), std::string::npos) << name;
+  EXPECT_EQ(plain.second.find("  * \n"), std::string::npos) << plain.second;
+  struct {
+    const char *title;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"every .text", {"-input=p.obj,q.obj", "-rename=.text=.foo", "-start=.foo/1000,.data/2000"}},
+      {"the .text of p", {"-input=p.obj,q.obj", "-rename=p.obj(.text=.foo)",
+                          "-start=.foo,.text/1000,.data/2000"}},
+      {"a container", {"-input=r.vod", "-start=.foo/1000,.data/2000"}},
+  };
+  for (const auto &c : cases) {
+    auto renamed = optimised(c.words);
+    EXPECT_EQ(renamed.first, plain.first) << c.title;
+    EXPECT_EQ(renamed.second, plain.second) << c.title;
   }
 }
 
