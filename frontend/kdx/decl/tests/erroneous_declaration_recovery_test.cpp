@@ -1,0 +1,74 @@
+// Erroneous declarations give their one message and leave nothing behind that makes later,
+// sound code fail or draw messages of its own.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "cpp_snippet_cases.h"
+#include "error.h"
+
+namespace {
+
+// Message `number` of severity letter `kind` at `line` of t.cpp, its text from the catalogue
+// with a capital first.
+std::string at_line(int line, int number, char kind = 'E') {
+  std::string text = english_error_text(number);
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  char code[16];
+  std::snprintf(code, sizeof code, "%c0520%03d", kind, number);
+  return "t.cpp(" + std::to_string(line) + "):" + code + ":" + text + "\n";
+}
+
+TEST(ErroneousDeclarationRecovery, MemberNamedByTemplateIdGives891AndDeclaresNothing) {
+  const std::string two = at_line(2, 891);
+  const std::string three = at_line(3, 891);
+  const a_cpp_snippet_case cases[] = {
+      {"a class template's instance name as a field", "--cpu=qk500",
+       "template <class T> struct A {};\nstruct B { int A<int>; };\n"
+       "int main() { B b; (void)b; return 0; }\n",
+       two.c_str(), 2, 0},
+      {"a function template's name as a field", "--cpu=qk500",
+       "template <class T> void f();\nstruct C { int f<int>; int y; };\n"
+       "int main() { C c; c.y = 1; return c.y; }\n",
+       two.c_str(), 2, 0},
+      {"a static data member", "--cpu=qk500",
+       "template <class T> struct A {};\nstruct B { static int A<int>; };\n", two.c_str(), 2,
+       0},
+      {"a member function template's own name", "--cpu=qk500",
+       "struct S {\n  template <class U> void g(U);\n  int g<int>;\n};\n", three.c_str(), 2, 0},
+      {"a field with an initializer between two sound ones", "--cpu=qk500",
+       "template <class T> struct A {};\nstruct B { int x, A<int> = 1, y; };\n"
+       "int main() { B b; b.x = b.y = 0; return b.x; }\n",
+       two.c_str(), 2, 0},
+      {"a bit field", "--cpu=qk500",
+       "template <class T> void f(T);\nstruct C { int f<int> : 3; int y; };\n", two.c_str(), 2,
+       0},
+      {"a member of a local class", "--cpu=qk500",
+       "template <class T> void f(T);\nvoid k() {\n  struct L { int f<int>; };\n}\n",
+       three.c_str(), 2, 0},
+      {"a variable in a member function's body", "--cpu=qk500",
+       "template <class T> void f();\nstruct D {\n  void m() { int f<int>; }\n};\n",
+       three.c_str(), 2, 0},
+  };
+  run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
+}
+
+TEST(ErroneousDeclarationRecovery, MembersBesideTemplateNamesStayAsTheyWere) {
+  const a_cpp_snippet_case cases[] = {
+      {"fields of a class instance type and named like a function template", "--cpu=qk500",
+       "template <class T> struct A {};\ntemplate <class T> void f(T);\n"
+       "struct S {\n  A<int> a;\n  int f;\n  int x : 3;\n  static const int n = 1 < 2;\n"
+       "  S() : f(1 < 2) {}\n};\n",
+       "", 0, 1},
+      {"friends and a member template with explicit arguments", "--cpu=qk500",
+       "template <class T> void f(T);\nstruct S {\n  friend void f<>(int);\n"
+       "  friend void f<char>(char);\n  template <class U> void g(U);\n};\n"
+       "template <> void S::g<int>(int) {}\n",
+       "", 0, 1},
+  };
+  run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
+}
+
+} // namespace
