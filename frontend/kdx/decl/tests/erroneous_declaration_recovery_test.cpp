@@ -88,4 +88,33 @@ TEST(ErroneousDeclarationRecovery, GloballyQualifiedNamespaceNameGoesOnAsThatNam
   run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
 }
 
+TEST(ErroneousDeclarationRecovery, ConflictWithUsingDeclarationKeepsTheOverloadSet) {
+  const auto conflict = [](int line) {
+    return "t.cpp(" + std::to_string(line) +
+           "):E0520147:Declaration is incompatible with function \"N::f()\" (declared at line "
+           "1)\n";
+  };
+  const std::string three = conflict(3);
+  const std::string four = conflict(4);
+  const a_cpp_snippet_case cases[] = {
+      {"a definition with the parameters of a using-declared overload", "--cpu=qk500",
+       "namespace N { void f(); void f(int); }\nusing N::f;\nvoid f() {}\n"
+       "int main() { f(1); f(); return 0; }\n",
+       three.c_str(), 2, 0},
+      {"after a function of its own joined the set", "--cpu=qk500",
+       "namespace N { void f(); }\nusing N::f;\nvoid f(char);\nvoid f() {}\n"
+       "int main() { f('a'); f(); return 0; }\n",
+       four.c_str(), 2, 0},
+      {"a redeclaration, and a body that calls the name", "--cpu=qk500",
+       "namespace N { void f(); }\nusing N::f;\nvoid f(int);\nvoid f();\n"
+       "void g() { f(1); f(); }\n",
+       four.c_str(), 2, 0},
+      {"in a block", "--cpu=qk500",
+       "namespace N { void f(); void f(int); }\nvoid g() {\n  using N::f;\n  void f();\n"
+       "  f(1);\n}\n",
+       four.c_str(), 2, 0},
+  };
+  run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
+}
+
 } // namespace
