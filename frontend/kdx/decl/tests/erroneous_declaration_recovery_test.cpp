@@ -117,4 +117,29 @@ TEST(ErroneousDeclarationRecovery, ConflictWithUsingDeclarationKeepsTheOverloadS
   run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
 }
 
+TEST(ErroneousDeclarationRecovery, ErroneousMemberNameStillReadsTheObject) {
+  const std::string set_only =
+      "t.cpp(2):W0520550:Variable \"p\" was set but never used\n";
+  const a_cpp_snippet_case cases[] = {
+      {"a namespace before a destructor name", "--cpu=qk500",
+       "namespace N { struct S { ~S(); }; }\nvoid g(N::S *p) { p->N::~S(); }\n",
+       "t.cpp(2):E0520476:Name followed by \"::~\" must be a class name or a type name\n", 2,
+       0},
+      {"a qualifier that names nothing", "--cpu=qk500",
+       "struct S { int y; };\nvoid g(S *p) { p->Q::y; }\n",
+       "t.cpp(2):E0520276:Name followed by \"::\" must be a class or namespace name\n", 2, 0},
+      {"a destructor name that is no type, of a local variable", "--cpu=qk500",
+       "struct S { int y; };\nvoid g() { S *p = 0; p->~T(); }\n",
+       "t.cpp(2):E0520624:\"T\" is not a type name\n", 2, 0},
+      {"no name at all", "--cpu=qk500", "struct S { int y; };\nvoid g(S *p) { p->; }\n",
+       "t.cpp(2):E0520134:Expected a field name\n", 2, 0},
+      {"an operator keyword without an operator", "--cpu=qk500",
+       "struct S { int y; };\nvoid g(S *p) { p->operator; }\n",
+       "t.cpp(2):E0520297:Expected an operator\n", 2, 0},
+      {"a variable only assigned still gets 550", "--cpu=qk500",
+       "struct S { int y; };\nvoid g() { S *p; p = 0; }\n", set_only.c_str(), 1, 1},
+  };
+  run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
+}
+
 } // namespace
