@@ -1751,7 +1751,12 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
       name.flags &= static_cast<a_byte>(~(LF_CLASS_QUALIFIER | LF_EXPLICITLY_QUALIFIED));
     }
     a_boolean ended_with_body = false;
-    if (is_function) {
+    if (named && (name.flags & LF_TEMPLATE_ID)) {
+      // "int f<int>;", "int A<int>;": no member may be named by a template-id; its
+      // initializer or width is passed over and nothing is declared.
+      error_at_pos(891, &name.position);
+      skip_to_curr_stop_token();
+    } else if (is_function) {
       if (state.specifier_flags & dsf_mutable)
         error_at_pos(719, &state.start_position);
       if (first && (state.specifier_flags & dsf_definition))

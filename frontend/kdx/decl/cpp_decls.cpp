@@ -1246,8 +1246,16 @@ void namespace_declaration() {
   name.position = curr_token_pos;
   a_boolean named = false;
   if (qualified_name_follows()) {
-    coalesce_qualified_name();
-    error_at_curr_pos(only_global_qualifier(&curr_token_locator) ? 281 : 283);
+    a_boolean coalesced = coalesce_qualified_name();
+    a_boolean global_only = only_global_qualifier(&curr_token_locator);
+    error_at_curr_pos(global_only ? 281 : 283);
+    // "namespace ::N" goes on as "namespace N", so that its members are not taken for those
+    // of an unnamed namespace.
+    if (coalesced && global_only && curr_token == tok_identifier) {
+      name = plain_locator_of_curr_token();
+      name.position = curr_token_pos;
+      named = true;
+    }
     get_token();
   } else if (curr_token == kw_operator) {
     error_at_curr_pos(502);

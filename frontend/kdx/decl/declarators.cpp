@@ -980,7 +980,7 @@ a_boolean parameter_list_follows() {
   return curr_token == tok_identifier && language_mode != lm_cplusplus;
 }
 
-// Whether an unqualified name declared outside a class names a function template here.
+// Whether an unqualified declarator name names a function template here.
 static a_boolean names_function_template(const a_locator *name) {
   a_locator l = *name;
   l.symbol = nullptr;
@@ -1119,7 +1119,7 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
         language_mode == lm_cplusplus && (curr_token_locator.qual_flags & LQ_SCANNER_BIT)) {
       a_boolean instance_name = names_class_instance(&curr_token_locator);
       *scan->name = curr_token_locator;
-      if (instance_name && !(scan->options & (dro_member_lookup | dro_typedef | dro_parameter)))
+      if (instance_name && !(scan->options & (dro_typedef | dro_parameter)))
         scan->name->flags |= LF_TEMPLATE_ID;
       scan->name->symbol = nullptr;
       scan->name->position = curr_token_pos;
@@ -1135,8 +1135,7 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
       scan->state->declarator_flags |= drf_name;
       scan->name_seen = true;
       get_token();
-      if (language_mode == lm_cplusplus &&
-          !(scan->options & (dro_member_lookup | dro_typedef | dro_parameter)))
+      if (language_mode == lm_cplusplus && !(scan->options & (dro_typedef | dro_parameter)))
         scan_template_id_name(scan);
     } else if ((scan->options & dro_name_allowed) && !(scan->options & dro_abstract_allowed)) {
       ++stop_token_stack->stop_token_array[tok_lparen];

@@ -654,6 +654,13 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     if (earlier->kind != sk_routine && earlier->kind != sk_member_function) {
       error_at_pos_with_sym(147, &locator->position, earlier);
       erroneous = true;
+      // What a using-declaration brought in (with the overload set it joined) stays visible:
+      // the erroneous routine is not entered.
+      if (earlier->kind == sk_namespace_projection) {
+        a_source_position position = locator->position;
+        make_error_locator(locator);
+        locator->position = position;
+      }
     } else {
       routine = earlier->kind_data.routine;
       DECLS_ASSERT(routine != nullptr, "linked symbol routine is missing");

@@ -1580,6 +1580,11 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   get_token();
   if (curr_token == kw_template && language_mode == lm_cplusplus)
     get_token(); // "x.template f<int>()"
+  // An erroneous member name still reads the object ("p->N::~S()"): no 550 for "p" follows.
+  auto object_read = [&]() {
+    if (!refused && left->kind != opk_error)
+      note_variable_reference_flags(left, RFL_READ);
+  };
   // "c.B::x": the member as the class B (the object's class or a base of it) has it.
   a_type_ptr qualifier_class = nullptr;
   // The object's class, where it is known before the name: "p" a pointer to a class.
@@ -1611,6 +1616,7 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
       // The erroneous name that stands for the whole one.
       if (curr_token == tok_identifier)
         get_token();
+      object_read();
       make_error_operand(result);
       result->start_position = left->start_position;
       return;
@@ -1620,6 +1626,7 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   // "a.operator<(b)", "p->operator int()": the operator function's name as one identifier.
   if (language_mode == lm_cplusplus && !refused && curr_token == kw_operator &&
       !coalesce_operator_name()) {
+    object_read();
     make_error_operand(result);
     result->start_position = left->start_position;
     return;
@@ -1676,6 +1683,7 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
       get_token();
     else
       error_at_curr_pos(134);
+    object_read();
     make_error_operand(result);
     result->start_position = left->start_position;
     return;
@@ -1696,6 +1704,7 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   // declares no destructor. Only the object expression is evaluated.
   a_boolean destructor_name = language_mode == lm_cplusplus && name->name[0] == '~';
   if (destructor_name_failed) {
+    object_read();
     fail();
     return;
   }
