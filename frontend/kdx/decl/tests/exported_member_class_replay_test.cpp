@@ -2,13 +2,17 @@
 // source defines, named by nothing but an exported function template's definition from that
 // source: the instance's member class is needed while that definition is read here, after
 // the unit's own declarations, and the source is compiled then for the template's members.
+// Needed while the unit's own declarations are read, it is incomplete there (70).
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
+#include "error.h"
 #include "fe_run.h"
 
 namespace {
@@ -31,14 +35,20 @@ const char definitions[] =
 const char main_source[] =
     "int main() { printf(\"%d %d\\n\", use(5), use((short)3)); return 0; }\n";
 
-TEST(ExportedMemberClassesReplayed, AMemberClassOnlyTheOtherSourceDefinesRunsAsGppBuildsIt) {
-  if (!cpp_run_tools_installed())
-    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
-  a_scratch_folder dir;
+// g++ has no exported templates: its program has the definitions in the one source.
+std::string without_export(std::string text) {
+  for (size_t at; (at = text.find("export ")) != std::string::npos;)
+    text.erase(at, 7);
+  return text;
+}
+
+// The header and the exporting source `defs` (in tdir) compiled with "--export": tdir/lib.et,
+// which the using compilation reads.
+void compile_exporting_source(const a_scratch_folder &dir, const std::string &head,
+                              const std::string &defs) {
   ASSERT_EQ(std::system(("mkdir -p '" + dir.file("tdir") + "'").c_str()), 0);
-  write_file_text(dir.file("q.h"), header);
-  write_file_text(dir.file("tdir/lib.cpp"), std::string("#include \"../q.h\"\n") + definitions);
-  // The exporting compilation writes tdir/lib.et, which the using compilation reads.
+  write_file_text(dir.file("q.h"), head);
+  write_file_text(dir.file("tdir/lib.cpp"), "#include \"../q.h\"\n" + defs);
   std::string cmd =
       "cd '" + dir.file("tdir") + "' && '" + qk_bin_dir() +
       "/qkfront' -n --cif --cpu=qk500 --little_endian --init_data l.int --blk l.blk "
@@ -46,22 +56,26 @@ TEST(ExportedMemberClassesReplayed, AMemberClassOnlyTheOtherSourceDefinesRunsAsG
       "--instantiate=used lib.cpp >'" +
       dir.file("l.err") + "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("l.err"));
-  write_file_text(dir.file("t.cpp"), std::string("#include \"q.h\"\n") + main_source);
-  // g++ has no exported templates: its program has the definitions in the one source.
-  std::string plain = header;
-  for (size_t at; (at = plain.find("export ")) != std::string::npos;)
-    plain.erase(at, 7);
-  std::string plain_definitions = definitions;
-  for (size_t at; (at = plain_definitions.find("export ")) != std::string::npos;)
-    plain_definitions.erase(at, 7);
-  write_file_text(dir.file("ref.cpp"), plain + plain_definitions + main_source);
+  ASSERT_NE(read_file_text(dir.file("tdir/lib.et")).find("tnm:"), std::string::npos);
+}
+
+// The exporting compilation of `defs` (with the header) in tdir, then `user` compiled against
+// it and run: its output and exit status against g++'s build of the one-source program.
+void expect_runs_as_gpp_builds_it(const std::string &head, const std::string &defs,
+                                  const std::string &user, const std::string &expected_output) {
+  a_scratch_folder dir;
+  compile_exporting_source(dir, head, defs);
+  if (::testing::Test::HasFatalFailure())
+    return;
+  write_file_text(dir.file("t.cpp"), "#include \"q.h\"\n" + user);
+  write_file_text(dir.file("ref.cpp"), without_export(head) + without_export(defs) + user);
   int expected_status = -1, status = -1;
   std::string expected = cpp_compile_and_run(
       dir,
       "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
       &expected_status);
   ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
-  ASSERT_EQ(expected, "1005 603\n");
+  ASSERT_EQ(expected, expected_output);
   std::string ours = cpp_compile_and_run(
       dir,
       "'" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" + dir.file("ours") +
@@ -70,6 +84,46 @@ TEST(ExportedMemberClassesReplayed, AMemberClassOnlyTheOtherSourceDefinesRunsAsG
       &status);
   EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, expected_status);
+}
+
+TEST(ExportedMemberClassesReplayed, AMemberClassOnlyTheOtherSourceDefinesRunsAsGppBuildsIt) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  expect_runs_as_gpp_builds_it(header, definitions, main_source, "1005 603\n");
+}
+
+// A member class or member class template that only the exporting source defines, needed
+// complete while the unit itself is read (at file scope and in a function): the other source is
+// compiled only after the unit's declarations, so each such declaration is 70 and the
+// compilation fails cleanly, writing no bitcode.
+TEST(ExportedMemberClassesReplayed, AMemberClassTheUnitsOwnDeclarationsNeedIsIncompleteThere) {
+  const char members_only_header[] =
+      "export template <class T> struct C { struct In; };\n"
+      "export template <class T> struct D { template <class U> struct M; };\n";
+  const char members_only_definitions[] =
+      "template <class T> struct C<T>::In { T v; };\n"
+      "template <class T> template <class U> struct D<T>::M { U u; };\n";
+  a_scratch_folder dir;
+  compile_exporting_source(dir, members_only_header, members_only_definitions);
+  if (::testing::Test::HasFatalFailure())
+    return;
+  write_file_text(dir.file("t.cpp"),
+                  "#include \"q.h\"\n"
+                  "C<int>::In g;\n"
+                  "D<int>::M<char> h;\n"
+                  "int main() { C<int>::In x; D<short>::M<char> m; return x.v + m.u; }\n");
+  a_front_end_run run =
+      run_front_end(dir, "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk "
+                         "--filename t.fnm --obj_full_path t.obj --src_full_path t.cpp "
+                         "--export --exported_template_file=t.et --template_directory=tdir "
+                         "-o t.bc t.cpp");
+  std::string text = english_error_text(70);
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  const std::string incomplete = ":E0520070:" + text + "\n";
+  EXPECT_EQ(run.err, "t.cpp(2)" + incomplete + "t.cpp(3)" + incomplete + "t.cpp(4)" + incomplete +
+                         "t.cpp(4)" + incomplete);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_FALSE(file_exists(dir.file("t.bc")));
 }
 
 } // namespace
