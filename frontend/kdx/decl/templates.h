@@ -242,6 +242,9 @@ struct a_class_instance_name {
 };
 // False for a class that is no instance.
 a_boolean class_instance_name_parts(a_type_ptr type, a_class_instance_name *parts);
+// The number of template arguments of a class instance (0 for other types). It reads no
+// symbol, so it may be asked after the unit's symbols are gone.
+unsigned long class_instance_argument_count(a_type_ptr type);
 // The names of the parameters of a class instance's template, in order (null for an unnamed
 // one); empty for a class that is no instance.
 std::vector<const char *> class_instance_parameter_names(a_type_ptr type);

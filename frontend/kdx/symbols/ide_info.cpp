@@ -232,11 +232,10 @@ a_boolean is_class_template_instance(a_type_ptr type) {
 }
 
 // The number of template arguments of a class template instance (0 for other types).
+// The browse file is written after the unit's symbols are released: the count is read
+// without them.
 unsigned long class_template_argument_count(a_type_ptr type) {
-  a_class_instance_name parts;
-  if (!is_class_template_instance(type) || !class_instance_name_parts(type, &parts))
-    return 0;
-  return count_template_args(parts.args);
+  return is_class_template_instance(type) ? class_instance_argument_count(type) : 0;
 }
 
 // A type declared inside a function body is owned by that function; a template instance

@@ -103,6 +103,11 @@ a_boolean class_instance_name_parts(a_type_ptr type, a_class_instance_name *part
   return true;
 }
 
+unsigned long class_instance_argument_count(a_type_ptr type) {
+  auto found = instance_of_type.find(type);
+  return found == instance_of_type.end() ? 0 : found->second->args.size();
+}
+
 std::vector<const char *> class_instance_parameter_names(a_type_ptr type) {
   std::vector<const char *> names;
   auto found = instance_of_type.find(type);
