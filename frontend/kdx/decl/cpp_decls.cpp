@@ -413,6 +413,20 @@ a_boolean coalesce_operator_name() {
   return true;
 }
 
+// Whether a template is being declared, defined or instantiated here.
+a_boolean in_template_context() {
+  // An instance being read (a member template's of a class instance too).
+  if (template_decl_scope_index != -1 || instantiation_context_depth > 0)
+    return true;
+  for (int i = scope_stk_top; i >= 0; --i) {
+    a_scope_kind kind = scope_entry(i)->kind;
+    if (kind == ssk_template_declaration || kind == ssk_template_instantiation ||
+        kind == ssk_instantiation_boundary)
+      return true;
+  }
+  return false;
+}
+
 namespace {
 
 // The qualifier of a qualified name: "::" and every "name ::" in front of the name, looked
@@ -428,20 +442,6 @@ struct a_qualifier_chain {
   // The first qualifier is a type parameter's binding in an instance ("T::x").
   a_boolean parameter_qualified = false;
 };
-
-// Whether a template is being declared, defined or instantiated here.
-a_boolean in_template_context() {
-  // An instance being read (a member template's of a class instance too).
-  if (template_decl_scope_index != -1 || instantiation_context_depth > 0)
-    return true;
-  for (int i = scope_stk_top; i >= 0; --i) {
-    a_scope_kind kind = scope_entry(i)->kind;
-    if (kind == ssk_template_declaration || kind == ssk_template_instantiation ||
-        kind == ssk_instantiation_boundary)
-      return true;
-  }
-  return false;
-}
 
 // Whether a symbol names a template (a class or function template, or a set of functions
 // with one among them).

@@ -64,6 +64,8 @@ void report_no_qualified_member(const a_locator *name);
 // Whether members of a qualified name's class or namespace may be declared here: the
 // current namespace is, or encloses, the namespace (the one enclosing the class).
 a_boolean qualifier_encloses_current_scope(const a_locator *name);
+// Whether a template is being declared, defined or instantiated here.
+a_boolean in_template_context();
 // Whether the current namespace is, or encloses, the namespace (null: the global one).
 a_boolean current_namespace_encloses(a_namespace_ptr ns);
 // Whether the namespace (through aliases; null for the global one) is the one declarations

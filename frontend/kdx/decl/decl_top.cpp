@@ -342,19 +342,6 @@ void use_far_void_pointer_result(a_type_ptr routine_type) {
   routine->variant.routine.return_type = copy_type_qualifiers(far_result, result);
 }
 
-// Whether a template is being declared, defined or instantiated here.
-static a_boolean declaring_in_template_context() {
-  if (template_decl_scope_index != -1 || instantiation_context_depth > 0)
-    return true;
-  for (int i = scope_stk_top; i >= 0; --i) {
-    a_scope_kind kind = scope_entry(i)->kind;
-    if (kind == ssk_template_declaration || kind == ssk_template_instantiation ||
-        kind == ssk_instantiation_boundary)
-      return true;
-  }
-  return false;
-}
-
 void check_local_type_use(a_symbol *symbol, const a_source_position *position) {
   a_type_ptr type = nullptr;
   a_boolean function = false;
@@ -634,7 +621,7 @@ int parse_declaration_body(a_decl_parse_state *state_in, a_boolean at_file_level
       // In a block only an "extern" declaration has linkage. What a template's declaration
       // or instance declares is checked with the template.
       if (language_mode == lm_cplusplus && !kr_parameters &&
-          (at_file_level ? !declaring_in_template_context() : state.storage_class == sc_extern) &&
+          (at_file_level ? !in_template_context() : state.storage_class == sc_extern) &&
           state.symbol != nullptr && instantiation_scope_index == -1 &&
           !(state.specifier_flags & dsf_error))
         check_local_type_use(state.symbol, &name.position);
