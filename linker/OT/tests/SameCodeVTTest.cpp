@@ -195,6 +195,17 @@ struct SameCode : ::testing::Test {
     const ReadobjBlock *s = elf.named("Symbol", name);
     return s ? s->number(field) : -1;
   }
+  // a.o holds _main in .text and b.o _h in .text2, each the 32-byte sequence and an RTS.
+  void writeCopiesInTwoSections() {
+    ScModule a, b;
+    a.unit = "a.c";
+    b.unit = "b.c";
+    b.section = ".text2";
+    a.functions = {{"_main", scSequence() + scBytes({0x02})}};
+    b.functions = {{"_h", scSequence() + scBytes({0x02})}};
+    writeFile(dir + "/a.o", scObject(a));
+    writeFile(dir + "/b.o", scObject(b));
+  }
 };
 
 // _main and _f each hold the 32-byte sequence before their RTS; the sequence loads the
@@ -504,14 +515,7 @@ TEST_F(SameCode, ARomImageReceivesTheFunctionAndItsRunTimeCopyFollows) {
 TEST_F(SameCode, CallsIntoARomImageCountBothPlacesWhereItGrows) {
   if (!haveReadobj())
     GTEST_SKIP() << "llvm-readobj-14 is not installed";
-  ScModule a, b;
-  a.unit = "a.c";
-  b.unit = "b.c";
-  b.section = ".text2";
-  a.functions = {{"_main", scSequence() + scBytes({0x02})}};
-  b.functions = {{"_h", scSequence() + scBytes({0x02})}};
-  writeFile(dir + "/a.o", scObject(a));
-  writeFile(dir + "/b.o", scObject(b));
+  writeCopiesInTwoSections();
   struct {
     const char *start, *rom;
     bool unified;
@@ -581,14 +585,7 @@ TEST_F(SameCode, ABranchOverARomImageAndItsCopyKeepsRoomForBothGrowths) {
 TEST_F(SameCode, CopiesOutOfCallReachStayAsWritten) {
   if (!haveReadobj())
     GTEST_SKIP() << "llvm-readobj-14 is not installed";
-  ScModule a, b;
-  a.unit = "a.c";
-  b.unit = "b.c";
-  b.section = ".text2";
-  a.functions = {{"_main", scSequence() + scBytes({0x02})}};
-  b.functions = {{"_h", scSequence() + scBytes({0x02})}};
-  writeFile(dir + "/a.o", scObject(a));
-  writeFile(dir + "/b.o", scObject(b));
+  writeCopiesInTwoSections();
   LinkerRun near = link("near.abs", {"a.o", "b.o"}, {"-optimize=same_code", "-message"},
                         ".text/1000,.text2/100000");
   ASSERT_EQ(near.rc, 0) << near.err;
