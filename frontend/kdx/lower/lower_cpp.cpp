@@ -13,6 +13,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lower_il.h"
+#include "lower_init.h"
 #include "expr_internal.h"
 #include "expr_nodes.h"
 #include "mem.h"
@@ -1146,15 +1147,8 @@ void move_local_entities_of_scope(an_il_scope_ptr scope, std::vector<a_variable_
     for (a_local_static_init_ptr l = scope->local_static_inits; l != nullptr; l = l->next) {
       a_variable_ptr v = l->variable;
       if (l->kind == initk_constant) {
-        a_constant_ptr constant = l->initializer.constant;
-        if (!il_entry_in_file_scope(constant)) {
-          a_region_number saved = 0;
-          switch_to_file_scope_region(&saved);
-          constant = copy_constant_full(constant);
-          restore_region(saved);
-        }
         v->init_kind = initk_constant;
-        v->initializer.constant = constant;
+        v->initializer.constant = constant_in_file_scope_memory(l->initializer.constant);
       } else if (l->kind == initk_dynamic &&
                  (l->initializer.dynamic == nullptr || l->initializer.dynamic->kind == dik_none)) {
         if (v->init_kind == initk_local_static) {

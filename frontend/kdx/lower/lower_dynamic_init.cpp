@@ -339,14 +339,8 @@ a_boolean lower_dynamic_init(a_dynamic_init_ptr init, const an_init_target *targ
       variable->init_kind = init->kind == dik_zero ? initk_zero : initk_none;
     set_dynamic_init_kind(init, dik_none);
   } else if (static_target) {
-    if (!il_entry_in_file_scope(result)) {
-      a_region_number saved = 0;
-      switch_to_file_scope_region(&saved);
-      result = copy_constant_full(result);
-      restore_region(saved);
-    }
     variable->init_kind = initk_constant;
-    variable->initializer.constant = result;
+    variable->initializer.constant = constant_in_file_scope_memory(result);
     set_dynamic_init_kind(init, dik_none);
   } else {
     set_dynamic_init_kind(init, dik_constant);

@@ -146,6 +146,16 @@ namespace {
 
 } // namespace
 
+a_constant_ptr constant_in_file_scope_memory(a_constant_ptr constant) {
+  if (il_entry_in_file_scope(constant))
+    return constant;
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_constant_ptr copy = copy_constant_full(constant);
+  restore_region(saved);
+  return copy;
+}
+
 a_constant_ptr make_implicit_zero_constant(a_type_ptr type) {
   a_type_ptr plain = f_skip_typerefs(type);
   a_constant_ptr result;
