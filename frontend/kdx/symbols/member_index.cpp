@@ -20,10 +20,16 @@ const size_t indexed_from = 0;
 const size_t indexed_from = 16;
 #endif
 
-// One name's lists: every symbol on them with the class it is grouped under (null for one
-// that is no class member), and the groups.
+// A symbol seen on a name's lists: the class it is grouped under (null for one that is no
+// class member), and whether it is on them now. Entries and groups stay when a symbol leaves
+// the lists, so that moving a class's members to the inactive list as its scope closes
+// allocates nothing.
+struct a_listing {
+  const void *cls;
+  bool on_lists;
+};
 struct a_name_index {
-  std::unordered_map<a_symbol *, const void *> listed;
+  std::unordered_map<a_symbol *, a_listing> listed;
   std::unordered_map<const void *, std::vector<a_symbol *>> members;
 };
 
@@ -54,8 +60,6 @@ bool ungroup(a_name_index *index, a_symbol *s, const void *cls) {
     if (v[i] == s) {
       v[i] = v.back();
       v.pop_back();
-      if (v.empty())
-        index->members.erase(g);
       return true;
     }
   return false;
@@ -87,12 +91,15 @@ void check_index(a_symbol_header *header, const a_name_index &index) {
     for (a_symbol *s = list; s != nullptr; s = s->next) {
       ++count;
       auto at = index.listed.find(s);
-      if (at == index.listed.end())
+      if (at == index.listed.end() || !at->second.on_lists)
         drop(header, "a symbol on the lists is not indexed");
-      if (at->second != class_of(s))
+      if (at->second.cls != class_of(s))
         drop(header, "a symbol changed its class unnoticed");
     }
-  if (count != index.listed.size())
+  size_t on_lists = 0;
+  for (const auto &entry : index.listed)
+    on_lists += entry.second.on_lists;
+  if (count != on_lists)
     drop(header, "an indexed symbol is not on the lists");
 }
 #endif
@@ -105,9 +112,13 @@ void note_symbol_listed(a_symbol *s) {
     return;
   a_pch_heap_pause pause;
   const void *cls = class_of(s);
-  if (!index->listed.emplace(s, cls).second) {
-    drop(s->header, "a symbol listed twice");
-    return;
+  auto at = index->listed.emplace(s, a_listing{cls, true});
+  if (!at.second) {
+    if (at.first->second.on_lists) {
+      drop(s->header, "a symbol listed twice");
+      return;
+    }
+    at.first->second = a_listing{cls, true};
   }
   group(index, s, cls);
 }
@@ -118,11 +129,11 @@ void note_symbol_unlisted(a_symbol *s) {
     return;
   a_pch_heap_pause pause;
   auto at = index->listed.find(s);
-  if (at == index->listed.end() || !ungroup(index, s, at->second)) {
+  if (at == index->listed.end() || !at->second.on_lists || !ungroup(index, s, at->second.cls)) {
     drop(s->header, "an unlisted symbol was not indexed");
     return;
   }
-  index->listed.erase(at);
+  at->second.on_lists = false;
 }
 
 void note_symbol_membership_changed(a_symbol *s) {
@@ -131,15 +142,15 @@ void note_symbol_membership_changed(a_symbol *s) {
     return;
   auto at = index->listed.find(s);
   const void *cls = class_of(s);
-  if (at == index->listed.end() || at->second == cls)
+  if (at == index->listed.end() || !at->second.on_lists || at->second.cls == cls)
     return;
   a_pch_heap_pause pause;
-  if (!ungroup(index, s, at->second)) {
+  if (!ungroup(index, s, at->second.cls)) {
     drop(s->header, "a symbol missing from its class's group");
     return;
   }
   group(index, s, cls);
-  at->second = cls;
+  at->second.cls = cls;
 }
 
 void forget_member_index(void) {
@@ -161,7 +172,7 @@ const std::vector<a_symbol *> *indexed_class_members(a_symbol_header *header, a_
     for (a_symbol *list : {header->inactive_symbols, header->symbols})
       for (a_symbol *s = list; s != nullptr; s = s->next) {
         const void *of = class_of(s);
-        index.listed.emplace(s, of);
+        index.listed.emplace(s, a_listing{of, true});
         group(&index, s, of);
       }
     found = name_indexes.find(header);
