@@ -12,6 +12,7 @@
 
 #include "error.h"
 #include "hash_tbl.h"
+#include "member_index.h"
 #include "fe_options.h"
 #include "scope_stk.h"
 #include "stubs.h"
@@ -880,21 +881,41 @@ a_symbol *class_member_id_lookup(a_locator *locator, a_type_ptr class_type, unsi
     return finish(locator->symbol);
   a_lookup_options o;
   unpack_flags(&o, flags);
-  // The class's members: inactive once its scope is closed, active while it is open.
+  // A type that a tag or qualifier lookup takes only when the class has nothing else of the
+  // name.
+  auto passed_over = [&](const a_symbol *s) {
+    return s->kind == sk_type && (((s->supplement.flag_byte & TSF_NAMES_TAG) &&
+                                   (flags & (LUF_TAG | LUF_QUALIFIER_NAMES))) ||
+                                  (flags & LUF_TAG));
+  };
+  // The class's members: inactive once its scope is closed, active while it is open. The
+  // first in that order is taken; when the name's lists are indexed and the class's members
+  // leave no choice that depends on it, they are all that is looked at.
   auto own_member = [&]() -> a_symbol * {
     a_symbol *found = nullptr;
     a_symbol *type_symbol = nullptr;
+    if (const std::vector<a_symbol *> *members = indexed_class_members(locator->header, cls)) {
+      int others = 0, types = 0;
+      for (a_symbol *s : *members) {
+        if (!candidate_passes(s, &o))
+          continue;
+        if (passed_over(s)) {
+          ++types;
+          type_symbol = s;
+        } else {
+          ++others;
+          found = s;
+        }
+      }
+      if (others == 1 || (others == 0 && types <= 1))
+        return found != nullptr ? found : type_symbol;
+      found = type_symbol = nullptr;
+    }
     for (a_symbol *list : {locator->header->inactive_symbols, locator->header->symbols}) {
       for (a_symbol *s = list; s != nullptr && found == nullptr; s = s->next) {
         if (!(s->flags1 & SF1_IS_CLASS_MEMBER) || s->parent != cls || !candidate_passes(s, &o))
           continue;
-        if (s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG) &&
-            (flags & (LUF_TAG | LUF_QUALIFIER_NAMES))) {
-          if (type_symbol == nullptr)
-            type_symbol = s;
-          continue;
-        }
-        if ((flags & LUF_TAG) && s->kind == sk_type) {
+        if (passed_over(s)) {
           if (type_symbol == nullptr)
             type_symbol = s;
           continue;
@@ -926,12 +947,21 @@ a_symbol *class_member_id_lookup(a_locator *locator, a_type_ptr class_type, unsi
         declaring_instances = false;
         result = own_member();
       }
+      // In the lists' order, which only matters between several.
       std::vector<a_symbol *> functions;
-      for (a_symbol *list : {locator->header->inactive_symbols, locator->header->symbols})
-        for (a_symbol *s = list; s != nullptr; s = s->next)
-          if ((s->flags1 & SF1_IS_CLASS_MEMBER) && s->parent == cls && s->kind == sk_member_function &&
-              candidate_passes(s, &o))
+      const std::vector<a_symbol *> *members = indexed_class_members(locator->header, cls);
+      if (members != nullptr)
+        for (a_symbol *s : *members)
+          if (s->kind == sk_member_function && candidate_passes(s, &o))
             functions.push_back(s);
+      if (members == nullptr || functions.size() > 1) {
+        functions.clear();
+        for (a_symbol *list : {locator->header->inactive_symbols, locator->header->symbols})
+          for (a_symbol *s = list; s != nullptr; s = s->next)
+            if ((s->flags1 & SF1_IS_CLASS_MEMBER) && s->parent == cls &&
+                s->kind == sk_member_function && candidate_passes(s, &o))
+              functions.push_back(s);
+      }
       // Conversion functions take no arguments: their conversion types are ordered.
       auto compare = [](a_symbol *a, a_symbol *b) {
         return compare_template_instance_candidates(a, b, SIZE_MAX, SIZE_MAX);

@@ -23,6 +23,7 @@
 #include "lexical.h"
 #include "literals.h"
 #include "mem.h"
+#include "member_index.h"
 #include "overload_index.h"
 #include "pch_heap.h"
 #include "scope_stk.h"
@@ -584,6 +585,7 @@ uint32_t header_node_of(const char *text, unsigned long length, uint32_t text_ha
 
 void forget_symbol_header_index(void) {
   header_index_stale = true;
+  forget_member_index();
 }
 
 a_symbol_header *find_symbol_header(const char *text, unsigned long length, a_locator *locator) {
@@ -889,6 +891,7 @@ void reset_symbol_table(void) {
     std::memset(name_buckets, 0, sizeof name_buckets);
   name_buckets_used = true;
   clear_header_index();
+  forget_member_index();
   std::memset(operator_headers, 0, sizeof operator_headers);
   scope_number_counter = 0;
   file_scope_number = new_scope_number();
@@ -1500,10 +1503,12 @@ a_symbol *link_symbol_into_symbol_table(a_symbol *symbol, int depth, a_boolean q
     if (scopeless_symbols_inactive) {
       symbol->next = header->inactive_symbols;
       header->inactive_symbols = symbol;
+      note_symbol_listed(symbol);
       return previous_first;
     }
     symbol->next = header->symbols;
     header->symbols = symbol;
+    note_symbol_listed(symbol);
     return previous_first;
   }
   a_scope_stack_entry *target = scope_entry(depth);
@@ -1533,6 +1538,7 @@ a_symbol *link_symbol_into_symbol_table(a_symbol *symbol, int depth, a_boolean q
     }
     symbol->next = header->inactive_symbols;
     header->inactive_symbols = symbol;
+    note_symbol_listed(symbol);
     return previous_first;
   }
   a_symbol *p = header->symbols;
@@ -1598,6 +1604,7 @@ a_symbol *link_symbol_into_symbol_table(a_symbol *symbol, int depth, a_boolean q
     symbol->next = header->symbols;
     header->symbols = symbol;
   }
+  note_symbol_listed(symbol);
   return previous_first;
 }
 
@@ -1616,6 +1623,7 @@ void unlink_symbol_from_symbol_table(a_symbol *symbol) {
   if (!unlink_from_header_list(h->symbols, symbol) &&
       !unlink_from_header_list(h->inactive_symbols, symbol))
     internal_error("unlink_symbol_from_symbol_table: cannot find symbol entry");
+  note_symbol_unlisted(symbol);
 }
 
 void remove_symbol_from_scope_list(a_symbol *symbol) {
@@ -1658,12 +1666,14 @@ a_symbol *add_symbol_to_inactive_list(a_symbol *symbol) {
   a_symbol *previous = symbol->header->inactive_symbols;
   symbol->next = previous;
   symbol->header->inactive_symbols = symbol;
+  note_symbol_listed(symbol);
   return previous;
 }
 
 void remove_symbol_from_inactive_list(a_symbol *symbol) {
   if (!unlink_from_header_list(symbol->header->inactive_symbols, symbol))
     internal_error("remove_anonymous_union...: symbol_not_found");
+  note_symbol_unlisted(symbol);
 }
 
 namespace {
@@ -1796,6 +1806,7 @@ a_symbol *inactive_placeholder_symbol_for_locator(a_locator *locator) {
   s->flags1 |= SF1_NOT_ENTERED;
   s->next = h->inactive_symbols;
   h->inactive_symbols = s;
+  note_symbol_listed(s);
   return s;
 }
 
@@ -2063,6 +2074,7 @@ void set_class_membership(a_symbol *symbol, a_source_correspondence *entry, a_ty
   if (symbol != nullptr) {
     symbol->flags1 |= SF1_IS_CLASS_MEMBER;
     symbol->parent = class_type;
+    note_symbol_membership_changed(symbol);
   }
   if (entry != nullptr) {
     entry->is_class_member = 1;
@@ -2088,6 +2100,7 @@ a_namespace_ptr set_namespace_membership(a_symbol *symbol, a_source_corresponden
   if (symbol != nullptr) {
     symbol->flags1 &= static_cast<a_byte>(~SF1_IS_CLASS_MEMBER);
     symbol->parent = ns;
+    note_symbol_membership_changed(symbol);
   }
   if (entry != nullptr) {
     entry->is_class_member = 0;

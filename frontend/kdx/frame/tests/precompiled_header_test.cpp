@@ -552,6 +552,19 @@ TEST(PrecompiledHeader, RestoredStateCompilesAsTheHeadersDo) {
   }
 }
 
+// Class templates whose members share their names, instantiated in the header: the names'
+// lists are long enough for the member lookup to index them.
+std::string shared_member_names_header() {
+  std::string h = "#ifndef H1\n#define H1\n";
+  for (int i = 0; i < 24; ++i) {
+    std::string n = std::to_string(i);
+    h += "template <class T> struct S" + n + " { T value; T get() const { return value + " + n +
+         "; } };\ninline int in_header" + n + "() { S" + n +
+         "<int> s; s.value = 1; return s.get(); }\n";
+  }
+  return h + "#endif\n";
+}
+
 // Use mode maps the headers' state back from the file (its blocks, saved variables, macro
 // definitions, guards and file names) and parses only what follows the stop point: the
 // bitcode, the side files and every message are the ones of the compile without a file.
@@ -559,6 +572,7 @@ TEST(PrecompiledHeader, RestoredStateCompilesAsTheHeadersDo) {
 // the stop point, directives between the stop point and the first token) are compiled from
 // the file's record or the headers instead, to the same result.
 TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
+  const std::string shared_names = shared_member_names_header();
   struct a_mapped_case {
     const char *what;
     const char *h1, *h2, *h3, *source;
@@ -669,6 +683,15 @@ TEST(PrecompiledHeader, UseModeMapsTheHeadersStateBack) {
        "  return made_in_header() + (int)l.as<char>() + Counter<long>::made + Counter<short>::made + twice(n) +\n"
        "         (int)twice(1.5) + Traits<char>::size + Traits<char *>::id() + a.size() + (int)a[0];\n}\n",
        "", 1, "h1.h h2.h", true},
+      {"C++: members of many class templates sharing their names, looked up in the headers "
+       "and after them",
+       shared_names.c_str(), "", "",
+       "#include \"h1.h\"\nstruct Late { int value; int get() const { return value; } };\n"
+       "template <class T> struct Wrap : S3<T> {\n"
+       "  S5<T> box;\n  T get() const { return box.get() + this->value; }\n};\n"
+       "int use() {\n  S7<long> l;\n  Wrap<char> w;\n  Late late;\n"
+       "  return in_header2() + (int)l.get() + w.get() + late.get();\n}\n",
+       "", 1, "h1.h", true},
   };
   for (const a_mapped_case &c : cases) {
     a_scratch_folder dir;

@@ -1,0 +1,185 @@
+// Class members by name (see member_index.h).
+#include "member_index.h"
+
+#include <unordered_map>
+
+#include "pch_heap.h"
+#include "precompiled_header.h"
+
+#ifdef KDX_CHECK_MEMBER_INDEX
+#include <cstdio>
+#include <cstdlib>
+#endif
+
+namespace {
+
+// Lists shorter than this are walked as they are.
+#ifdef KDX_CHECK_MEMBER_INDEX
+const size_t indexed_from = 0;
+#else
+const size_t indexed_from = 16;
+#endif
+
+// A symbol seen on a name's lists: the class it is grouped under (null for one that is no
+// class member), and whether it is on them now. Entries and groups stay when a symbol leaves
+// the lists, so that moving a class's members to the inactive list as its scope closes
+// allocates nothing.
+struct a_listing {
+  const void *cls;
+  bool on_lists;
+};
+struct a_name_index {
+  std::unordered_map<a_symbol *, a_listing> listed;
+  std::unordered_map<const void *, std::vector<a_symbol *>> members;
+};
+
+// On the C library heap: a precompiled header keeps none of it.
+std::unordered_map<a_symbol_header *, a_name_index> name_indexes;
+const a_pch_rebuilt_variables member_index_state = {PCH_REBUILT(name_indexes)};
+
+const std::vector<a_symbol *> no_members;
+
+const void *class_of(const a_symbol *s) {
+  return (s->flags1 & SF1_IS_CLASS_MEMBER) ? s->parent : nullptr;
+}
+
+void group(a_name_index *index, a_symbol *s, const void *cls) {
+  if (cls != nullptr)
+    index->members[cls].push_back(s);
+}
+
+// False when the symbol is not in the group.
+bool ungroup(a_name_index *index, a_symbol *s, const void *cls) {
+  if (cls == nullptr)
+    return true;
+  auto g = index->members.find(cls);
+  if (g == index->members.end())
+    return false;
+  std::vector<a_symbol *> &v = g->second;
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i] == s) {
+      v[i] = v.back();
+      v.pop_back();
+      return true;
+    }
+  return false;
+}
+
+a_name_index *index_of(const a_symbol *s) {
+  if (name_indexes.empty() || s->header == nullptr)
+    return nullptr;
+  auto found = name_indexes.find(s->header);
+  return found == name_indexes.end() ? nullptr : &found->second;
+}
+
+// An index that no longer matches its lists is rebuilt when next asked for.
+void drop(a_symbol_header *header, const char *why) {
+#ifdef KDX_CHECK_MEMBER_INDEX
+  std::fprintf(stderr, "member index of \"%s\": %s\n", header->name, why);
+  std::abort();
+#else
+  (void)why;
+#endif
+  name_indexes.erase(header);
+}
+
+#ifdef KDX_CHECK_MEMBER_INDEX
+// The index against the lists themselves.
+void check_index(a_symbol_header *header, const a_name_index &index) {
+  size_t count = 0;
+  for (a_symbol *list : {header->inactive_symbols, header->symbols})
+    for (a_symbol *s = list; s != nullptr; s = s->next) {
+      ++count;
+      auto at = index.listed.find(s);
+      if (at == index.listed.end() || !at->second.on_lists)
+        drop(header, "a symbol on the lists is not indexed");
+      if (at->second.cls != class_of(s))
+        drop(header, "a symbol changed its class unnoticed");
+    }
+  size_t on_lists = 0;
+  for (const auto &entry : index.listed)
+    on_lists += entry.second.on_lists;
+  if (count != on_lists)
+    drop(header, "an indexed symbol is not on the lists");
+}
+#endif
+
+} // namespace
+
+void note_symbol_listed(a_symbol *s) {
+  a_name_index *index = index_of(s);
+  if (index == nullptr)
+    return;
+  a_pch_heap_pause pause;
+  const void *cls = class_of(s);
+  auto at = index->listed.emplace(s, a_listing{cls, true});
+  if (!at.second) {
+    if (at.first->second.on_lists) {
+      drop(s->header, "a symbol listed twice");
+      return;
+    }
+    at.first->second = a_listing{cls, true};
+  }
+  group(index, s, cls);
+}
+
+void note_symbol_unlisted(a_symbol *s) {
+  a_name_index *index = index_of(s);
+  if (index == nullptr)
+    return;
+  a_pch_heap_pause pause;
+  auto at = index->listed.find(s);
+  if (at == index->listed.end() || !at->second.on_lists || !ungroup(index, s, at->second.cls)) {
+    drop(s->header, "an unlisted symbol was not indexed");
+    return;
+  }
+  at->second.on_lists = false;
+}
+
+void note_symbol_membership_changed(a_symbol *s) {
+  a_name_index *index = index_of(s);
+  if (index == nullptr)
+    return;
+  auto at = index->listed.find(s);
+  const void *cls = class_of(s);
+  if (at == index->listed.end() || !at->second.on_lists || at->second.cls == cls)
+    return;
+  a_pch_heap_pause pause;
+  if (!ungroup(index, s, at->second.cls)) {
+    drop(s->header, "a symbol missing from its class's group");
+    return;
+  }
+  group(index, s, cls);
+  at->second.cls = cls;
+}
+
+void forget_member_index(void) {
+  a_pch_heap_pause pause;
+  name_indexes.clear();
+}
+
+const std::vector<a_symbol *> *indexed_class_members(a_symbol_header *header, a_type_ptr cls) {
+  auto found = name_indexes.find(header);
+  if (found == name_indexes.end()) {
+    size_t length = 0;
+    for (a_symbol *list : {header->inactive_symbols, header->symbols})
+      for (a_symbol *s = list; s != nullptr && length < indexed_from; s = s->next)
+        ++length;
+    if (length < indexed_from)
+      return nullptr;
+    a_pch_heap_pause pause;
+    a_name_index &index = name_indexes[header];
+    for (a_symbol *list : {header->inactive_symbols, header->symbols})
+      for (a_symbol *s = list; s != nullptr; s = s->next) {
+        const void *of = class_of(s);
+        index.listed.emplace(s, a_listing{of, true});
+        group(&index, s, of);
+      }
+    found = name_indexes.find(header);
+  }
+#ifdef KDX_CHECK_MEMBER_INDEX
+  check_index(header, found->second);
+#endif
+  auto g = found->second.members.find(cls);
+  return g == found->second.members.end() ? &no_members : &g->second;
+}
