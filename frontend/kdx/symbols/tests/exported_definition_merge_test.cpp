@@ -217,25 +217,45 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
     expect_merged_program_runs_as_gpp(p);
 }
 
-// An instance the using unit needs of an exported template that the defining source explicitly
-// specializes for those arguments, without the using unit declaring that specialization: the
-// instance cannot be made (1084 at the specialization), and no bitcode is written.
-TEST(ExportedDefinitionsMerged, AnInstanceTheOtherSourceSpecializesCannotBeMade) {
-  a_scratch_folder dir;
-  compile_merged_program_source(dir, merged_use,
-                                "export template <class T> T use(T v) { return v + 1; }\n"
-                                "template <> int use(int v) { return v * 1000; }\n");
-  if (::testing::Test::HasFatalFailure())
-    return;
-  write_file_text(dir.file("t.cpp"), "#include \"m.h\"\nint main() { return use(5) + use((short)5); }\n");
-  a_front_end_run run =
-      run_front_end(dir, "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk "
-                         "--filename t.fnm --obj_full_path t.obj --src_full_path t.cpp --instantiate=used "
-                         "--export --template_directory=tdir -o t.bc t.cpp");
-  EXPECT_EQ(run.err, "lib.cpp(3):E0521084:Function \"use<int>\" cannot be instantiated -- it has been "
-                     "explicitly specialized in the translation unit containing the exported definition\n");
-  EXPECT_EQ(run.exit_code, 2);
-  EXPECT_FALSE(file_exists(dir.file("t.bc")));
+struct a_failed_merge_case {
+  const char *what;
+  const char *definitions; // lib.cpp after its include
+  const char *user;        // t.cpp after its include
+  const char *expected;
+};
+
+// Where the using unit cannot make an instance from the other source, the compilation stops
+// with the messages and writes no bitcode.
+TEST(ExportedDefinitionsMerged, AnInstanceThatCannotBeMadeStopsTheCompilation) {
+  const a_failed_merge_case cases[] = {
+      // The defining source explicitly specializes the template for those arguments, and the
+      // using unit does not declare that specialization.
+      {"an instance the other source explicitly specializes",
+       "export template <class T> T use(T v) { return v + 1; }\n"
+       "template <> int use(int v) { return v * 1000; }\n",
+       "int main() { return use(5) + use((short)5); }\n",
+       "lib.cpp(3):E0521084:Function \"use<int>\" cannot be instantiated -- it has been "
+       "explicitly specialized in the translation unit containing the exported definition\n"},
+      {"an error in the other source's definition for the instance's arguments",
+       "export template <class T> T use(T v) { return v.x; }\n", "int main() { return use(5); }\n",
+       "lib.cpp(2):E0520154:Expression must have struct or union type\n"
+       "          Instantiation of function \"use<int>(int)\" at line 2 of \"t.cpp\"\n"},
+  };
+  for (const a_failed_merge_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    a_scratch_folder dir;
+    compile_merged_program_source(dir, merged_use, c.definitions);
+    if (::testing::Test::HasFatalFailure())
+      return;
+    write_file_text(dir.file("t.cpp"), std::string("#include \"m.h\"\n") + c.user);
+    a_front_end_run run =
+        run_front_end(dir, "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk "
+                           "--filename t.fnm --obj_full_path t.obj --src_full_path t.cpp --instantiate=used "
+                           "--export --template_directory=tdir -o t.bc t.cpp");
+    EXPECT_EQ(run.err, c.expected);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_FALSE(file_exists(dir.file("t.bc")));
+  }
 }
 
 } // namespace
