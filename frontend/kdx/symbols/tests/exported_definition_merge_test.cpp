@@ -1,0 +1,261 @@
+// What a program built from a unit that instantiates exported templates and the source that
+// defines them does, against g++'s build of one source holding both: whatever the further
+// unit defines, declares again or shares with the using unit is one entity of the program
+// (one object, one routine, one static local, one constructor run), the using unit's own
+// entities and explicit specializations are the ones the exported definitions reach, and
+// the further unit's own definitions are not defined a second time.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_merged_program {
+  const char *what;
+  const char *header;      // m.h after printf's declaration
+  const char *definitions; // lib.cpp after its include
+  const char *user;        // t.cpp after its include
+  const char *output;
+};
+
+std::string merged_program_without_export(std::string text) {
+  for (size_t at; (at = text.find("export ")) != std::string::npos;)
+    text.erase(at, 7);
+  return text;
+}
+
+// lib.cpp is compiled exporting in tdir; t.cpp is built with lib.cpp as its template source
+// and as a unit of the program, and must print what g++'s build of the one source does.
+// lib.cpp (m.h, then `definitions`) compiled exporting in tdir, as the using unit's template
+// source.
+void compile_merged_program_source(const a_scratch_folder &dir, const std::string &header,
+                                   const std::string &definitions) {
+  ASSERT_EQ(std::system(("mkdir -p '" + dir.file("tdir") + "'").c_str()), 0);
+  write_file_text(dir.file("m.h"), header);
+  write_file_text(dir.file("tdir/lib.cpp"), "#include \"../m.h\"\n" + definitions);
+  std::string exporting = "cd '" + dir.file("tdir") + "' && '" + qk_bin_dir() +
+                          "/qkfront' -n --cif --cpu=qk500 --little_endian --init_data l.int --blk l.blk "
+                          "--filename l.fnm --obj_full_path l.obj --src_full_path lib.cpp -o l.bc --export "
+                          "--instantiate=used lib.cpp >'" + dir.file("l.err") + "' 2>&1";
+  ASSERT_EQ(std::system(exporting.c_str()), 0) << read_file_text(dir.file("l.err"));
+}
+
+void expect_merged_program_runs_as_gpp(const a_merged_program &p) {
+  SCOPED_TRACE(p.what);
+  a_scratch_folder dir;
+  const std::string header = std::string("extern \"C\" int printf(const char *, ...);\n") + p.header;
+  compile_merged_program_source(dir, header, p.definitions);
+  if (::testing::Test::HasFatalFailure())
+    return;
+  write_file_text(dir.file("t.cpp"), std::string("#include \"m.h\"\n") + p.user);
+  write_file_text(dir.file("ref.cpp"), merged_program_without_export(header) +
+                                           merged_program_without_export(p.definitions) + p.user);
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
+  ASSERT_EQ(expected, p.output);
+  std::string ours = cpp_compile_and_run(
+      dir, "--unit '" + dir.file("tdir/lib.cpp") + "' '" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" +
+               dir.file("ours") + "' --export --template_directory='" + dir.file("tdir") +
+               "' --exported_template_file='" + dir.file("ours/lib.et") + "'",
+      &status);
+  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status);
+}
+
+const char merged_use[] = "export template <class T> T use(T v);\n";
+
+TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  const a_merged_program programs[] = {
+      {"an exported template nothing instantiates needs no further unit",
+       "export template <class T> T use(T v);\nint from_lib();\n",
+       "int from_lib() { return 9; }\nexport template <class T> T use(T v) { return v; }\n",
+       "int main() { printf(\"%d\\n\", from_lib()); return 0; }\n", "9\n"},
+      {"instances only the other source defines, for two argument types", merged_use,
+       "export template <class T> T use(T v) { return v * 2 + (T)sizeof(T); }\n",
+       "int main() { printf(\"%d %d\\n\", use(20), (int)use((short)3)); return 0; }\n", "44 8\n"},
+      {"a static routine whose static local the other source's own code counts too",
+       "export template <class T> T use(T v);\nint lib_tick();\n",
+       "static int tick() { static int n; return ++n; }\n"
+       "int lib_tick() { return tick(); }\n"
+       "export template <class T> T use(T v) { return v + tick(); }\n",
+       "int main() { int a = lib_tick(); int b = use(10); int c = lib_tick(); int d = use(20);\n"
+       "  printf(\"%d %d %d %d\\n\", a, b, c, d); return 0; }\n",
+       "1 12 3 24\n"},
+      {"a static variable the definition and the other source's own code share",
+       "export template <class T> T use(T v);\nvoid raise_level();\n",
+       "static int level = 10;\nvoid raise_level() { level += 5; }\n"
+       "export template <class T> T use(T v) { return v + level; }\n",
+       "int main() { int a = use(1); raise_level(); int b = use(1); printf(\"%d %d\\n\", a, b); return 0; }\n",
+       "11 16\n"},
+      {"a variable of an unnamed namespace the definition and the other source share",
+       "export template <class T> T use(T v);\nvoid lib_set(int);\n",
+       "namespace { int hidden = 1; }\nvoid lib_set(int v) { hidden = v; }\n"
+       "export template <class T> T use(T v) { return v * hidden; }\n",
+       "int main() { int a = use(7); lib_set(3); int b = use(7); printf(\"%d %d\\n\", a, b); return 0; }\n",
+       "7 21\n"},
+      {"a variable only the other source defines, changed through the unit's declaration",
+       "export template <class T> T use(T v);\nextern int base;\n",
+       "int base = 7;\nexport template <class T> T use(T v) { return v + base; }\n",
+       "int main() { int a = use(1); base = 100; int b = use(1); printf(\"%d %d\\n\", a, b); return 0; }\n",
+       "8 101\n"},
+      {"a routine the unit declares and only the other source defines",
+       "export template <class T> T use(T v);\nint lib_scale(int);\n",
+       "int lib_scale(int v) { return v * 3; }\n"
+       "export template <class T> T use(T v) { return lib_scale(v) + 1; }\n",
+       "int main() { printf(\"%d %d\\n\", use(2), lib_scale(2)); return 0; }\n", "7 6\n"},
+      {"a routine only the unit defines, called by the definition",
+       "export template <class T> T use(T v);\nint host(int);\n",
+       "export template <class T> T use(T v) { return host(v) * 10; }\n",
+       "int host(int v) { static int calls; return v + ++calls; }\n"
+       "int main() { int a = use(1); int b = host(1); int c = use(1); printf(\"%d %d %d\\n\", a, b, c); return 0; }\n",
+       "20 3 40\n"},
+      {"a class only the other source defines, with members, used by the definition", merged_use,
+       "struct Acc { int s; Acc() : s(3) {} int add(int v) { s += v; return s; } };\n"
+       "export template <class T> T use(T v) { Acc a; a.add(v); return a.add(v); }\n",
+       "int main() { printf(\"%d %d\\n\", use(1), use(10)); return 0; }\n", "5 23\n"},
+      {"a class the unit only declares and the other source defines",
+       "export template <class T> T use(T v);\nstruct Impl;\nImpl *make_impl(int);\nint impl_value(Impl *);\n",
+       "struct Impl { int v; int w; };\n"
+       "Impl *make_impl(int v) { static Impl one; one.v = v; one.w = 2; return &one; }\n"
+       "int impl_value(Impl *p) { return p->v * p->w; }\n"
+       "export template <class T> T use(T v) { Impl i; i.v = v; i.w = 5; return impl_value(&i); }\n",
+       "int main() { printf(\"%d %d\\n\", use(3), impl_value(make_impl(4))); return 0; }\n", "15 8\n"},
+      {"a class both sources define, passed between them by value and by pointer",
+       "struct Pair { int a, b; int sum() const { return a + b; } };\n"
+       "export template <class T> T use(T v);\nint host_sum(Pair p, Pair *q);\n",
+       "export template <class T> T use(T v) { Pair p = { v, 1 }; Pair q = { 2, 3 }; return host_sum(p, &q); }\n",
+       "int host_sum(Pair p, Pair *q) { q->a = 40; return p.sum() * 100 + q->sum(); }\n"
+       "int main() { printf(\"%d %d\\n\", use(1), use(5)); return 0; }\n",
+       "243 643\n"},
+      {"an enumeration and a typedef both sources declare",
+       "enum Mode { idle = 3, busy = 7 };\ntypedef Mode ModeT;\n"
+       "export template <class T> T use(T v);\nModeT host_mode();\n",
+       "export template <class T> T use(T v) { ModeT m = host_mode(); return v + (m == busy ? 100 : 0) + busy; }\n",
+       "ModeT host_mode() { return busy; }\n"
+       "int main() { printf(\"%d\\n\", use(1)); return 0; }\n", "108\n"},
+      {"an inline function with a static local both sources call",
+       "inline int serial() { static int n; return ++n; }\nexport template <class T> T use(T v);\n",
+       "export template <class T> T use(T v) { return v + serial(); }\n",
+       "int main() { int a = serial(); int b = use(10); int c = serial(); printf(\"%d %d %d\\n\", a, b, c); return 0; }\n",
+       "1 12 3\n"},
+      {"an instance of a header's function template both sources make, with a static local",
+       "template <class T> T next() { static T n; return ++n; }\nexport template <class T> T use(T v);\n",
+       "export template <class T> T use(T v) { return v + next<T>(); }\n",
+       "int main() { int a = next<int>(); int b = use(10); int c = next<int>(); printf(\"%d %d %d\\n\", a, b, c); "
+       "return 0; }\n",
+       "1 12 3\n"},
+      {"a static data member of a header's class template instance both sources use",
+       "template <class T> struct Count { static T n; };\ntemplate <class T> T Count<T>::n = 0;\n"
+       "export template <class T> T use(T v);\n",
+       "export template <class T> T use(T v) { Count<T>::n += v; return Count<T>::n; }\n",
+       "int main() { Count<int>::n = 50; int a = use(1); Count<int>::n += 1000; int b = use(2);\n"
+       "  printf(\"%d %d\\n\", a, b); return 0; }\n",
+       "51 1053\n"},
+      {"the unit's explicit specialization of the exported template in place of the definition", merged_use,
+       "export template <class T> T use(T v) { return v + 1; }\n",
+       "template <> int use(int v) { return -v; }\n"
+       "int main() { printf(\"%d %d\\n\", use(5), (int)use((short)5)); return 0; }\n", "-5 6\n"},
+      {"the other source's explicit specialization of a header's class template",
+       "template <class T> struct Tr { static int id() { return 1; } };\nexport template <class T> T use(T v);\n",
+       "template <> struct Tr<int> { static int id() { return 2; } };\n"
+       "export template <class T> T use(T v) { return v * 10 + Tr<T>::id(); }\n",
+       "int main() { printf(\"%d %d\\n\", use(1), (int)use((short)1)); return 0; }\n", "12 11\n"},
+      {"a variable with a constructor the other source defines is constructed once",
+       "struct Log { int n; Log(); };\nexport template <class T> T use(T v);\n",
+       "Log::Log() : n(0) { printf(\"made\\n\"); }\nLog the_log;\n"
+       "export template <class T> T use(T v) { return v + ++the_log.n; }\n",
+       "int main() { int a = use(10); int b = use(10); printf(\"%d %d\\n\", a, b); return 0; }\n",
+       "made\n11 12\n"},
+      {"a local class and a static local of the exported definition", merged_use,
+       "export template <class T> T use(T v) { struct L { T k; T get() const { return k * 2; } };\n"
+       "  static int calls; L l; l.k = v; return l.get() + ++calls; }\n",
+       "int main() { int a = use(1); int b = use(1); int c = (int)use((short)1); printf(\"%d %d %d\\n\", a, b, c); "
+       "return 0; }\n",
+       "3 4 3\n"},
+      {"entities of a namespace both sources open, and one only the other source declares",
+       "namespace lib { int offset(); }\nexport template <class T> T use(T v);\n",
+       "namespace lib { int offset() { return 40; } int extra = 2; }\n"
+       "export template <class T> T use(T v) { return v + lib::offset() + lib::extra; }\n",
+       "int main() { printf(\"%d %d\\n\", use(1), lib::offset()); return 0; }\n", "43 40\n"},
+      {"a friend of a class both sources define reaches its private member",
+       "class Box { int v; friend struct Reader; friend int peek(const Box &);\n"
+       "public: Box(int x) : v(x) {} };\n"
+       "struct Reader { static int get(const Box &b) { return b.v; } };\nint peek(const Box &);\n"
+       "export template <class T> T use(T v);\n",
+       "int peek(const Box &b) { return b.v + 1; }\n"
+       "export template <class T> T use(T v) { Box b(v); return Reader::get(b) * 10 + peek(b); }\n",
+       "int main() { printf(\"%d %d\\n\", use(3), peek(Box(8))); return 0; }\n", "34 9\n"},
+      {"a member function the unit declares and only the other source defines",
+       "struct K { int k; int f() const; };\nexport template <class T> T use(T v);\n",
+       "int K::f() const { return k * 7; }\n"
+       "export template <class T> T use(T v) { K x; x.k = v; return x.f(); }\n",
+       "int main() { K y; y.k = 2; printf(\"%d %d\\n\", use(1), y.f()); return 0; }\n", "7 14\n"},
+      {"a static data member only the other source defines, changed by the unit",
+       "struct S { static int n; };\nexport template <class T> T use(T v);\n",
+       "int S::n = 6;\nexport template <class T> T use(T v) { return v + S::n; }\n",
+       "int main() { int a = use(1); S::n = 60; int b = use(1); printf(\"%d %d\\n\", a, b); return 0; }\n",
+       "7 61\n"},
+      {"an exported class template's members only the other source defines",
+       "export template <class T> struct Cell { T v; T get() const; static T made; };\n",
+       "template <class T> T Cell<T>::get() const { return v + made; }\n"
+       "template <class T> T Cell<T>::made = 4;\n",
+       "int main() { Cell<int> c; c.v = 1; int a = c.get(); Cell<int>::made = 10; int b = c.get();\n"
+       "  printf(\"%d %d\\n\", a, b); return 0; }\n",
+       "5 11\n"},
+  };
+  for (const a_merged_program &p : programs)
+    expect_merged_program_runs_as_gpp(p);
+}
+
+struct a_failed_merge_case {
+  const char *what;
+  const char *definitions; // lib.cpp after its include
+  const char *user;        // t.cpp after its include
+  const char *expected;
+};
+
+// Where the using unit cannot make an instance from the other source, the compilation stops
+// with the messages and writes no bitcode.
+TEST(ExportedDefinitionsMerged, AnInstanceThatCannotBeMadeStopsTheCompilation) {
+  const a_failed_merge_case cases[] = {
+      // The defining source explicitly specializes the template for those arguments, and the
+      // using unit does not declare that specialization.
+      {"an instance the other source explicitly specializes",
+       "export template <class T> T use(T v) { return v + 1; }\n"
+       "template <> int use(int v) { return v * 1000; }\n",
+       "int main() { return use(5) + use((short)5); }\n",
+       "lib.cpp(3):E0521084:Function \"use<int>\" cannot be instantiated -- it has been "
+       "explicitly specialized in the translation unit containing the exported definition\n"},
+      {"an error in the other source's definition for the instance's arguments",
+       "export template <class T> T use(T v) { return v.x; }\n", "int main() { return use(5); }\n",
+       "lib.cpp(2):E0520154:Expression must have struct or union type\n"
+       "          Instantiation of function \"use<int>(int)\" at line 2 of \"t.cpp\"\n"},
+  };
+  for (const a_failed_merge_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    a_scratch_folder dir;
+    compile_merged_program_source(dir, merged_use, c.definitions);
+    if (::testing::Test::HasFatalFailure())
+      return;
+    write_file_text(dir.file("t.cpp"), std::string("#include \"m.h\"\n") + c.user);
+    a_front_end_run run =
+        run_front_end(dir, "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk "
+                           "--filename t.fnm --obj_full_path t.obj --src_full_path t.cpp --instantiate=used "
+                           "--export --template_directory=tdir -o t.bc t.cpp");
+    EXPECT_EQ(run.err, c.expected);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_FALSE(file_exists(dir.file("t.bc")));
+  }
+}
+
+} // namespace
