@@ -189,4 +189,34 @@ TEST(ErroneousDeclarationRecovery, TypedefsAndSpecializationsBesideTemplateNames
   run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
 }
 
+TEST(ErroneousDeclarationRecovery, NamespaceQualifierOfMemberGives1252) {
+  const std::string three = at_line(3, 1252, 'E', "S");
+  const a_cpp_snippet_case cases[] = {
+      {"a field through a pointer, the namespace having no such name", "--cpu=qk500",
+       "namespace N { int z; }\nstruct S { int x; };\nint g(S *p) { return p->N::x; }\n",
+       three.c_str(), 2, 0},
+      {"a field, the namespace having a variable of that name", "--cpu=qk500",
+       "namespace N { int x; }\nstruct S { int x; };\nint g(S *p) { return p->N::x; }\n",
+       three.c_str(), 2, 0},
+      {"a member function called on an object", "--cpu=qk500",
+       "namespace N { int z; }\nstruct S { int x; void f(); };\nvoid g(S s) { s.N::f(); }\n",
+       three.c_str(), 2, 0},
+  };
+  run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
+}
+
+TEST(ErroneousDeclarationRecovery, ClassQualifiersOfMembersInNamespacesStaySilent) {
+  const a_cpp_snippet_case cases[] = {
+      {"the class named through its namespace and unqualified", "--cpu=qk500",
+       "namespace N { struct S { int x; int f(); }; }\n"
+       "int g(N::S *p) { return p->N::S::x + p->S::x + p->f(); }\n",
+       "", 0, 1},
+      {"a template parameter's name as the qualifier", "--cpu=qk500",
+       "struct S { int x; };\ntemplate <class T> int g(T *p) { return p->T::x; }\n"
+       "int h(S *s) { return g(s); }\n",
+       "", 0, 1},
+  };
+  run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
+}
+
 } // namespace
