@@ -439,9 +439,22 @@ void check_main_declaration(a_decl_parse_state *state, a_decl_parse_record *info
 
 a_param_entry *old_style_parameters;
 
+// A variable or routine named by a template-id ("int f<int>;", "F f<int>;"): 891, and the name declares nothing.
+static a_boolean refuse_template_id_name(a_locator *name) {
+  if (!(name->flags & LF_TEMPLATE_ID) || is_error_locator(name))
+    return false;
+  a_source_position position = name->position;
+  error_at_pos(891, &position);
+  make_error_locator(name);
+  name->position = position;
+  return true;
+}
+
 int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
                              a_decl_parse_record *info, a_boolean at_file_level) {
   check_type_specifier(state, name, true);
+  // Only a parameter list after the name ("f<int>(int)") makes it a specialization's name.
+  refuse_template_id_name(name);
   // A declarator given up after an error declares nothing to check.
   if (!(name->flags & LF_CLASS_QUALIFIER) && !is_error_locator(name) && name->header != nullptr)
     drop_nonmember_function_qualifiers(&state->declared_type, &name->position);
@@ -605,24 +618,13 @@ void declare_old_style_parameter(a_decl_parse_state *state, a_locator *name) {
   entry->position = name->position;
 }
 
-// A variable named by a template-id ("int f<int>;"): 891, and the name declares nothing.
-static a_boolean refuse_template_id_variable_name(a_locator *name) {
-  if (!(name->flags & LF_TEMPLATE_ID) || is_error_locator(name))
-    return false;
-  a_source_position position = name->position;
-  error_at_pos(891, &position);
-  make_error_locator(name);
-  name->position = position;
-  return true;
-}
-
 void variable_declaration_step(a_decl_parse_state *state, a_locator *name,
                                a_boolean at_file_level) {
   (void)at_file_level;
   check_type_specifier(state, name, false);
   if (state->specifier_flags & dsf_inline)
     error_at_pos(325, &state->inline_position);
-  refuse_template_id_variable_name(name);
+  refuse_template_id_name(name);
   if (!(state->declarator_flags & drf_name) || is_error_locator(name) ||
       name->header == nullptr) {
     if (curr_token == tok_assign) {
@@ -637,7 +639,7 @@ void variable_declaration_step(a_decl_parse_state *state, a_locator *name,
 }
 
 void decl_variable(a_decl_parse_state *state, a_locator *name) {
-  if (refuse_template_id_variable_name(name)) {
+  if (refuse_template_id_name(name)) {
     if (curr_token == tok_assign) {
       get_token();
       skip_to_curr_stop_token();

@@ -1006,6 +1006,12 @@ static a_boolean names_class_instance(const a_locator *name) {
          type->variant.class_struct_union.is_template_instance;
 }
 
+// Whether a declarator's name is checked for a template-id: not a parameter's, and a
+// typedef's only in a class (elsewhere the typedef step reports the name).
+static a_boolean template_id_name_checked(unsigned long options) {
+  return !(options & dro_parameter) && (!(options & dro_typedef) || (options & dro_member_lookup));
+}
+
 // "int f<int>;": a function template's name and an argument list, not followed by a
 // parameter list, is read as one template-id name, which no variable may have. The list is
 // passed over and the name marked; a list that does not close before the declaration ends is
@@ -1119,7 +1125,7 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
         language_mode == lm_cplusplus && (curr_token_locator.qual_flags & LQ_SCANNER_BIT)) {
       a_boolean instance_name = names_class_instance(&curr_token_locator);
       *scan->name = curr_token_locator;
-      if (instance_name && !(scan->options & (dro_typedef | dro_parameter)))
+      if (instance_name && template_id_name_checked(scan->options))
         scan->name->flags |= LF_TEMPLATE_ID;
       scan->name->symbol = nullptr;
       scan->name->position = curr_token_pos;
@@ -1135,7 +1141,7 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
       scan->state->declarator_flags |= drf_name;
       scan->name_seen = true;
       get_token();
-      if (language_mode == lm_cplusplus && !(scan->options & (dro_typedef | dro_parameter)))
+      if (language_mode == lm_cplusplus && template_id_name_checked(scan->options))
         scan_template_id_name(scan);
     } else if ((scan->options & dro_name_allowed) && !(scan->options & dro_abstract_allowed)) {
       ++stop_token_stack->stop_token_array[tok_lparen];

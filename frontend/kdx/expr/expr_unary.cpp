@@ -1622,6 +1622,17 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
       return;
     }
     qualifier_class = locator_qualifying_class(&curr_token_locator);
+    // "p->N::x" with a namespace N: a namespace is never a base of the object's class.
+    if (qualifier_class == nullptr && object_class != nullptr &&
+        locator_qualifying_namespace(&curr_token_locator) != nullptr) {
+      a_source_position position = curr_token_pos;
+      error_at_pos_with_type(1252, &position, object_class);
+      get_token();
+      object_read();
+      make_error_operand(result);
+      result->start_position = left->start_position;
+      return;
+    }
   }
   // "a.operator<(b)", "p->operator int()": the operator function's name as one identifier.
   if (language_mode == lm_cplusplus && !refused && curr_token == kw_operator &&

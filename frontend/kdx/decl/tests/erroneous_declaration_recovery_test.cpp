@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "cpp_snippet_cases.h"
@@ -12,12 +13,17 @@
 namespace {
 
 // Message `number` of severity letter `kind` at `line` of t.cpp, its text from the catalogue
-// with a capital first.
-std::string at_line(int line, int number, char kind = 'E') {
+// with a capital first and its one "%t" or "%sq" given as `argument`.
+std::string at_line(int line, int number, char kind = 'E', const std::string &argument = "") {
   std::string text = english_error_text(number);
   text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  for (const char *directive : {"%t", "%sq"}) {
+    size_t at = text.find(directive);
+    if (at != std::string::npos)
+      text.replace(at, std::strlen(directive), "\"" + argument + "\"");
+  }
   char code[16];
-  std::snprintf(code, sizeof code, "%c0520%03d", kind, number);
+  std::snprintf(code, sizeof code, "%c052%04d", kind, number);
   return "t.cpp(" + std::to_string(line) + "):" + code + ":" + text + "\n";
 }
 
@@ -138,6 +144,77 @@ TEST(ErroneousDeclarationRecovery, ErroneousMemberNameStillReadsTheObject) {
        "t.cpp(2):E0520297:Expected an operator\n", 2, 0},
       {"a variable only assigned still gets 550", "--cpu=qk500",
        "struct S { int y; };\nvoid g() { S *p; p = 0; }\n", set_only.c_str(), 1, 1},
+  };
+  run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
+}
+
+TEST(ErroneousDeclarationRecovery, TemplateIdNamesOfMemberTypedefsAndRoutinesGive891) {
+  const std::string two = at_line(2, 891);
+  const std::string three = at_line(3, 891);
+  const a_cpp_snippet_case cases[] = {
+      {"a member typedef named by a class template's instance", "--cpu=qk500",
+       "template <class T> struct A {};\nstruct B { typedef int A<int>; };\n", two.c_str(), 2,
+       0},
+      {"a member typedef named by a function template's name", "--cpu=qk500",
+       "template <class T> void f(T);\nstruct B { typedef int f<int>; int y; };\n"
+       "int main() { B b; b.y = 0; return b.y; }\n",
+       two.c_str(), 2, 0},
+      {"a routine declared through a typedef of its type", "--cpu=qk500",
+       "typedef void F();\ntemplate <class T> void f(T);\nF f<int>;\n", three.c_str(), 2, 0},
+      {"the declarator after it still declares its name", "--cpu=qk500",
+       "typedef void F(int);\ntemplate <class T> void f(T);\nF f<int>, g;\n"
+       "void h() { g(1); }\n",
+       three.c_str(), 2, 0},
+      {"a block-scope routine declaration", "--cpu=qk500",
+       "typedef void F();\ntemplate <class T> void f(T);\nvoid k() { extern F f<int>; }\n",
+       three.c_str(), 2, 0},
+  };
+  run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
+}
+
+TEST(ErroneousDeclarationRecovery, TypedefsAndSpecializationsBesideTemplateNamesStaySilent) {
+  const a_cpp_snippet_case cases[] = {
+      {"member typedefs of an instance type and named like a function template", "--cpu=qk500",
+       "template <class T> struct A {};\ntemplate <class T> void f(T);\n"
+       "struct B { typedef A<int> I; typedef int f; typedef void (*G)(int); };\n"
+       "B::I i; B::f n = 1 < 2;\n",
+       "", 0, 1},
+      {"routines through a typedef, a specialization and a friend with arguments",
+       "--cpu=qk500",
+       "typedef void F(int);\ntemplate <class T> void f(T);\nF g;\n"
+       "template <> void f<int>(int);\nstruct S { friend void f<>(int); };\n"
+       "void h() { g(1); f(1); }\n",
+       "", 0, 1},
+  };
+  run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
+}
+
+TEST(ErroneousDeclarationRecovery, NamespaceQualifierOfMemberGives1252) {
+  const std::string three = at_line(3, 1252, 'E', "S");
+  const a_cpp_snippet_case cases[] = {
+      {"a field through a pointer, the namespace having no such name", "--cpu=qk500",
+       "namespace N { int z; }\nstruct S { int x; };\nint g(S *p) { return p->N::x; }\n",
+       three.c_str(), 2, 0},
+      {"a field, the namespace having a variable of that name", "--cpu=qk500",
+       "namespace N { int x; }\nstruct S { int x; };\nint g(S *p) { return p->N::x; }\n",
+       three.c_str(), 2, 0},
+      {"a member function called on an object", "--cpu=qk500",
+       "namespace N { int z; }\nstruct S { int x; void f(); };\nvoid g(S s) { s.N::f(); }\n",
+       three.c_str(), 2, 0},
+  };
+  run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
+}
+
+TEST(ErroneousDeclarationRecovery, ClassQualifiersOfMembersInNamespacesStaySilent) {
+  const a_cpp_snippet_case cases[] = {
+      {"the class named through its namespace and unqualified", "--cpu=qk500",
+       "namespace N { struct S { int x; int f(); }; }\n"
+       "int g(N::S *p) { return p->N::S::x + p->S::x + p->f(); }\n",
+       "", 0, 1},
+      {"a template parameter's name as the qualifier", "--cpu=qk500",
+       "struct S { int x; };\ntemplate <class T> int g(T *p) { return p->T::x; }\n"
+       "int h(S *s) { return g(s); }\n",
+       "", 0, 1},
   };
   run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
 }
