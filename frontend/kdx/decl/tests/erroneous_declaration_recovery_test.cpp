@@ -80,6 +80,7 @@ TEST(ErroneousDeclarationRecovery, MembersBesideTemplateNamesStayAsTheyWere) {
 TEST(ErroneousDeclarationRecovery, GloballyQualifiedNamespaceNameGoesOnAsThatNamespace) {
   const std::string one = at_line(1, 281);
   const std::string two = at_line(2, 281);
+  const std::string in_block = one + at_line(1, 724);
   const a_cpp_snippet_case cases[] = {
       {"its members are found through its name and are not unreferenced", "--cpu=qk500",
        "namespace ::N { int x; }\nint y = N::x;\n", one.c_str(), 2, 0},
@@ -89,7 +90,7 @@ TEST(ErroneousDeclarationRecovery, GloballyQualifiedNamespaceNameGoesOnAsThatNam
       {"an alias", "--cpu=qk500", "namespace M { int x; }\nnamespace ::N = M;\nint y = N::x;\n",
        two.c_str(), 2, 0},
       {"in a block it is still refused", "--cpu=qk500",
-       "void g() { namespace ::N { int x; } }\n", (one + at_line(1, 724)).c_str(), 2, 0},
+       "void g() { namespace ::N { int x; } }\n", in_block.c_str(), 2, 0},
   };
   run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
 }
