@@ -626,8 +626,9 @@ a_boolean take_exported_members_of(a_class_template_info *templ) {
   // Before the end of the unit the template directories may not have been read yet.
   setup_template_files();
   std::string qualifier = prototype_qualifier(templ);
+  // A source never takes exported members from itself.
   for (const std::string &name : exported_class_member_names(qualifier))
-    if (total_error_count() == 0)
+    if (total_error_count() == 0 && !exported_definition_in_this_source(name))
       compile_unit_exporting(name);
   if (total_error_count() != 0)
     return false;

@@ -212,6 +212,12 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
        "int main() { Cell<int> c; c.v = 1; int a = c.get(); Cell<int>::made = 10; int b = c.get();\n"
        "  printf(\"%d %d\\n\", a, b); return 0; }\n",
        "5 11\n"},
+      {"an exported class template's instance the defining source uses too",
+       "export template <class T> struct Gauge { T v; T bump(); };\nint lib_bump();\n",
+       "template <class T> T Gauge<T>::bump() { return v += 3; }\n"
+       "int lib_bump() { Gauge<int> g; g.v = 4; return g.bump(); }\n",
+       "int main() { Gauge<short> g; g.v = 1; printf(\"%d %d\\n\", (int)g.bump(), lib_bump()); return 0; }\n",
+       "4 7\n"},
   };
   for (const a_merged_program &p : programs)
     expect_merged_program_runs_as_gpp(p);
