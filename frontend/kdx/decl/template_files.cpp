@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -452,6 +453,21 @@ a_boolean instance_defined_elsewhere(const std::string &name) {
 
 a_boolean exported_definition_elsewhere(const std::string &template_name) {
   return exported_templates.count(template_name) != 0;
+}
+
+a_boolean exported_definition_in_this_source(const std::string &template_name) {
+  auto found = exported_templates.find(template_name);
+  if (found == exported_templates.end() || primary_source_file_name == nullptr)
+    return false;
+  const an_export_record &record = *found->second;
+  // Template directories are named from the startup directory; a further unit runs in its own.
+  std::filesystem::path source = record.source_name;
+  if (source.is_relative())
+    source = std::filesystem::path(record.directory) / source;
+  if (source.is_relative())
+    source = std::filesystem::path(startup_directory) / source;
+  std::error_code ignored;
+  return std::filesystem::equivalent(source, primary_source_file_name, ignored);
 }
 
 // A member of the class: its name goes on after "__" and the qualifier with nothing (a static

@@ -295,6 +295,8 @@ a_boolean instance_defined_elsewhere(const std::string &name);
 // Whether an exported template file of a template directory names the source that defines
 // the exported template of this external name.
 a_boolean exported_definition_elsewhere(const std::string &template_name);
+// Whether that source is the one the current unit compiles.
+a_boolean exported_definition_in_this_source(const std::string &template_name);
 a_boolean compile_export_unit(const std::string &template_name);
 // The unit identifier that the exported template file gives the source of an export
 // record (a unit's descriptor), or null.

@@ -635,6 +635,12 @@ a_boolean define_member_for_instance(a_member_definition *def, a_class_template_
   a_boolean needed = member_definition_needed(*def, target, cls);
   if (!needed && !defined_in_mode_all(templ, &def->member_name->position))
     return false;
+  // The unit that holds the definition specializes the member for this instance: 1084, once.
+  if (needed && def->from_other_unit &&
+      member_specialized_in_export_unit(target, def->member_name->extra.locator.header)) {
+    def->defined_for.push_back(target);
+    return false;
+  }
   def->defined_for.push_back(target);
   if (needed &&
       instance_recursion_too_deep(&target->origin, target->symbol, &def->member_name->position))

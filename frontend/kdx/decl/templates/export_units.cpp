@@ -5,6 +5,9 @@
 
 // The explicit specializations of the further units' function templates that are not exported.
 static std::vector<std::pair<a_function_template_info *, a_function_instance *>> further_unit_specializations;
+// The members of exported class templates' instances that the further units explicitly
+// specialize: the instance there and the member's name.
+static std::vector<std::pair<a_class_instance *, a_symbol_header *>> further_unit_specialized_members;
 
 // The external names of the exported function templates, while their parameter types can
 // still be read (an inline one is never exported).
@@ -550,6 +553,12 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
     auto &classes = templ->member_class_definitions;
     classes.erase(std::remove(classes.begin(), classes.end(), nullptr), classes.end());
   }
+  for (const auto &member : state->saved_specialized_members) {
+    auto inst = state->saved_instance_of_type.find(member.first);
+    if (inst != state->saved_instance_of_type.end() && inst->second->templ != nullptr &&
+        inst->second->templ->exported)
+      further_unit_specialized_members.push_back({inst->second, member.second});
+  }
   for (const auto &declared : state->saved_unit_function_templates)
     if (declared->exported && !declared->mangled_name.empty())
       for (const auto &instance : declared->instances)
@@ -626,8 +635,9 @@ a_boolean take_exported_members_of(a_class_template_info *templ) {
   // Before the end of the unit the template directories may not have been read yet.
   setup_template_files();
   std::string qualifier = prototype_qualifier(templ);
+  // A source never takes exported members from itself.
   for (const std::string &name : exported_class_member_names(qualifier))
-    if (total_error_count() == 0)
+    if (total_error_count() == 0 && !exported_definition_in_this_source(name))
       compile_unit_exporting(name);
   if (total_error_count() != 0)
     return false;
@@ -1214,6 +1224,25 @@ void end_export_unit_declaration(void *handle) {
     export_unit_declarations.push_back(std::move(d));
   else
     free_cached_token_list(d->tokens.first);
+}
+
+a_boolean member_specialized_in_export_unit(a_class_instance *inst, a_symbol_header *member) {
+  for (const auto &spec : further_unit_specialized_members) {
+    a_class_instance *other = spec.first;
+    if (spec.second != member || other->templ->primary != nullptr || inst->templ->primary != nullptr ||
+        prototype_qualifier(other->templ) != prototype_qualifier(inst->templ) ||
+        !args_correspond_across_units(inst->args, other->args))
+      continue;
+    a_locator name = empty_locator;
+    name.header = member;
+    name.position = other->symbol->decl_position;
+    a_symbol *symbol = class_member_id_lookup(&name, other->type, 0);
+    if (symbol == nullptr)
+      symbol = other->symbol;
+    error_at_pos_with_sym(1084, &symbol->decl_position, symbol);
+    return true;
+  }
+  return false;
 }
 
 a_boolean specialized_in_further_unit(const a_function_template_info *info, a_function_instance *inst) {

@@ -1103,6 +1103,9 @@ a_boolean take_exported_members_of(a_class_template_info *templ);
 void report_exported_members_not_defined();
 a_function_template_info *exported_definition_in_other_unit(a_function_template_info *info);
 a_boolean specialized_in_export_unit(const a_function_template_info *exported, a_function_instance *inst);
+// Likewise for a member of a class instance that a unit compiled for the members of an
+// exported class template explicitly specializes.
+a_boolean member_specialized_in_export_unit(a_class_instance *inst, a_symbol_header *member);
 // An explicit specialization that a unit compiled for an exported definition declares for
 // an instance of one of its other function templates (its definition is that unit's).
 a_boolean specialized_in_further_unit(const a_function_template_info *info, a_function_instance *inst);

@@ -212,6 +212,12 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
        "int main() { Cell<int> c; c.v = 1; int a = c.get(); Cell<int>::made = 10; int b = c.get();\n"
        "  printf(\"%d %d\\n\", a, b); return 0; }\n",
        "5 11\n"},
+      {"an exported class template's instance the defining source uses too",
+       "export template <class T> struct Gauge { T v; T bump(); };\nint lib_bump();\n",
+       "template <class T> T Gauge<T>::bump() { return v += 3; }\n"
+       "int lib_bump() { Gauge<int> g; g.v = 4; return g.bump(); }\n",
+       "int main() { Gauge<short> g; g.v = 1; printf(\"%d %d\\n\", (int)g.bump(), lib_bump()); return 0; }\n",
+       "4 7\n"},
   };
   for (const a_merged_program &p : programs)
     expect_merged_program_runs_as_gpp(p);
@@ -219,6 +225,7 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
 
 struct a_failed_merge_case {
   const char *what;
+  const char *header;      // m.h
   const char *definitions; // lib.cpp after its include
   const char *user;        // t.cpp after its include
   const char *expected;
@@ -230,21 +237,29 @@ TEST(ExportedDefinitionsMerged, AnInstanceThatCannotBeMadeStopsTheCompilation) {
   const a_failed_merge_case cases[] = {
       // The defining source explicitly specializes the template for those arguments, and the
       // using unit does not declare that specialization.
-      {"an instance the other source explicitly specializes",
+      {"an instance the other source explicitly specializes", merged_use,
        "export template <class T> T use(T v) { return v + 1; }\n"
        "template <> int use(int v) { return v * 1000; }\n",
        "int main() { return use(5) + use((short)5); }\n",
        "lib.cpp(3):E0521084:Function \"use<int>\" cannot be instantiated -- it has been "
        "explicitly specialized in the translation unit containing the exported definition\n"},
-      {"an error in the other source's definition for the instance's arguments",
+      {"an error in the other source's definition for the instance's arguments", merged_use,
        "export template <class T> T use(T v) { return v.x; }\n", "int main() { return use(5); }\n",
        "lib.cpp(2):E0520154:Expression must have struct or union type\n"
        "          Instantiation of function \"use<int>(int)\" at line 2 of \"t.cpp\"\n"},
+      {"a member of a class template's instance the other source explicitly specializes",
+       "export template <class T> struct Gauge { static T level; T get() const; };\n",
+       "template <class T> T Gauge<T>::level = 10;\n"
+       "template <class T> T Gauge<T>::get() const { return level; }\n"
+       "template <> int Gauge<int>::level = 20;\n",
+       "int main() { Gauge<short> s; return Gauge<int>::level + s.get(); }\n",
+       "../m.h(1):E0521084:Member \"Gauge<int>::level\" cannot be instantiated -- it has been "
+       "explicitly specialized in the translation unit containing the exported definition\n"},
   };
   for (const a_failed_merge_case &c : cases) {
     SCOPED_TRACE(c.what);
     a_scratch_folder dir;
-    compile_merged_program_source(dir, merged_use, c.definitions);
+    compile_merged_program_source(dir, c.header, c.definitions);
     if (::testing::Test::HasFatalFailure())
       return;
     write_file_text(dir.file("t.cpp"), std::string("#include \"m.h\"\n") + c.user);
