@@ -183,6 +183,33 @@ inline std::string cpp_compile_and_run(const a_scratch_folder &dir, const std::s
   return compile_and_run(dir, "--cplusplus " + words, status);
 }
 
+// g++ has no exported templates: its program is the text with every "export " taken out.
+inline std::string text_without_export(std::string text) {
+  for (size_t at; (at = text.find("export ")) != std::string::npos;)
+    text.erase(at, 7);
+  return text;
+}
+
+// g++'s build of dir's ref.cpp must print `output`; t.cpp, built with tdir/lib.cpp (compiled
+// exporting there) as its template source and as a unit of the program, must print and end as
+// that build does.
+inline void expect_exported_program_runs_as_reference(const a_scratch_folder &dir,
+                                                      const std::string &output) {
+  int expected_status = 0, status = 0;
+  std::string expected = cpp_compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
+  ASSERT_EQ(expected, output);
+  std::string ours = cpp_compile_and_run(
+      dir, "--unit '" + dir.file("tdir/lib.cpp") + "' '" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" +
+               dir.file("ours") + "' --export --template_directory='" + dir.file("tdir") +
+               "' --exported_template_file='" + dir.file("ours/lib.et") + "'",
+      &status);
+  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status);
+}
+
 // g++'s build of a one-unit program, run once for the whole build tree: every test and both
 // routes of a program compare with one run. A run that built and ended in time is kept in
 // BIN_DIR/../gpp-reference-runs, its source beside it, the status file written last.

@@ -35,13 +35,6 @@ const char definitions[] =
 const char main_source[] =
     "int main() { printf(\"%d %d\\n\", use(5), use((short)3)); return 0; }\n";
 
-// g++ has no exported templates: its program has the definitions in the one source.
-std::string without_export(std::string text) {
-  for (size_t at; (at = text.find("export ")) != std::string::npos;)
-    text.erase(at, 7);
-  return text;
-}
-
 // The header and the exporting source `defs` (in tdir) compiled with "--export": tdir/lib.et,
 // which the using compilation reads.
 void compile_exporting_source(const a_scratch_folder &dir, const std::string &head,
@@ -68,7 +61,7 @@ void expect_runs_as_gpp_builds_it(const std::string &head, const std::string &de
   if (::testing::Test::HasFatalFailure())
     return;
   write_file_text(dir.file("t.cpp"), "#include \"q.h\"\n" + user);
-  write_file_text(dir.file("ref.cpp"), without_export(head) + without_export(defs) + user);
+  write_file_text(dir.file("ref.cpp"), text_without_export(head) + text_without_export(defs) + user);
   int expected_status = -1, status = -1;
   std::string expected = cpp_compile_and_run(
       dir,

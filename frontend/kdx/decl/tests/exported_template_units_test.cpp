@@ -1263,12 +1263,6 @@ const char *const helpers_main =
     "  return lib_calls();\n"
     "}\n";
 
-std::string without_export(std::string text) {
-  for (size_t at; (at = text.find("export ")) != std::string::npos;)
-    text.erase(at, 7);
-  return text;
-}
-
 // The unit identifier of lib.cpp: its first external definition is lib_calls().
 std::string lib_unit_id() {
   char crc[16];
@@ -1344,7 +1338,7 @@ TEST(ExportedTemplateUnits, StaticHelpersOfTheExportingSourceRunAsGppBuildsThemS
   ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
   // g++'s program: the templates in the header, the helpers not static, under other names
   // than the using source's own.
-  std::string shared = without_export(helpers_source);
+  std::string shared = text_without_export(helpers_source);
   for (size_t at; (at = shared.find("static int twice")) != std::string::npos;)
     shared.replace(at, 16, "int lib_twice");
   for (size_t at; (at = shared.find("static double twice")) != std::string::npos;)
@@ -1358,7 +1352,7 @@ TEST(ExportedTemplateUnits, StaticHelpersOfTheExportingSourceRunAsGppBuildsThemS
   write_file_text(dir.file("refdefs.h"),
                   "int lib_twice(int);\ndouble lib_twice(double);\nint weight(const int *);\n"
                   "extern int calls;\n" +
-                      without_export(helpers_header) + shared.substr(templates));
+                      text_without_export(helpers_header) + shared.substr(templates));
   write_file_text(dir.file("reflib.cpp"), "#include \"refdefs.h\"\n" + shared.substr(0, templates));
   write_file_text(dir.file("ref.cpp"),
                   "extern \"C\" int printf(const char *, ...);\n#include \"refdefs.h\"\n" +
@@ -1531,8 +1525,8 @@ TEST(ExportedTemplateUnits, HelpersOfTheExportingSourcesNamespacesRunAsGppBuilds
   // g++'s program: one source with the definitions (the helpers' names do not meet the using
   // source's own static there).
   write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n" +
-                                           without_export(namespace_helpers_header) +
-                                           without_export(namespace_helpers_source) +
+                                           text_without_export(namespace_helpers_header) +
+                                           text_without_export(namespace_helpers_source) +
                                            namespace_helpers_main);
   int expected_status = 0, status = 0;
   std::string expected = cpp_compile_and_run(
@@ -1592,8 +1586,8 @@ TEST(ExportedTemplateUnits, HelpersSpelledFromTheGlobalScopeAreReachedUnderExter
   std::string own = main_code;
   for (size_t at = 0; (at = own.find("base", at)) != std::string::npos; at += 8)
     own.replace(at, 4, "own_base");
-  write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n" + without_export(header) +
-                                           without_export(source) + own);
+  write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n" + text_without_export(header) +
+                                           text_without_export(source) + own);
   int expected_status = 0, status = 0;
   std::string expected = cpp_compile_and_run(
       dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
@@ -1771,21 +1765,9 @@ void expect_both_units_run_as_gpp(const a_two_unit_program &p) {
   write_file_text(dir.file("tdir/lib.cpp"), "#include \"../h.h\"\n" + lib_version + p.definitions);
   ASSERT_EQ(compile_exporting_source(dir), 0) << read_file_text(dir.file("l.err"));
   write_file_text(dir.file("t.cpp"), std::string("#include \"h.h\"\n") + p.main_text);
-  write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n" + without_export(p.header) +
-                                           lib_version + without_export(p.definitions) + p.main_text);
-  int expected_status = 0, status = 0;
-  std::string expected = cpp_compile_and_run(
-      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
-      &expected_status);
-  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
-  ASSERT_EQ(expected, p.output);
-  std::string ours = cpp_compile_and_run(
-      dir, "--unit '" + dir.file("tdir/lib.cpp") + "' '" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" +
-               dir.file("ours") + "' --export --template_directory='" + dir.file("tdir") +
-               "' --exported_template_file='" + dir.file("ours/lib.et") + "'",
-      &status);
-  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
-  EXPECT_EQ(status, expected_status);
+  write_file_text(dir.file("ref.cpp"), "extern \"C\" int printf(const char *, ...);\n" + text_without_export(p.header) +
+                                           lib_version + text_without_export(p.definitions) + p.main_text);
+  expect_exported_program_runs_as_reference(dir, p.output);
 }
 
 const char *const use_header = "export template <class T> T use(T v);\n";

@@ -23,12 +23,6 @@ struct a_merged_program {
   const char *output;
 };
 
-std::string merged_program_without_export(std::string text) {
-  for (size_t at; (at = text.find("export ")) != std::string::npos;)
-    text.erase(at, 7);
-  return text;
-}
-
 // lib.cpp is compiled exporting in tdir; t.cpp is built with lib.cpp as its template source
 // and as a unit of the program, and must print what g++'s build of the one source does.
 // lib.cpp (m.h, then `definitions`) compiled exporting in tdir, as the using unit's template
@@ -53,21 +47,9 @@ void expect_merged_program_runs_as_gpp(const a_merged_program &p) {
   if (::testing::Test::HasFatalFailure())
     return;
   write_file_text(dir.file("t.cpp"), std::string("#include \"m.h\"\n") + p.user);
-  write_file_text(dir.file("ref.cpp"), merged_program_without_export(header) +
-                                           merged_program_without_export(p.definitions) + p.user);
-  int expected_status = 0, status = 0;
-  std::string expected = cpp_compile_and_run(
-      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
-      &expected_status);
-  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
-  ASSERT_EQ(expected, p.output);
-  std::string ours = cpp_compile_and_run(
-      dir, "--unit '" + dir.file("tdir/lib.cpp") + "' '" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" +
-               dir.file("ours") + "' --export --template_directory='" + dir.file("tdir") +
-               "' --exported_template_file='" + dir.file("ours/lib.et") + "'",
-      &status);
-  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
-  EXPECT_EQ(status, expected_status);
+  write_file_text(dir.file("ref.cpp"), text_without_export(header) +
+                                           text_without_export(p.definitions) + p.user);
+  expect_exported_program_runs_as_reference(dir, p.output);
 }
 
 const char merged_use[] = "export template <class T> T use(T v);\n";

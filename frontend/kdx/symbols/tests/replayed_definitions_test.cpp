@@ -21,12 +21,6 @@ struct a_replayed_program {
   const char *output;
 };
 
-std::string dropping_export(std::string text) {
-  for (size_t at; (at = text.find("export ")) != std::string::npos;)
-    text.erase(at, 7);
-  return text;
-}
-
 // lib.cpp is compiled exporting in tdir; t.cpp, which calls use(1) and use(100), is built
 // with lib.cpp as its template source and must print what g++'s build of the one source does.
 void expect_replayed_program_runs_as_gpp(const a_replayed_program &p) {
@@ -45,20 +39,8 @@ void expect_replayed_program_runs_as_gpp(const a_replayed_program &p) {
                           "--instantiate=used lib.cpp >'" + dir.file("l.err") + "' 2>&1";
   ASSERT_EQ(std::system(exporting.c_str()), 0) << read_file_text(dir.file("l.err"));
   write_file_text(dir.file("t.cpp"), "#include \"h.h\"\n" + main_text);
-  write_file_text(dir.file("ref.cpp"), dropping_export(header) + dropping_export(p.definitions) + main_text);
-  int expected_status = 0, status = 0;
-  std::string expected = cpp_compile_and_run(
-      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("ref.cpp") + "' '" + dir.file("ref") + "'",
-      &expected_status);
-  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
-  ASSERT_EQ(expected, p.output);
-  std::string ours = cpp_compile_and_run(
-      dir, "--unit '" + dir.file("tdir/lib.cpp") + "' '" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" +
-               dir.file("ours") + "' --export --template_directory='" + dir.file("tdir") +
-               "' --exported_template_file='" + dir.file("ours/lib.et") + "'",
-      &status);
-  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
-  EXPECT_EQ(status, expected_status);
+  write_file_text(dir.file("ref.cpp"), text_without_export(header) + text_without_export(p.definitions) + main_text);
+  expect_exported_program_runs_as_reference(dir, p.output);
 }
 
 TEST(ReplayedDefinitions, ExternalEntitiesTheSourceOnlyDeclaresAreReachedByTheirNames) {
