@@ -18,10 +18,12 @@
 #include "fe_options.h"
 #include "host.h"
 #include "include_lookup.h"
+#include "literals.h"
 #include "misra.h"
 #include "pragma.h"
 #include "precompiled_header.h"
 #include "trans_unit.h"
+#include "ucn_table.h"
 #include "uploaddata/usage_record.h"
 
 a_token_kind curr_token = tok_error;
@@ -655,6 +657,32 @@ bool scan_digraph(a_pp_token *t) {
   return false;
 }
 
+// The universal character name at line_buf[backslash] inside an identifier; returns the
+// offset after it. Its digits are checked (965) and then the character it names (966, 967,
+// 968, 1037 at the strict severity, at the backslash), except in skipped groups, assembler
+// text and text split again into tokens.
+size_t scan_identifier_ucn(size_t backslash, bool at_identifier_start) {
+  size_t p = backslash + 2;
+  int wanted = line_buf[backslash + 1] == 'u' ? 4 : 8, digits = 0;
+  uint32_t v = 0;
+  for (; digits < wanted && p < line_buf.size(); ++digits, ++p) {
+    unsigned char h = static_cast<unsigned char>(line_buf[p]);
+    if (!std::isxdigit(h))
+      break;
+    v = v * 16 + (is_digit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
+  }
+  if (skipping_lines || asm_text_mode || rescanning_text)
+    return p;
+  if (digits < wanted) {
+    a_source_position pos = position_of_offset(p);
+    error_at_pos(965, &pos);
+  } else if (int code = universal_character_message(v, true, at_identifier_start)) {
+    a_source_position pos = position_of_offset(backslash);
+    diag_at_pos(strict ? strict_severity : es_warning, static_cast<an_error_code>(code), &pos);
+  }
+  return p;
+}
+
 // Scans the token at scan_pos (not white space).
 void scan_token(a_pp_token *t) {
   size_t start = scan_pos;
@@ -668,7 +696,7 @@ void scan_token(a_pp_token *t) {
   }
   bool asm_name = asm_text_mode && is_asm_name_char(c);
   if (is_ident_start(c) || asm_name ||
-      (c == '\\' && (next == 'u' || next == 'U') && language_mode != lm_kr_c)) {
+      (c == '\\' && (next == 'u' || next == 'U') && universal_character_names_enabled())) {
     // Scanned through locals: the line is not changed meanwhile.
     const char *text = line_buf.data();
     size_t size = line_buf.size();
@@ -677,8 +705,9 @@ void scan_token(a_pp_token *t) {
       unsigned char d = static_cast<unsigned char>(text[p]);
       if (identifier_char_table[d] || (asm_text_mode && is_asm_name_char(d))) {
         ++p;
-      } else if (d == '\\' && p + 1 < size && (text[p + 1] == 'u' || text[p + 1] == 'U')) {
-        p += 2;
+      } else if (d == '\\' && p + 1 < size && (text[p + 1] == 'u' || text[p + 1] == 'U') &&
+                 universal_character_names_enabled()) {
+        p = scan_identifier_ucn(p, p == start);
       } else {
         break;
       }
@@ -1120,7 +1149,12 @@ void clear_lexical_state() {
 
 void reset_pp_output();
 
-void lexical_init() {}
+void check_ucn_table_order(const a_ucn_range *table, size_t count) {
+  if (!ucn_table_is_sorted(table, count))
+    assertion_failed(__FILE__, __LINE__, "lexical_init:", "UCN_table is not sorted properly");
+}
+
+void lexical_init() { check_ucn_table_order(ucn_table, ucn_table_size); }
 void lexical_unit_init() {
   pragma_unit_init();
   reset_include_stack();

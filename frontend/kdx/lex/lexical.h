@@ -303,5 +303,9 @@ void set_dollar_identifier_char(bool on);
 // Per-run and per-unit initialisation.
 void lexical_one_time_init();
 void lexical_init();
+// The start-up check of the universal-character table: an internal error when it is not
+// in ascending order of disjoint ranges.
+struct a_ucn_range;
+void check_ucn_table_order(const a_ucn_range *table, size_t count);
 void lexical_unit_init();
 void clear_lexical_state();

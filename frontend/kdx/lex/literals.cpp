@@ -9,16 +9,13 @@
 #include "fe_options.h"
 #include "numbers.h"
 #include "target.h"
+#include "ucn_table.h"
 
 std::vector<a_literal_escape_diag> literal_escape_diags;
 
-namespace {
+bool universal_character_names_enabled() { return c99 || language_mode == lm_cplusplus; }
 
-void note_escape(int code, size_t offset) { literal_escape_diags.push_back({code, offset}); }
-
-// A universal character name in a literal: 967 for a character of the basic set, 966 for
-// one no literal may name (C++: the other controls; C: the surrogates); 0 when it is valid.
-int universal_character_check(uint32_t v) {
+int universal_character_message(uint32_t v, bool in_identifier, bool at_identifier_start) {
   if (language_mode == lm_cplusplus) {
     bool outside_basic = v <= 8 || (v >= 13 && v <= 31) || v == 0x24 || v == 0x40 || v == 0x60 ||
                          v >= 127;
@@ -26,14 +23,26 @@ int universal_character_check(uint32_t v) {
       return 967;
     if (v <= 31 || (v >= 127 && v <= 159))
       return 966;
-    return 0;
+  } else if (v == 0x24) {
+    if (in_identifier && dollar)
+      return 967;
+  } else {
+    if (v <= 159 && v != 0x40 && v != 0x60)
+      return 967;
+    if (v >= 0xD800 && v <= 0xDFFF)
+      return 966;
   }
-  if (v <= 159 && v != 0x24 && v != 0x40 && v != 0x60)
-    return 967;
-  if (v >= 0xD800 && v <= 0xDFFF)
-    return 966;
-  return 0;
+  if (!in_identifier)
+    return 0;
+  const a_ucn_range *range = find_ucn_range(v);
+  if (range == nullptr)
+    return 968;
+  return range->cannot_begin && at_identifier_start ? 1037 : 0;
 }
+
+namespace {
+
+void note_escape(int code, size_t offset) { literal_escape_diags.push_back({code, offset}); }
 
 // The MISRA rules of a numeric escape that started at backslash and ends before i.
 void note_numeric_escape_misra(std::string_view text, size_t backslash, size_t i, size_t end,
@@ -152,7 +161,7 @@ uint32_t escape_value(std::string_view text, size_t *i, size_t end, bool *error,
   case 'u':
   case 'U':
     // A universal character name (C99 and C++): exactly 4 or 8 hexadecimal digits.
-    if (c99 || language_mode == lm_cplusplus) {
+    if (universal_character_names_enabled()) {
       int wanted = e == 'u' ? 4 : 8, digits = 0;
       uint32_t v = 0;
       while (digits < wanted && *i < end && digit_value(text[*i]) < 16) {
@@ -161,7 +170,7 @@ uint32_t escape_value(std::string_view text, size_t *i, size_t end, bool *error,
       }
       if (digits < wanted)
         note_escape(965, *i);
-      else if (int code = universal_character_check(v))
+      else if (int code = universal_character_message(v, false, false))
         note_escape(code, backslash);
       if (misra2004_checking)
         note_escape(escape_misra2004_escape, backslash);

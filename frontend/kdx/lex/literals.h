@@ -112,6 +112,15 @@ a_literal_elements string_literal_elements(std::string_view text, int *prefix, b
 // diagnostics and the multibyte flag are cleared as a conversion would leave them).
 bool string_literal_body_is_bytes(std::string_view text);
 
+// Universal character names exist in C99 and C++.
+bool universal_character_names_enabled();
+
+// The message a complete universal character name of value v gives, 0 when none: 967 for
+// a character of the basic set, 966 for one no name may designate, and inside an
+// identifier 968 for a character outside the identifier set, 1037 for one that cannot
+// begin an identifier (digits) at its start.
+int universal_character_message(uint32_t v, bool in_identifier, bool at_identifier_start);
+
 // With multibyte characters on: set when the last character constant or string literal
 // converted held an invalid multibyte sequence (the caller reports it).
 extern bool literal_had_invalid_multibyte;
