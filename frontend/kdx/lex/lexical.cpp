@@ -401,15 +401,10 @@ a_pp_text identifier_lookup_spelling_of_ucns(a_pp_text spelling) {
   std::string out;
   for (size_t i = 0; i < length;) {
     size_t count = i + 1 < length && text[i] == '\\' ? (text[i + 1] == 'u' ? 4 : text[i + 1] == 'U' ? 8 : 0) : 0;
-    unsigned long value = 0;
-    size_t n = 0;
-    while (count != 0 && n < count && i + 2 + n < length &&
-           std::isxdigit(static_cast<unsigned char>(text[i + 2 + n]))) {
-      char h = text[i + 2 + n];
-      value = value * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (h | 0x20) - 'a' + 10);
-      ++n;
-    }
-    if (count == 0 || n < count) {
+    size_t after = i;
+    uint32_t value =
+        count != 0 ? scan_universal_character({text, length}, &after, true, false, nullptr) : 0;
+    if (count == 0 || after - i < 2 + count) {
       out += text[i++];
       continue;
     }
@@ -418,7 +413,7 @@ a_pp_text identifier_lookup_spelling_of_ucns(a_pp_text spelling) {
     out += width == 4 ? 'u' : 'U';
     for (int shift = (width - 1) * 4; shift >= 0; shift -= 4)
       out += digits[(value >> shift) & 0xf];
-    i += 2 + count;
+    i = after;
   }
   a_pp_text result;
   result.assign(out.data(), out.size());
@@ -658,27 +653,20 @@ bool scan_digraph(a_pp_token *t) {
 }
 
 // The universal character name at line_buf[backslash] inside an identifier; returns the
-// offset after it. Its digits are checked (965) and then the character it names (966, 967,
-// 968, 1037 at the strict severity, at the backslash), except in skipped groups, assembler
-// text and text split again into tokens.
+// offset after it. It is checked (965, and 966, 967, 968, 1037 at the strict severity)
+// except in skipped groups, assembler text and text split again into tokens.
 size_t scan_identifier_ucn(size_t backslash, bool at_identifier_start) {
-  size_t p = backslash + 2;
-  int wanted = line_buf[backslash + 1] == 'u' ? 4 : 8, digits = 0;
-  uint32_t v = 0;
-  for (; digits < wanted && p < line_buf.size(); ++digits, ++p) {
-    unsigned char h = static_cast<unsigned char>(line_buf[p]);
-    if (!std::isxdigit(h))
-      break;
-    v = v * 16 + (is_digit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
-  }
-  if (skipping_lines || asm_text_mode || rescanning_text)
-    return p;
-  if (digits < wanted) {
-    a_source_position pos = position_of_offset(p);
-    error_at_pos(965, &pos);
-  } else if (int code = universal_character_message(v, true, at_identifier_start)) {
-    a_source_position pos = position_of_offset(backslash);
-    diag_at_pos(strict ? strict_severity : es_warning, static_cast<an_error_code>(code), &pos);
+  size_t p = backslash;
+  a_ucn_message message{0, 0};
+  bool check = !skipping_lines && !asm_text_mode && !rescanning_text;
+  scan_universal_character(line_buf, &p, true, at_identifier_start, check ? &message : nullptr);
+  if (message.code != 0) {
+    a_source_position pos = position_of_offset(message.offset);
+    if (message.code == 965)
+      error_at_pos(965, &pos);
+    else
+      diag_at_pos(strict ? strict_severity : es_warning, static_cast<an_error_code>(message.code),
+                  &pos);
   }
   return p;
 }

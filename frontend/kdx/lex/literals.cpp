@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "code_pages.h"
+#include "error.h"
 #include "fe_options.h"
 #include "numbers.h"
 #include "target.h"
@@ -14,31 +15,6 @@
 std::vector<a_literal_escape_diag> literal_escape_diags;
 
 bool universal_character_names_enabled() { return c99 || language_mode == lm_cplusplus; }
-
-int universal_character_message(uint32_t v, bool in_identifier, bool at_identifier_start) {
-  if (language_mode == lm_cplusplus) {
-    bool outside_basic = v <= 8 || (v >= 13 && v <= 31) || v == 0x24 || v == 0x40 || v == 0x60 ||
-                         v >= 127;
-    if (v <= 255 && !outside_basic)
-      return 967;
-    if (v <= 31 || (v >= 127 && v <= 159))
-      return 966;
-  } else if (v == 0x24) {
-    if (in_identifier && dollar)
-      return 967;
-  } else {
-    if (v <= 159 && v != 0x40 && v != 0x60)
-      return 967;
-    if (v >= 0xD800 && v <= 0xDFFF)
-      return 966;
-  }
-  if (!in_identifier)
-    return 0;
-  const a_ucn_range *range = find_ucn_range(v);
-  if (range == nullptr)
-    return 968;
-  return range->cannot_begin && at_identifier_start ? 1037 : 0;
-}
 
 namespace {
 
@@ -75,6 +51,32 @@ int digit_value(char c) {
   if (c >= 'A' && c <= 'F')
     return c - 'A' + 10;
   return 99;
+}
+
+// The message a complete name of value v gives, 0 when none.
+int universal_character_message(uint32_t v, bool in_identifier, bool at_identifier_start) {
+  if (language_mode == lm_cplusplus) {
+    bool outside_basic =
+        v <= 8 || (v >= 13 && v <= 31) || v == 0x24 || v == 0x40 || v == 0x60 || v >= 127;
+    if (v <= 255 && !outside_basic)
+      return 967;
+    if (v <= 31 || (v >= 127 && v <= 159))
+      return 966;
+  } else if (v == 0x24) {
+    if (in_identifier && dollar)
+      return 967;
+  } else {
+    if (v <= 159 && v != 0x40 && v != 0x60)
+      return 967;
+    if (v >= 0xD800 && v <= 0xDFFF)
+      return 966;
+  }
+  if (!in_identifier)
+    return 0;
+  const a_ucn_range *range = find_ucn_range(v);
+  if (range == nullptr)
+    return 968;
+  return range->cannot_begin && at_identifier_start ? 1037 : 0;
 }
 
 uint32_t escape_value(std::string_view text, size_t *i, size_t end, bool *error,
@@ -162,16 +164,11 @@ uint32_t escape_value(std::string_view text, size_t *i, size_t end, bool *error,
   case 'U':
     // A universal character name (C99 and C++): exactly 4 or 8 hexadecimal digits.
     if (universal_character_names_enabled()) {
-      int wanted = e == 'u' ? 4 : 8, digits = 0;
-      uint32_t v = 0;
-      while (digits < wanted && *i < end && digit_value(text[*i]) < 16) {
-        v = v * 16 + digit_value(text[(*i)++]);
-        ++digits;
-      }
-      if (digits < wanted)
-        note_escape(965, *i);
-      else if (int code = universal_character_message(v, false, false))
-        note_escape(code, backslash);
+      a_ucn_message message;
+      *i = backslash;
+      uint32_t v = scan_universal_character(text.substr(0, end), i, false, false, &message);
+      if (message.code != 0)
+        note_escape(message.code, message.offset);
       if (misra2004_checking)
         note_escape(escape_misra2004_escape, backslash);
       return v;
@@ -224,6 +221,28 @@ void read_literal_elements(std::string_view text, size_t *i, size_t end, bool wi
 }
 
 } // namespace
+
+uint32_t scan_universal_character(std::string_view text, size_t *cursor, bool in_identifier,
+                                  bool at_identifier_start, a_ucn_message *message) {
+  size_t backslash = *cursor;
+  if (backslash + 1 >= text.size() || text[backslash] != '\\' ||
+      (text[backslash + 1] != 'u' && text[backslash + 1] != 'U'))
+    assertion_failed(__FILE__, __LINE__,
+                     "scan_universal_character:", "curr pos not universal character");
+  int wanted = text[backslash + 1] == 'u' ? 4 : 8, digits = 0;
+  size_t p = backslash + 2;
+  uint32_t v = 0;
+  for (; digits < wanted && p < text.size() && digit_value(text[p]) < 16; ++digits, ++p)
+    v = v * 16 + digit_value(text[p]);
+  *cursor = p;
+  if (message != nullptr) {
+    if (digits < wanted)
+      *message = {965, p};
+    else
+      *message = {universal_character_message(v, in_identifier, at_identifier_start), backslash};
+  }
+  return v;
+}
 
 bool literal_had_invalid_multibyte = false;
 

@@ -115,11 +115,18 @@ bool string_literal_body_is_bytes(std::string_view text);
 // Universal character names exist in C99 and C++.
 bool universal_character_names_enabled();
 
-// The message a complete universal character name of value v gives, 0 when none: 967 for
-// a character of the basic set, 966 for one no name may designate, and inside an
-// identifier 968 for a character outside the identifier set, 1037 for one that cannot
-// begin an identifier (digits) at its start.
-int universal_character_message(uint32_t v, bool in_identifier, bool at_identifier_start);
+// The universal character name at text[*cursor] ("\\u" and 4 or "\\U" and 8 hexadecimal
+// digits): advances the cursor past it and returns its code point. With message, the name
+// is checked: 965 at the first missing digit; for a complete name at its backslash 967 for
+// a character of the basic set, 966 for one no name may designate, and inside an identifier
+// 968 for a character outside the identifier set, 1037 for one that cannot begin an
+// identifier (digits) at its start; code 0 when it is valid.
+struct a_ucn_message {
+  int code;
+  size_t offset;
+};
+uint32_t scan_universal_character(std::string_view text, size_t *cursor, bool in_identifier,
+                                  bool at_identifier_start, a_ucn_message *message);
 
 // With multibyte characters on: set when the last character constant or string literal
 // converted held an invalid multibyte sequence (the caller reports it).

@@ -11,6 +11,7 @@
 #include "error.h"
 #include "fe_run.h"
 #include "lexical.h"
+#include "literals.h"
 #include "ucn_table.h"
 
 namespace {
@@ -195,6 +196,20 @@ TEST(UcnTable, StartUpCheckOfAnUnsortedTableIsAnInternalError) {
       ::testing::ExitedWithCode(3),
       "^C0520000:Assertion failed: lexical_init: UCN_table is not sorted properly \\(");
   check_ucn_table_order(ucn_table, ucn_table_size);
+}
+
+TEST(UcnScanner, ReadsOneNameAndIsAnInternalErrorAwayFromOne) {
+  size_t cursor = 1;
+  EXPECT_EQ(scan_universal_character("a\\U000000C0b", &cursor, true, false, nullptr), 0xC0u);
+  EXPECT_EQ(cursor, 11u);
+  cursor = 0;
+  EXPECT_EXIT(
+      {
+        init_error_module();
+        scan_universal_character("\\x00C0", &cursor, true, true, nullptr);
+      },
+      ::testing::ExitedWithCode(3),
+      "^C0520000:Assertion failed: scan_universal_character: curr pos not universal character \\(");
 }
 
 // gcc -std=c99 -pedantic applies the C99 identifier set; qkfront must agree on every code
