@@ -97,6 +97,12 @@ std::string file_at(const a_source_position &position, const char *folder);
 void note_qualified_variable_definition(a_variable_ptr variable, const a_source_position *position);
 const a_source_position *qualified_variable_definition(a_variable_ptr variable);
 
+// Correspondence work at declarations and definitions made after a further unit was checked
+// (the entity's record, when it has one, is re-ranked and checked).
+void note_routine_definition_corresp(a_routine_ptr routine);
+void correspond_class_instance(a_type_ptr class_type);
+void check_symbol_correspondence(a_symbol *symbol);
+
 void init_trans_corresp(void);
 void clear_builtin_type_table(void);
 void register_trans_corresp_variables(void);

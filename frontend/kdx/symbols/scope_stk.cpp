@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "constants.h"
+#include "corresp.h"
 #include "error.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
@@ -717,6 +718,8 @@ void pop_scope(void) {
     end_of_routine_processing(e->il_scope, dropped, e);
     if (!dropped && routine != nullptr)
       routine->has_definition = 1;
+    if (routine != nullptr)
+      note_routine_definition_corresp(routine);
   }
   if (e->il_scope != nullptr && e->il_scope->scope_stack_depth == d)
     e->il_scope->scope_stack_depth = -1;

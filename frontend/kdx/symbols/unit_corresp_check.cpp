@@ -1484,3 +1484,161 @@ void clear_class_member_corresps(a_type_ptr class_type) {
   for (a_type_ptr t = members->types; t != nullptr; t = t->next)
     drop(iek_type, t);
 }
+
+// A routine whose body was just parsed or instantiated, if it corresponds to another unit's:
+// its definition may make it the entity's canonical entry.
+void note_routine_definition_corresp(a_routine_ptr routine) {
+  if (!secondary_units_exist || routine == nullptr)
+    return;
+  if (trans_unit_corresp_of(routine, iek_routine) == nullptr || !correspondence_active())
+    return;
+  update_canonical_entry(iek_routine, routine);
+}
+
+namespace {
+
+// Gives each field, member function, static data member and member type of a class a record
+// of its own.
+void give_members_own_records(a_type_ptr type) {
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (trans_unit_corresp_of(f, iek_field) == nullptr)
+      f_set_no_trans_unit_corresp(iek_field, f);
+  an_il_scope_ptr members = member_scope_of(type);
+  if (members == nullptr)
+    return;
+  for (a_routine_ptr r = members->routines; r != nullptr; r = r->next)
+    if (r->source_corresp.parent == type && trans_unit_corresp_of(r, iek_routine) == nullptr)
+      f_set_no_trans_unit_corresp(iek_routine, r);
+  for (a_variable_ptr v = members->variables; v != nullptr; v = v->next)
+    if (v->source_corresp.parent == type && trans_unit_corresp_of(v, iek_variable) == nullptr)
+      f_set_no_trans_unit_corresp(iek_variable, v);
+}
+
+// The members of a further unit's class correspond to those of the class it corresponds to:
+// fields, member functions and static data members by name (and signature), each joining the
+// other's record.
+void pair_instance_members(a_type_ptr further, a_type_ptr other) {
+  auto join = [](an_il_entry_kind kind, void *entry, void *counterpart) {
+    a_trans_unit_corresp *record = trans_unit_corresp_of(entry, kind);
+    if (counterpart == nullptr || (record != nullptr && record == trans_unit_corresp_of(counterpart, kind)))
+      return;
+    clear_trans_unit_corresp(kind, entry);
+    f_set_trans_unit_corresp(kind, entry, counterpart);
+  };
+  for (a_field_ptr f = further->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    join(iek_field, f, counterpart_member(f, iek_field, other));
+  an_il_scope_ptr members = member_scope_of(further);
+  if (members == nullptr || further->source_corresp.symbol == nullptr)
+    return;
+  // The further unit lists the class's members in its own scopes.
+  a_trans_unit *saved = other_further_unit;
+  other_further_unit = trans_unit_for_symbol(further->source_corresp.symbol);
+  std::vector<a_routine_ptr> routines = declared_member_functions(further, members);
+  std::vector<a_variable_ptr> variables = static_data_members(further, members);
+  other_further_unit = saved;
+  for (a_routine_ptr r : routines)
+    join(iek_routine, r, counterpart_member(r, iek_routine, other));
+  for (a_variable_ptr v : variables)
+    join(iek_variable, v, counterpart_member(v, iek_variable, other));
+}
+
+// Whether a further unit's class agrees with the class it corresponds to; its members are
+// listed in its own unit's scopes.
+a_boolean further_class_agrees(a_type_ptr further, a_type_ptr other) {
+  if (further->source_corresp.symbol == nullptr)
+    return false;
+  a_trans_unit *saved = other_further_unit;
+  other_further_unit = trans_unit_for_symbol(further->source_corresp.symbol);
+  a_boolean agree = establish_and_check_class_corresp(further, other);
+  other_further_unit = saved;
+  return agree;
+}
+
+} // namespace
+
+// A class template instance that was just instantiated, if it corresponds to another unit's:
+// as the canonical class its members stand for themselves; a primary unit's instance, or one
+// whose canonical class is not defined, takes the canonical role, and the class that had it
+// is checked against it (1066 or 1061 for a disagreement, and it stands for itself) and its
+// members correspond to the new canonical class's.
+void correspond_class_instance(a_type_ptr type) {
+  if (!secondary_units_exist || type == nullptr || !is_class(type))
+    return;
+  a_trans_unit_corresp *record = trans_unit_corresp_of(type, iek_type);
+  if (record == nullptr || !correspondence_active())
+    return;
+  a_type_ptr canonical = static_cast<a_type_ptr>(corresp_canonical_entry(record));
+  if (canonical == type) {
+    give_members_own_records(type);
+    return;
+  }
+  if (canonical->incomplete || is_primary_unit_entry(type)) {
+    corresp_canonical_entry(record) = type;
+    give_members_own_records(type);
+    if (canonical->incomplete)
+      return;
+    if (!is_primary_unit_entry(canonical) && further_class_agrees(canonical, type)) {
+      pair_instance_members(canonical, type);
+      return;
+    }
+    mismatch(entity_of(canonical->source_corresp), entity_of(type->source_corresp));
+    f_set_no_trans_unit_corresp(iek_type, canonical);
+  }
+  // A further unit's instance is instantiated only while the unit is compiled, before its
+  // end-of-unit pass pairs it.
+}
+
+namespace {
+
+// The further unit's namespace (or file scope) that corresponds to the scope holding a primary
+// unit's entity of namespace scope; null when it has none.
+an_il_scope_ptr further_scope_of(an_il_scope_ptr scope, const a_source_correspondence &corresp) {
+  if (corresp.parent == nullptr)
+    return scope;
+  a_trans_unit_corresp *record = trans_unit_corresp_of(corresp.parent, iek_namespace);
+  if (record == nullptr)
+    return nullptr;
+  for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next) {
+    if (n->is_alias || n->variant.scope == nullptr)
+      continue;
+    if (trans_unit_corresp_of(n, iek_namespace) == record)
+      return n->variant.scope;
+    if (an_il_scope_ptr inner = further_scope_of(n->variant.scope, corresp))
+      return inner;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+// A function template instance just declared. With one unit it stands for itself at once;
+// declared by the primary unit after a further unit was compiled, it corresponds to that
+// unit's instance of the corresponding template for the same arguments, if it made one. A
+// further unit's own instances wait for its end-of-unit pass.
+void check_symbol_correspondence(a_symbol *symbol) {
+  if (language_mode != lm_cplusplus || symbol == nullptr || curr_trans_unit != primary_trans_unit ||
+      !correspondence_active())
+    return;
+  an_il_entry_kind kind = iek_none;
+  a_routine_ptr routine = static_cast<a_routine_ptr>(il_entry_kind_for_symbol(symbol, &kind));
+  if (routine == nullptr || kind != iek_routine || trans_unit_corresp_of(routine, kind) != nullptr ||
+      !is_function_template_instance(routine))
+    return;
+  if (secondary_units_exist && !routine->source_corresp.is_class_member)
+    for (a_trans_unit *u = primary_trans_unit->next; u != nullptr; u = u->next) {
+      an_il_scope_ptr scope = u->file_scope != nullptr ? further_scope_of(u->file_scope, routine->source_corresp)
+                                                       : nullptr;
+      // Its pass left each of its instances the primary unit did not make standing for itself;
+      // the name spells the arguments.
+      for (a_routine_ptr r = scope != nullptr ? scope->routines : nullptr; r != nullptr; r = r->next) {
+        a_trans_unit_corresp *record = trans_unit_corresp_of(r, iek_routine);
+        if (record != nullptr && corresp_canonical_entry(record) == r && corresp_primary_entry(record) == nullptr &&
+            !r->source_corresp.is_class_member && same_name(r->source_corresp, routine->source_corresp) &&
+            f_identical_types(r->type, routine->type, 0)) {
+          f_set_trans_unit_corresp(iek_routine, r, routine);
+          return;
+        }
+      }
+    }
+  f_set_no_trans_unit_corresp(iek_routine, routine);
+}

@@ -978,6 +978,8 @@ void f_instantiate_template_class(a_type_ptr type) {
   instantiation_stack.pop_back();
   inst->being_instantiated = false;
   --templ->instantiation_depth;
+  if (!type->incomplete)
+    correspond_class_instance(type);
 }
 
 void note_first_routine_use(a_routine_ptr routine, const a_source_position *position) {

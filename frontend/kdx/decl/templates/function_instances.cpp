@@ -711,6 +711,8 @@ a_function_instance *function_instance(a_function_template_info *info,
       pending_function_bodies.push_back({info, inst.get()});
   }
   info->instances.push_back(std::move(inst));
+  if (info->instances.back()->symbol != nullptr)
+    check_symbol_correspondence(info->instances.back()->symbol);
   return info->instances.back().get();
 }
 
