@@ -1,7 +1,7 @@
 // The writers that only serialize link the lite-runtime build of the schemas: the bytes
 // it writes must be the full runtime's, field for field. This test is the full-runtime
-// side; qkud_lite_record (tests/lite) is the lite side.
-#include "lite/SampleRecords.h"
+// side; qkud_lite_record (tools/) is the lite side.
+#include "tools/SampleRecords.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
