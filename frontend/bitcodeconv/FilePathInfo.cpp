@@ -36,8 +36,10 @@ void FilePathInfo::createPathGlobals() {
              startup_directory != nullptr ? startup_directory : "");
 }
 
-std::string FilePathInfo::inlineAsmFileName() {
-  CONV_CHECK(inl_asm_file != nullptr, "inline_asm_file_nameがNULL");
+std::string FilePathInfo::inlineAsmFileName(const a_source_position &position) {
+  // The inline-assembler routine's body is in the file "--inl_asm" names.
+  if (inl_asm_file == nullptr)
+    ConvertCommonFunc::catastrophicError(3129, position.seq, "--inl_asm", "#pragma inline_asm");
   return inl_asm_file;
 }
 

@@ -4,13 +4,16 @@
 
 #include <string>
 
+#include "il.h"
+
 namespace llvm {
 
 class FilePathInfo {
 public:
   virtual ~FilePathInfo() = default;
   static void createPathGlobals();
-  static std::string inlineAsmFileName();
+  // The inline-assembler file's name, needed by the routine at the position.
+  static std::string inlineAsmFileName(const a_source_position &position);
 };
 
 class FrontIopInfo {

@@ -23,14 +23,21 @@ namespace {
 
 IntrinsicWithLabelInserter *currentInserter = nullptr;
 
+// A label file the converter cannot use, as the tag file: 3089 with its name.
+[[noreturn]] void refuseLabelFile() {
+  ConvertCommonFunc::catastrophicError(3089, 0, insert_intrinsic_with_label_file, nullptr);
+}
+
 // A number: decimal, else hexadecimal (optional 0x); it must start with a digit.
 unsigned long labelNumber(const std::string &text) {
-  CONV_CHECK(!text.empty() && text[0] >= '0' && text[0] <= '9', "ラベルファイルの数値が不正");
+  if (text.empty() || text[0] < '0' || text[0] > '9')
+    refuseLabelFile();
   char *end = nullptr;
   unsigned long value = std::strtoul(text.c_str(), &end, 10);
   if (*end != '\0') {
     value = std::strtoul(text.c_str(), &end, 16);
-    CONV_CHECK(*end == '\0', "ラベルファイルの数値が不正");
+    if (*end != '\0')
+      refuseLabelFile();
   }
   return value;
 }
@@ -89,13 +96,15 @@ IntrinsicWithLabelInserter::IntrinsicWithLabelInserter() {
   registerFiles(source_file_list);
   CONV_CHECK(insert_intrinsic_with_label_file != nullptr, "ラベルファイル名がNULL");
   std::ifstream in(insert_intrinsic_with_label_file);
-  CONV_CHECK(in.is_open(), "ラベルファイルが開けない");
+  if (!in.is_open())
+    refuseLabelFile();
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r')
       line.pop_back();
     size_t close = line.find("\",", 1);
-    CONV_CHECK(!line.empty() && close != std::string::npos, "ラベルファイルの行が不正");
+    if (line.empty() || close == std::string::npos)
+      refuseLabelFile();
     std::string name = line.substr(1, close - 1);
     auto file = fileIndex_.find(util_.normalizeFilePath(name.c_str()));
     if (file == fileIndex_.end())
@@ -108,9 +117,11 @@ IntrinsicWithLabelInserter::IntrinsicWithLabelInserter() {
         fields.back().push_back(c);
     }
     bool dbtag = target_family == tf_qk500;
-    CONV_CHECK(fields.size() == (dbtag ? 3u : 2u), "ラベルファイルの項目数が不正");
+    if (fields.size() != (dbtag ? 3u : 2u))
+      refuseLabelFile();
     unsigned long number = labelNumber(fields[0]);
-    CONV_CHECK(number != 0, "ラベルファイルの行番号が0");
+    if (number == 0)
+      refuseLabelFile();
     std::unique_ptr<LabelInfo> record;
     if (dbtag)
       record = std::make_unique<DbtagInfo>(fields[1], static_cast<int>(labelNumber(fields[2])));

@@ -118,7 +118,8 @@ GlobalVariable *PragmaInlineAsmOption::create(an_expr_node_ptr bodyOperand, a_ro
   CONV_CHECK(routine != nullptr, "routineがNULL");
   CONV_CHECK(bodyOperand != nullptr, "インラインアセンブラの本体がNULL");
   CONV_CHECK(static_cast<long>(bodyOperand->extra_word) >= 0, "インラインアセンブラのオフセットが負");
-  Constant *file = P::createTextGlobal(FilePathInfo::inlineAsmFileName(), "halcy.pragma.asmfile");
+  Constant *file = P::createTextGlobal(FilePathInfo::inlineAsmFileName(routine->source_corresp.decl_position),
+                                      "halcy.pragma.asmfile");
   std::vector<Constant *> fields = {file, P::getInt32(bodyOperand->extra_word)};
   if (target_family != tf_gkp)
     return PragmaOptionDataBase::createOptionGlobal(getType(), fields);

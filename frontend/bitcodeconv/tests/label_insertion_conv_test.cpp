@@ -1,5 +1,6 @@
 // Label-bound markers (QK500): the label file's requests become llvm.tq40.dbtag_with_label
-// calls after the line markers of their lines; unreached positions are warning 3120.
+// calls after the line markers of their lines; unreached positions are warning 3120, a file
+// that cannot be read 3089.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -33,12 +34,27 @@ TEST(LabelInsertion, RequestsBecomeMarkersAtTheirLines) {
   EXPECT_EQ(count_occurrences(result.ir, "call void @llvm.tq40.dbtag_with_label("), 3u) << result.ir;
 }
 
-TEST(LabelInsertion, WrongFieldCountIsAnInternalError) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("labels.txt"), "\"t.c\",2,L1\n");
-  a_conversion result = convert_snippet(dir, kLabelSource, "--insert_intrinsic_with_label_file=labels.txt");
-  EXPECT_EQ(result.run.exit_code, 3) << result.run.err;
-  EXPECT_FALSE(result.written);
+// A label file that cannot be read or holds a line the format does not allow ends the run as
+// the tag file does: 3089 with its name, and no bitcode.
+TEST(LabelInsertion, UnreadableOrMalformedFileIs3089) {
+  const char *const files[][2] = {
+      {"a missing file", nullptr},
+      {"wrong field count", "\"t.c\",2,L1\n"},
+      {"no quote and comma after the name", "t.c,2,L1,3\n"},
+      {"an empty line", "\"t.c\",2,L1,3\n\n"},
+      {"line 0", "\"t.c\",0,L1,3\n"},
+      {"a line that is no number", "\"t.c\",two,L1,3\n"},
+      {"a tag that is no number", "\"t.c\",2,L1,0xg\n"},
+  };
+  for (const auto &file : files) {
+    a_scratch_folder dir;
+    if (file[1] != nullptr)
+      write_file_text(dir.file("labels.txt"), file[1]);
+    a_conversion result = convert_snippet(dir, kLabelSource, "--insert_intrinsic_with_label_file=labels.txt");
+    EXPECT_EQ(result.run.err, "F0523089:Cannot read file \"labels.txt\"\n") << file[0];
+    EXPECT_EQ(result.run.exit_code, 3) << file[0];
+    EXPECT_FALSE(result.written) << file[0];
+  }
 }
 
 } // namespace

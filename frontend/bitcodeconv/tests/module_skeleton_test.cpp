@@ -179,31 +179,30 @@ const a_failure_case failure_cases[] = {
     {"BoolWithBadValue", "--backend_option=-use-llvm-gcc=maybe", "for the -use-llvm-gcc option", 2},
     {"Version", "--backend_option=-version", "qkfront", 1},
     {"Help", "--backend_option=-help", "OVERVIEW: compiler frontend\n", 1},
+    // Without the name of a file the conversion writes or records, the run is refused before
+    // the source is read, verbose or not.
     {"NoInitialValueFile",
      "!-m -n --cif --little_endian --cpu=qk500 --blk t.blk --src_full_path /a/t.c --obj_full_path /a/t.obj -o t.bc t.c",
-     "C0520000:Internal Error.\n", 3},
+     "F0523129:\"--init_data\" option is necessary for use of \"--cif\"\n", 3},
     {"NoInitialValueFileVerbose",
      "!-m -n --cif --backend_verbose --little_endian --cpu=qk500 --blk t.blk --src_full_path /a/t.c "
      "--obj_full_path /a/t.obj -o t.bc t.c",
-     "C0520000:Assertion failed: 初期値ファイル名が未指定 (", 3},
-    // The source path in front of the file name depends on how the build names sources.
-    {"NoInitialValueFileVerboseLocation",
-     "!-m -n --cif --backend_verbose --little_endian --cpu=qk500 --blk t.blk --src_full_path /a/t.c "
-     "--obj_full_path /a/t.obj -o t.bc t.c",
-     "bitcodeconv/ConvertControl.cpp, line ", 3},
+     "F0523129:\"--init_data\" option is necessary for use of \"--cif\"\n", 3},
+    {"NoBlockFile",
+     "!-m -n --cif --cpu=qk500 --init_data t.int --src_full_path /a/t.c --obj_full_path /a/t.obj -o t.bc t.c",
+     "F0523129:\"--blk\" option is necessary for use of \"--cif\"\n", 3},
     {"NoBlockFileVerbose",
      "!-m -n --cif --backend_verbose --cpu=qk500 --init_data t.int --src_full_path /a/t.c --obj_full_path /a/t.obj "
      "-o t.bc t.c",
-     "C0520000:Assertion failed: ブロック情報ファイル名が未指定 (", 3},
+     "F0523129:\"--blk\" option is necessary for use of \"--cif\"\n", 3},
     {"NoSourcePath", "!-m -n --cif --cpu=qk500 --init_data t.int --blk t.blk --obj_full_path /a/t.obj -o t.bc t.c",
-     "C0520000:Internal Error.\n", 3},
-    // The driver always passes both paths; a run without them is an internal error.
+     "F0523129:\"--src_full_path\" option is necessary for use of \"--cif\"\n", 3},
     {"NoSourcePathVerbose",
      "!-m -n --cif --backend_verbose --cpu=qk500 --init_data t.int --blk t.blk --obj_full_path /a/t.obj -o t.bc t.c",
-     "C0520000:Assertion failed: src_full_pathがNULL (", 3},
+     "F0523129:\"--src_full_path\" option is necessary for use of \"--cif\"\n", 3},
     {"NoObjectPathVerbose",
      "!-m -n --cif --backend_verbose --cpu=qk500 --init_data t.int --blk t.blk --src_full_path /a/t.c -o t.bc t.c",
-     "C0520000:Assertion failed: obj_full_pathがNULL (", 3},
+     "F0523129:\"--obj_full_path\" option is necessary for use of \"--cif\"\n", 3},
     {"OutputFolderMissing",
      "!-m -n --cif --cpu=qk500 --init_data t.int --blk t.blk --src_full_path /a/t.c --obj_full_path /a/t.obj "
      "-o /nonexistent/dir/t.bc t.c",

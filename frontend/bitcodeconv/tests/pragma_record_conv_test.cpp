@@ -112,4 +112,15 @@ TEST(PragmaRecords, InlineAsmFunctionHasNoBodyCode) {
   EXPECT_NE(file.find("mov r6, r10"), std::string::npos);
 }
 
+// Without the body file's name the routine cannot be converted: 3129 at the routine, and no
+// bitcode.
+TEST(PragmaRecords, InlineAsmFunctionWithoutBodyFileIs3129) {
+  a_scratch_folder dir;
+  a_conversion result = convert_snippet(dir, "int x;\n#pragma inline_asm a1\nint a1(int x) {\n mov r6, r10\n}\n");
+  EXPECT_EQ(result.run.err,
+            "t.c(3):F0523129:\"--inl_asm\" option is necessary for use of \"#pragma inline_asm\"\n");
+  EXPECT_EQ(result.run.exit_code, 3);
+  EXPECT_FALSE(result.written);
+}
+
 } // namespace

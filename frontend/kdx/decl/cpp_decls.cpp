@@ -1245,18 +1245,24 @@ void namespace_declaration() {
   a_locator name = empty_locator;
   name.position = curr_token_pos;
   a_boolean named = false;
+  a_boolean name_missing = false; // reported (40 after "::")
   if (qualified_name_follows()) {
     a_boolean coalesced = coalesce_qualified_name();
-    a_boolean global_only = only_global_qualifier(&curr_token_locator);
-    error_at_curr_pos(global_only ? 281 : 283);
-    // "namespace ::N" goes on as "namespace N", so that its members are not taken for those
-    // of an unnamed namespace.
-    if (coalesced && global_only && curr_token == tok_identifier) {
-      name = plain_locator_of_curr_token();
-      name.position = curr_token_pos;
-      named = true;
+    if (curr_token != tok_identifier) {
+      // "namespace :: {": no name after the qualifier (40); goes on as unnamed.
+      name_missing = true;
+    } else {
+      a_boolean global_only = only_global_qualifier(&curr_token_locator);
+      error_at_curr_pos(global_only ? 281 : 283);
+      // "namespace ::N" goes on as "namespace N", so that its members are not taken for
+      // those of an unnamed namespace.
+      if (coalesced && global_only) {
+        name = plain_locator_of_curr_token();
+        name.position = curr_token_pos;
+        named = true;
+      }
+      get_token();
     }
-    get_token();
   } else if (curr_token == kw_operator) {
     error_at_curr_pos(502);
     get_token();
@@ -1272,10 +1278,13 @@ void namespace_declaration() {
     return;
   }
   if (curr_token != tok_lbrace) {
-    if (!named)
+    if (name_missing) {
+      // Reported at this token.
+    } else if (!named) {
       error_at_curr_pos(40);
-    else
+    } else {
       error_at_curr_pos(130);
+    }
     skip_to_curr_stop_token();
     if (curr_token == tok_semicolon)
       get_token();
@@ -1291,11 +1300,13 @@ void namespace_declaration() {
   }
   a_symbol *symbol = nullptr;
   a_pointers_block *block = pointers_block_of_entry(scope_entry(decl_scope_index));
+  a_boolean refused = false; // the name declares something else (101)
   if (named) {
     a_symbol *earlier = symbol_in_decl_scope(&name);
     if (earlier != nullptr && (earlier->kind != sk_namespace ||
                                earlier->kind_data.name_space->is_alias)) {
       error_at_pos_with_str(101, &name.position, name.header->name);
+      refused = true;
     } else {
       symbol = earlier;
     }
@@ -1303,7 +1314,7 @@ void namespace_declaration() {
     symbol = static_cast<a_symbol *>(block->further_lists[0]);
   }
   a_boolean is_new = false;
-  if (symbol == nullptr && (!named || !is_error_locator(&name))) {
+  if (symbol == nullptr && !refused && (!named || !is_error_locator(&name))) {
     if (named) {
       a_boolean quiet = false;
       symbol = enter_symbol_for_locator(sk_namespace, &name, decl_scope_index, &quiet);

@@ -89,6 +89,19 @@ static a_boolean similar_types_qualification_conversion(a_type_ptr from, a_type_
   }
 }
 
+// The near or far qualifier of a pointer's object type, the model's default where none is
+// written; an array is near or far as its elements' data is. On J9 a destination pointer
+// narrower than the source points to near data.
+static a_type_qualifier_set pointee_near_far(a_type_ptr pointee, a_type_ptr pointer,
+                                             a_type_ptr other_pointer) {
+  if (target_family == tf_j9 && targ_near_far_model && pointer->size < other_pointer->size)
+    return TQ_NEAR;
+  if ((target_family == tf_n22d || target_family == tf_zm16) && targ_near_far_model &&
+      is_array_type(pointee))
+    return is_far_type(pointee, false) ? TQ_FAR : TQ_NEAR;
+  return type_qualifiers_with_default_near_far(pointee) & TQ_NEAR_FAR;
+}
+
 a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
                                   a_constant_ptr constant, a_type_ptr to_type,
                                   a_boolean cast_context, a_boolean no_nonstandard, int message,
@@ -168,13 +181,25 @@ a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
   if (accepted && !cast_context && !qualification_checked) {
     a_type_qualifier_set from_q = get_type_qualifiers(from_pointee, false) & TQ_CV;
     a_type_qualifier_set to_q = get_type_qualifiers(to_pointee, false) & TQ_CV;
+    // A far object reached through a near pointer drops the far qualifier as a dropped const
+    // does (near counts inverted: a type without near is "not near").
+    a_boolean far_dropped = false, far_added = false;
+    if (from_base->kind != tk_routine && to_base->kind != tk_routine) {
+      a_type_qualifier_set from_nf = pointee_near_far(from_pointee, from, to);
+      a_type_qualifier_set to_nf = pointee_near_far(to_pointee, to, from);
+      far_dropped = qualifiers_lacking(to_nf, from_nf);
+      far_added = qualifiers_lacking(from_nf, to_nf);
+    }
     if (from_q & ~to_q) {
       if (is_deprecated_string_literal_conversion(is_string_literal_address(has_constant, constant),
                                                   from_pointee, to_pointee))
         r->deprecated_string_literal = true;
       else if (!accept_with_message(message, no_nonstandard, r))
         return false;
-    } else if (to_q & ~from_q) {
+    } else if (far_dropped) {
+      if (!accept_with_message(message, no_nonstandard, r))
+        return false;
+    } else if ((to_q & ~from_q) || far_added) {
       r->qualification = true;
     }
     // A dropped "__unaligned" matters where the destination's pointed type needs alignment.

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "error.h"
@@ -369,6 +370,22 @@ void process_command_line(int argc, char **argv) {
       if ((dependencies || trace_includes || list_macros) && min_severity == es_warning)
         min_severity = es_discretionary_error;
     }
+  }
+  // The conversion into bitcode writes the bitcode and its side files and records the source's
+  // and the object's full paths (the first of their options that is missing), and it is for the
+  // families with a code generator.
+  if (cif) {
+    const std::pair<const char *, const char *> needed[] = {
+        {"-o", output_file_name},           {"--init_data", init_data_file},
+        {"--blk", blk_file},                {"--src_full_path", src_full_path},
+        {"--obj_full_path", obj_full_path},
+    };
+    for (const auto &option : needed)
+      if (option.second == nullptr)
+        catastrophic_error_at_pos_with_strs(3129, option.first, "--cif", &current_diag_position);
+    if (target_family != tf_qk500 && target_family != tf_vt && target_family != tf_zm16 &&
+        target_family != tf_gkp)
+      catastrophic_error_at_pos_with_strs(3129, "--cpu", "--cif", &current_diag_position);
   }
   for (int i = 1; i <= 3; ++i)
     set_predefined_macro_mode(i, 0);

@@ -336,25 +336,47 @@ a_function_instance *scan_declared_function_instance(const a_source_position *po
   if (named != nullptr)
     get_token(); // the name or the ">"
   std::vector<a_type_ptr> declared;
-  a_boolean ok = named != nullptr && scan_written_parameter_types(&declared);
-  a_function_template_info *chosen = nullptr;
-  a_function_instance *instance = nullptr;
-  a_boolean declaration_failed = false; // an instance's declaration was refused (818)
   // The return type written (error type when none is).
   a_type_ptr written = error_type();
   a_boolean return_type_written =
       return_tokens.first != nullptr && return_tokens.first->code != tok_end_of_source;
-  if (ok && conversion_instance != nullptr) {
-    // A conversion function has no parameters and no return type written.
-    return declared.empty() && !return_type_written ? conversion_instance : nullptr;
-  }
-  if (ok) {
+  a_boolean ok = false;
+  if (named != nullptr && curr_token == tok_lparen) {
+    ok = scan_written_parameter_types(&declared);
+    if (ok && conversion_instance != nullptr) {
+      // A conversion function has no parameters and no return type written.
+      return declared.empty() && !return_type_written ? conversion_instance : nullptr;
+    }
+    if (ok) {
+      rescan_reusable_token_cache(&return_tokens);
+      scan_type_name(&written, nullptr, nullptr);
+      while (curr_token != tok_end_of_source)
+        get_token();
+      get_token();
+    }
+  } else if (named != nullptr && conversion_instance == nullptr && return_type_written) {
+    // "F f<int>;": the function type is a typedef's, which gives the parameter and return
+    // types.
+    a_type_ptr type = error_type();
     rescan_reusable_token_cache(&return_tokens);
-    scan_type_name(&written, nullptr, nullptr);
+    scan_type_name(&type, nullptr, nullptr);
+    a_boolean whole = curr_token == tok_end_of_source;
     while (curr_token != tok_end_of_source)
       get_token();
     get_token();
+    a_type_ptr routine = is_error_type(type) ? nullptr : f_skip_typerefs(type);
+    if (whole && routine != nullptr && routine->kind == tk_routine &&
+        routine->variant.routine.extra_info != nullptr) {
+      for (a_param_type_ptr p = routine->variant.routine.extra_info->param_type_list; p != nullptr;
+           p = p->next)
+        declared.push_back(p->type);
+      written = routine->variant.routine.return_type;
+      ok = true;
+    }
   }
+  a_function_template_info *chosen = nullptr;
+  a_function_instance *instance = nullptr;
+  a_boolean declaration_failed = false; // an instance's declaration was refused (818)
   if (ok) {
     auto use = explicit_template_uses.find(named);
     const an_explicit_template_use *explicit_use =

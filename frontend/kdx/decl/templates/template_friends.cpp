@@ -171,6 +171,30 @@ a_boolean friend_names_some_instance(const a_friend_instance &f) {
   return !templates;
 }
 
+// Whether the argument list at "<" closes at the last token of the list.
+a_boolean template_args_end_list(const a_cached_token *lt) {
+  int angles = 0;
+  a_token_nesting inner;
+  for (const a_cached_token *u = lt; u != nullptr; u = u->next) {
+    if (inner.at_top() && u->code == tok_lt)
+      ++angles;
+    else if (inner.at_top() && u->code == tok_gt && --angles == 0)
+      return u->next == nullptr;
+    inner.note(u->code);
+  }
+  return false;
+}
+
+// The parameter types of a function type (a typedef's), false for any other type.
+a_boolean function_type_parameters(a_type_ptr type, std::vector<a_type_ptr> *types) {
+  a_type_ptr routine = is_error_type(type) ? nullptr : f_skip_typerefs(type);
+  if (routine == nullptr || routine->kind != tk_routine || routine->variant.routine.extra_info == nullptr)
+    return false;
+  for (a_param_type_ptr p = routine->variant.routine.extra_info->param_type_list; p != nullptr; p = p->next)
+    types->push_back(p->type);
+  return true;
+}
+
 // Caches the tokens from the current one up to the ";" or "{" that ends the declaration.
 void cache_to_declaration_end(a_token_cache *ahead) {
   init_token_cache(ahead, 0);
@@ -218,6 +242,9 @@ a_boolean friend_function_template_instance() {
            : in_namespace != nullptr ? lookup_in_namespace(in_namespace, locator, 0)
                                      : id_lookup(locator, 0);
   };
+  // "friend F f<int>;": the function type is a typedef's ("typename" names a dependent one,
+  // which gives no function declaration); one declarator only.
+  a_boolean typedef_type = false;
   if (curr_token == tok_semicolon && !operator_name) {
     for (a_cached_token *t = ahead.first; t != nullptr && name == nullptr; t = t->next) {
       if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon &&
@@ -236,7 +263,11 @@ a_boolean friend_function_template_instance() {
         continue;
       }
       a_cached_token *after = after_template_args(t->next);
-      if (after == nullptr || after->code != tok_lparen)
+      a_boolean through_typedef = after == nullptr && t != ahead.first->next &&
+                                  template_args_end_list(t->next);
+      for (a_cached_token *u = ahead.first; through_typedef && u != t; u = u->next)
+        through_typedef = u->code != kw_typename && u->code != tok_comma;
+      if (!through_typedef && (after == nullptr || after->code != tok_lparen))
         continue;
       a_locator locator = t->extra.locator;
       a_symbol *found = lookup(&locator);
@@ -244,8 +275,10 @@ a_boolean friend_function_template_instance() {
       if (found != nullptr && found->kind == sk_overloaded_function)
         for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
           is_template = is_template || f->kind == sk_function_template;
-      if (is_template)
+      if (is_template) {
         name = t->extra.locator.header;
+        typedef_type = through_typedef;
+      }
     }
   }
   rescan_token_cache(&ahead);
@@ -255,6 +288,11 @@ a_boolean friend_function_template_instance() {
   a_friend_instance f;
   f.befriending = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
   f.position = curr_token_pos;
+  a_type_ptr declared = error_type();
+  if (typedef_type) {
+    get_token(); // "friend"
+    scan_type_name(&declared, nullptr, nullptr);
+  }
   while (curr_token != tok_semicolon && curr_token != tok_end_of_source &&
          !(curr_token == tok_identifier && curr_token_locator.header == name) &&
          !(operator_name && curr_token == kw_operator))
@@ -264,6 +302,12 @@ a_boolean friend_function_template_instance() {
     return true;
   }
   a_locator locator = curr_token_locator;
+  if (typedef_type && !function_type_parameters(declared, &f.param_types)) {
+    // Only a function may be named by a template-id.
+    error_at_curr_pos(891);
+    skip_past_semicolon();
+    return true;
+  }
   f.templ = operator_name ? (locator.symbol = nullptr, id_lookup(&locator, 0)) : lookup(&locator);
   get_token(); // the name
   a_symbol *first_template = f.templ;
@@ -284,11 +328,11 @@ a_boolean friend_function_template_instance() {
       get_token();
   }
   a_token_nesting angles;
-  while (curr_token != tok_end_of_source && !(angles.at_top() && curr_token == tok_lparen)) {
+  while (!typedef_type && curr_token != tok_end_of_source && !(angles.at_top() && curr_token == tok_lparen)) {
     angles.note(curr_token);
     get_token();
   }
-  a_boolean ok = scan_written_parameter_types(&f.param_types);
+  a_boolean ok = typedef_type || scan_written_parameter_types(&f.param_types);
   skip_past_semicolon();
   if (!ok || f.templ == nullptr)
     return true;

@@ -95,6 +95,33 @@ TEST(ErroneousDeclarationRecovery, GloballyQualifiedNamespaceNameGoesOnAsThatNam
   run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
 }
 
+TEST(ErroneousDeclarationRecovery, NamespaceDefinitionNameErrorsAreReportedOnce) {
+  const std::string redeclared = at_line(2, 101, 'E', "S");
+  const std::string alias_redeclared = at_line(3, 101, 'E', "S");
+  const std::string no_name_one = at_line(1, 40);
+  const std::string no_name_two = at_line(2, 40);
+  const std::string qualified = at_line(2, 283);
+  const a_cpp_snippet_case cases[] = {
+      {"a class's name", "--cpu=qk500", "struct S {};\nnamespace S { int y; }\n",
+       redeclared.c_str(), 2, 0},
+      {"a variable's name, the variable still found", "--cpu=qk500",
+       "int S;\nnamespace S {}\nint t = S;\n", redeclared.c_str(), 2, 0},
+      {"a function's name", "--cpu=qk500", "void S() {}\nnamespace S {}\n", redeclared.c_str(),
+       2, 0},
+      {"an alias's name", "--cpu=qk500", "namespace M {}\nnamespace S = M;\nnamespace S {}\n",
+       alias_redeclared.c_str(), 2, 0},
+      {"no name after \"::\", the members declared", "--cpu=qk500",
+       "namespace :: { int x; }\nint y = x;\n", no_name_one.c_str(), 2, 0},
+      {"no name after \"::\" and no body", "--cpu=qk500", "namespace :: ;\nint x;\n", no_name_one.c_str(),
+       2, 0},
+      {"no name after a namespace's qualifier", "--cpu=qk500",
+       "namespace A {}\nnamespace A:: { int x; }\nint y = x;\n", no_name_two.c_str(), 2, 0},
+      {"a qualified name, the members declared", "--cpu=qk500",
+       "namespace A {}\nnamespace A::B { int x; }\nint y = x;\n", qualified.c_str(), 2, 0},
+  };
+  run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
+}
+
 TEST(ErroneousDeclarationRecovery, ConflictWithUsingDeclarationKeepsTheOverloadSet) {
   const auto conflict = [](int line) {
     return "t.cpp(" + std::to_string(line) +

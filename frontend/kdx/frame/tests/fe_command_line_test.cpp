@@ -47,7 +47,23 @@ const a_command_case command_cases[] = {
      "F0520690:Run-time type information option can be used only when compiling C++\n", 3},
     {"@nofile", "F0523001:Cannot open indirect file nofile\n", 3},
     {"-m -o x.bc a.c", "F0520596:An output file was specified, but none is needed\n", 3},
-    {"-n -m --cif -o x.bc a.c", "C0520000:Internal Error.\n", 3}, // no --init_data
+    // The conversion into bitcode needs the names of its files: the first one missing.
+    {"-n -m --cif -o x.bc a.c", "F0523129:\"--init_data\" option is necessary for use of \"--cif\"\n", 3},
+    {"--cif a.c", "F0523129:\"-o\" option is necessary for use of \"--cif\"\n", 3},
+    {"-n --cif -o x.bc --init_data x.int a.c",
+     "F0523129:\"--blk\" option is necessary for use of \"--cif\"\n", 3},
+    {"-n --cif -o x.bc --init_data x.int --blk x.blk a.c",
+     "F0523129:\"--src_full_path\" option is necessary for use of \"--cif\"\n", 3},
+    {"-n --cif -o x.bc --init_data x.int --blk x.blk --src_full_path a.c a.c",
+     "F0523129:\"--obj_full_path\" option is necessary for use of \"--cif\"\n", 3},
+    {"-n --cif=1 --cpu=qk500 -o x.bc --init_data x.int --blk x.blk --src_full_path a.c --obj_full_path a.o a.c",
+     "", 0},
+    {"-E --cif a.c", "", 0},
+    // ... and a family it converts for.
+    {"-n --cif -o x.bc --init_data x.int --blk x.blk --src_full_path a.c --obj_full_path a.o a.c",
+     "F0523129:\"--cpu\" option is necessary for use of \"--cif\"\n", 3},
+    {"-n --cif --cpu=n22d -o x.bc --init_data x.int --blk x.blk --src_full_path a.c --obj_full_path a.o a.c",
+     "F0523129:\"--cpu\" option is necessary for use of \"--cif\"\n", 3},
     {"a.c b.c", "F0520595:Too many arguments on command line\n", 3},
     {"--kdx_base_dir=/nonexistent a.c", "F0521334:Invalid KDX_BASE directory: /nonexistent\n", 3},
     {"--include_directory", "F0520571:Invalid option: --include_directory\n", 3},
@@ -77,7 +93,8 @@ const a_command_case command_cases[] = {
     {"-m --cpu=zm16_s1 --pack_alignment=4 a.c", "F0520660:Invalid packing alignment value\n", 3},
     {"-n --pch a.c", "", 0},
     {"-n --strict=1 a.c", "", 0},
-    {"-m --cpu=qk500 -n --cif --no_stuff all a.c", "C0520000:Internal Error.\n", 3}, // no -o
+    {"-m --cpu=qk500 -n --cif --no_stuff all a.c",
+     "F0523129:\"-o\" option is necessary for use of \"--cif\"\n", 3},
     {"-n -m --cpu=qk500 --no_stuff W --no_stuff B a.c", "", 0},
     {"nosuch.c", "F0520005:Could not open source file \"nosuch.c\"\n", 3},
 };
@@ -239,9 +256,8 @@ TEST(FrontEndDriverArguments, TheDriversDefaultResponseFileIsAccepted) {
           "\"\r\n"
           "--diag_warning\r\n9,111,128,174,549\r\n-D\r\n__QKCC__=1\r\n"
           "--sys_preinclude\r\nbuiltin.h\r\n--no_stuff\r\nall\r\n-o\r\nmain.bc\r\nmain.c\r\n");
-  // Every word is accepted; the converter then refuses the run without an initial-value
-  // file name.
-  const std::string converter = "C0520000:Internal Error.\n";
+  // Every word is accepted; the run is then refused without an initial-value file name.
+  const std::string converter = "F0523129:\"--init_data\" option is necessary for use of \"--cif\"\n";
   a_front_end_run run = run_front_end(dir, "@main.c.cmd");
   EXPECT_EQ(run.err, converter);
   EXPECT_EQ(run.exit_code, 3);
@@ -345,11 +361,16 @@ std::string folder_listing(const std::string &path) {
 TEST(FrontEndFailedRun, LeavesNoneOfTheFilesItWrote) {
   const std::string side_files = "--xref t.xrf --makeud t.ud --desk_bay_info t.ide --section_data t.sec ";
   a_scratch_folder dir;
-  write_file_text(dir.file("t.c"), "int x;\nint main(void) { return x; }\n");
-  a_front_end_run run = run_front_end(dir, "--cif " + side_files + "t.c");
-  EXPECT_EQ(run.err, "t.c(2):C0520000:Internal Error.\n");
+  // The conversion meets an inline-assembler routine without the name of its body file.
+  write_file_text(dir.file("t.c"), "int x;\n#pragma inline_asm f\nvoid f(void) { nop }\n"
+                                   "int main(void) { f(); return x; }\n");
+  a_front_end_run run = run_front_end(dir, "--cif --cpu=qk500 -o t.bc --init_data t.int --blk t.blk "
+                                           "--src_full_path t.c --obj_full_path t.o " + side_files + "t.c");
+  EXPECT_EQ(run.err, "t.c(3):F0523129:\"--inl_asm\" option is necessary for use of \"#pragma inline_asm\"\n");
   EXPECT_EQ(run.exit_code, 3);
   EXPECT_EQ(folder_listing(dir.path()), "t.c\n");
+
+  write_file_text(dir.file("t.c"), "int x;\nint main(void) { return x; }\n");
 
   run = run_front_end(dir, side_files + "t.c");
   EXPECT_EQ(run.err, "");

@@ -201,7 +201,8 @@ TEST(FrontEndOptions, OutputNamesByMode) {
   EXPECT_EQ(preprocessing_only, 1);
   EXPECT_EQ(no_code_gen, 1);
   EXPECT_EQ(cif, 0);
-  process({"-m", "--cif", "-n", "-o", "out.bc"});
+  process({"-m", "--cif", "-n", "--cpu=qk500", "-o", "out.bc", "--init_data", "out.int", "--blk", "out.blk",
+           "--src_full_path", "a.c", "--obj_full_path", "a.o"});
   EXPECT_STREQ(output_file_name, "out.bc");
   EXPECT_EQ(suppress_il_lowering, 0); // "--cif" lowers even with "-n"
 }
