@@ -84,7 +84,7 @@ std::string records_after_export(const std::string &header, const std::string &l
   return parse_in_child("#include \"" + dir.file("m.h") + "\"\n" + user, primary_records,
                         {"-n", "--cif", "--cpu=qk500", "--little_endian", "--init_data", dir.file("t.int"), "--blk",
                          dir.file("t.blk"), "--filename", dir.file("t.fnm"), "--obj_full_path", dir.file("t.obj"),
-                         "-o", dir.file("t.bc"), "--instantiate=used", "--export",
+                         "--src_full_path", dir.file("t.cpp"), "-o", dir.file("t.bc"), "--instantiate=used", "--export",
                          "--template_directory=" + dir.file("tdir")});
 }
 
