@@ -145,14 +145,16 @@ TEST(ClassDeclarationRuns, StructsUsedThroughPointersRunAsGccBuildsOnBothRoutes)
 bool declares(const std::string &text, const std::string &tag) { return text.find(tag + ";") != std::string::npos; }
 bool defines(const std::string &text, const std::string &tag) { return text.find(tag + " {") != std::string::npos; }
 
-TEST(ClassDeclarationText, AStructOnlyPointedToIsADeclarationAndOneUsedAsAnObjectADefinition) {
+TEST(ClassDeclarationText, StructsOnlyPointedToAreDeclarationsAndOnesUsedAsObjectsDefinitions) {
   a_scratch_folder dir;
   write_file_text(dir.file("t.c"), "struct Hidden { int a; double b; };\n"
-                                   "struct Shown { int a; };\n"
+                                   "struct Link { int a; };\n"
+                                   "struct Shown { int a; struct Link *link; };\n"
                                    "struct Reached { int a, b; };\n"
                                    "struct Hidden *keep;\n"
                                    "struct Shown object;\n"
-                                   "int f(struct Reached *r) { return r[1].b; }\n");
+                                   "int f(struct Reached *r) { return r[1].b; }\n"
+                                   "int g(void) { return object.link != 0; }\n");
   a_front_end_run run = run_front_end(dir, "-m --c99 --cpu=qk500 --gen_c_file_name t.int.c t.c");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::string text = read_file_text(dir.file("t.int.c"));
@@ -160,6 +162,8 @@ TEST(ClassDeclarationText, AStructOnlyPointedToIsADeclarationAndOneUsedAsAnObjec
   EXPECT_FALSE(defines(text, "struct Hidden")) << text;
   EXPECT_NE(text.find("struct Hidden *keep;"), std::string::npos) << text;
   EXPECT_TRUE(defines(text, "struct Shown")) << text;
+  EXPECT_TRUE(declares(text, "struct Link")) << text; // a member that points to it is read
+  EXPECT_FALSE(defines(text, "struct Link")) << text;
   EXPECT_TRUE(defines(text, "struct Reached")) << text;
 }
 
