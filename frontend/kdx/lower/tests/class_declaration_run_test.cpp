@@ -165,6 +165,15 @@ TEST(ClassDeclarationText, StructsOnlyPointedToAreDeclarationsAndOnesUsedAsObjec
   EXPECT_TRUE(declares(text, "struct Link")) << text; // a member that points to it is read
   EXPECT_FALSE(defines(text, "struct Link")) << text;
   EXPECT_TRUE(defines(text, "struct Reached")) << text;
+  // The bitcode lays it out as it lays out a struct the source only declares.
+  run = run_front_end(dir, "-n --cif -m --c99 --cpu=qk500 --init_data t.int --blk t.blk --filename t.fnm "
+                           "--src_full_path t.c --obj_full_path t.obj -o t.bc t.c");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") + "' >'" + dir.file("t.ll") + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string ir = read_file_text(dir.file("t.ll"));
+  EXPECT_NE(ir.find("%struct.Hidden = type { i8 }"), std::string::npos) << ir;
+  EXPECT_NE(ir.find("%struct.Shown = type { i32, %struct.Link* }"), std::string::npos) << ir;
 }
 
 // C++: classes reached through pointers (members, arithmetic, differences), a member class
