@@ -120,7 +120,8 @@ void turn_unused_class_definitions_into_declarations(a_type_ptr list) {
     const auto &csu = t->variant.class_struct_union;
     if (!t->incomplete && !csu.definition_needed && !csu.keep_definition_in_il)
       turn_class_definition_into_declaration(t);
-    else if (language_mode == lm_cplusplus && csu.extra_info != nullptr && csu.extra_info->member_scope != nullptr)
+    else if (language_mode == lm_cplusplus && csu.extra_info != nullptr &&
+             csu.extra_info->member_scope != nullptr)
       turn_unused_class_definitions_into_declarations(csu.extra_info->member_scope->types);
   }
 }

@@ -200,7 +200,8 @@ TEST_F(KeepWalk, AMemberReachedThroughAPointerNeedsTheDefinition) {
   f = routine("f", sc_unspecified);
   // f() { used->b; }
   define(f, {[](KeepWalk *t) {
-    a_field_ptr b = f_skip_typerefs(t->used->type)->variant.pointer.type->variant.class_struct_union.field_list->next;
+    a_type_ptr pointed_to = f_skip_typerefs(t->used->type)->variant.pointer.type;
+    a_field_ptr b = pointed_to->variant.class_struct_union.field_list->next;
     return make_field_lvalue(make_variable_node(t->used), b);
   }});
   wrap_up();
@@ -212,7 +213,8 @@ TEST_F(KeepWalk, AMemberReachedThroughAPointerNeedsTheDefinition) {
 TEST_F(KeepWalk, TurningANeededClassDefinitionIntoADeclarationIsAnInternalError) {
   a_type_ptr s = two_int_struct("S");
   s->variant.class_struct_union.definition_needed = 1;
-  EXPECT_DEATH(turn_class_definition_into_declaration(s), "C0520000:Turn_class_definition_into_declaration: class def needed");
+  EXPECT_DEATH(turn_class_definition_into_declaration(s),
+               "C0520000:Turn_class_definition_into_declaration: class def needed");
 }
 
 class BefriendedLists : public ::testing::Test {
