@@ -190,6 +190,13 @@ TEST(ClassDeclarationText, StructsOnlyPointedToAreDeclarationsAndOnesUsedAsObjec
   std::string ir = read_file_text(dir.file("t.ll"));
   EXPECT_NE(ir.find("%struct.Hidden = type { i8 }"), std::string::npos) << ir;
   EXPECT_NE(ir.find("%struct.Shown = type { i32, %struct.Link* }"), std::string::npos) << ir;
+  // Without the removal of unneeded entities every definition stays.
+  run = run_front_end(
+      dir, "-m --c99 --cpu=qk500 --no_remove_unneeded_entities --gen_c_file_name t.int.c t.c");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  text = read_file_text(dir.file("t.int.c"));
+  EXPECT_TRUE(defines_tag(text, "struct Hidden")) << text;
+  EXPECT_TRUE(defines_tag(text, "struct Link")) << text;
 }
 
 // C++: classes reached through pointers (members, arithmetic, differences), a member class
@@ -231,7 +238,8 @@ const char *const class_use_cxx_program =
     "  return 0;\n"
     "}\n";
 
-TEST(ClassDeclarationText, CxxClassesOnlyPointedToAreDeclarationsAlsoAsMembersOrFriendsOfKeptClasses) {
+TEST(ClassDeclarationText,
+     CxxClassesOnlyPointedToAreDeclarationsAlsoAsMembersOrFriendsOfKeptClasses) {
   a_scratch_folder dir;
   write_file_text(dir.file("t.cpp"),
                   "struct Box { struct Link { int z; double w; }; struct Used { int y; };\n"
