@@ -107,7 +107,78 @@ a_type_ptr keep_marked_types(a_type_ptr &head) {
   return last;
 }
 
+a_boolean is_class_type(a_type_ptr t) {
+  return t != nullptr && (t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union);
+}
+
+// A kept complete class whose definition neither the needed walk nor the keep walk asked
+// for is written as a declaration; in C++ the member classes of a kept class likewise.
+void turn_unused_class_definitions_into_declarations(a_type_ptr list) {
+  for (a_type_ptr t = list; t != nullptr; t = t->next) {
+    if (!is_class_type(t) || !il_entry_is_kept(t))
+      continue;
+    const auto &csu = t->variant.class_struct_union;
+    if (!t->incomplete && !csu.definition_needed && !csu.keep_definition_in_il)
+      turn_class_definition_into_declaration(t);
+    else if (language_mode == lm_cplusplus && csu.extra_info != nullptr &&
+             csu.extra_info->member_scope != nullptr)
+      turn_unused_class_definitions_into_declarations(csu.extra_info->member_scope->types);
+  }
+}
+
 } // namespace
+
+void eliminate_references_from_befriended_entities(a_type_ptr type) {
+  a_class_type_supplement_ptr extra = type->variant.class_struct_union.extra_info;
+  if (extra == nullptr)
+    return;
+  for (a_class_friend_ptr f = extra->friends; f != nullptr; f = f->next) {
+    // A befriended routine keeps no list of the classes that befriend it.
+    if (f->class_type == nullptr)
+      continue;
+    a_class_type_supplement_ptr other = f->class_type->variant.class_struct_union.extra_info;
+    if (other == nullptr)
+      continue;
+    a_class_friend_ptr *slot = &other->befriended_by;
+    while (*slot != nullptr && (*slot)->class_type != type)
+      slot = &(*slot)->next;
+    if (*slot == nullptr)
+      internal_error("class not found among befriending_classes of friend class");
+    *slot = (*slot)->next;
+  }
+  extra->friends = nullptr;
+}
+
+void turn_class_definition_into_declaration(a_type_ptr type) {
+  auto &csu = type->variant.class_struct_union;
+  if (csu.definition_needed)
+    internal_error("turn_class_definition_into_declaration: class def needed");
+  csu.field_list = nullptr;
+  if (a_class_type_supplement_ptr extra = csu.extra_info) {
+    eliminate_references_from_befriended_entities(type);
+    extra->base_classes = nullptr;
+    extra->primary_base = nullptr;
+    extra->virtual_base_data = nullptr;
+    extra->destructor = nullptr;
+    extra->conversion_functions = nullptr;
+    extra->pure_virtuals = nullptr;
+    if (an_il_scope_ptr members = extra->member_scope) {
+      members->constants = nullptr;
+      members->types = nullptr;
+      members->variables = nullptr;
+      members->routines = nullptr;
+      if (a_scope_list_tails *tails = list_tails_of_scope(members)) {
+        tails->constants = nullptr;
+        tails->types = nullptr;
+        tails->variables = nullptr;
+        tails->routines = nullptr;
+      }
+    }
+  }
+  type->incomplete = 1;
+  type->size = 0;
+  type->alignment = 1;
+}
 
 void prune_routine_local_entity_lists() {
   auto **slot = reinterpret_cast<a_routine_local_lists **>(&il_header.routine_locals);
@@ -144,6 +215,7 @@ void remove_unneeded_entities_of_scope(an_il_scope_ptr scope) {
   tails->variables = keep_marked(scope->variables);
   a_type_ptr last_type = keep_marked_types(scope->types);
   tails->types = last_type;
+  turn_unused_class_definitions_into_declarations(scope->types);
   if (scope->kind == sck_file)
     prune_routine_local_entity_lists();
   tails->routines = keep_marked(scope->routines);

@@ -147,6 +147,9 @@ void make_eh_records() {
   entry->variant.class_struct_union.field_list = next;
   layout_struct_type(entry);
   add_to_types_list_of_scope(entry, il_header.file_scope);
+  // The lowering declares entries of it in routine bodies after their walks.
+  mark_as_needed(entry, iek_type);
+  set_type_definition_needed(entry);
   eh.stack_entry = entry;
   eh.entry_next = next, eh.entry_kind = kind, eh.entry_variant = variant;
   eh.curr_entry = runtime_variable("__curr_eh_stack_entry", entry_pointer);

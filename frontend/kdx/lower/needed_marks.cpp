@@ -198,23 +198,66 @@ void clear_class_kept_marks(a_type_ptr type) {
   }
 }
 
-// Operators whose operands designate an object of a class type: the class's definition is
-// needed even when the object is reached through a pointer.
-void operator_class_rules(an_expr_node_ptr node) {
-  an_expr_node_ptr first = node->variant.operation.operands;
-  auto pointed_to = [](a_type_ptr t) -> a_type_ptr {
-    t = t != nullptr ? f_skip_typerefs(t) : nullptr;
-    return t != nullptr && t->kind == tk_pointer ? t->variant.pointer.type : nullptr;
-  };
-  switch (node->variant.operation.kind) {
-  case eok_indirect:
-  case eok_bit_field:
-    if (first != nullptr)
-      class_rule(pointed_to(first->type));
-    break;
+namespace {
+
+a_type_ptr pointed_to_type(a_type_ptr t) {
+  t = t != nullptr ? f_skip_typerefs(t) : nullptr;
+  return t != nullptr && t->kind == tk_pointer ? t->variant.pointer.type : nullptr;
+}
+
+// Operators that only pass a pointer on, compare it or test it: the object it designates
+// need not be complete.
+a_boolean passes_pointer_only(an_expr_operator_kind op) {
+  switch (op) {
+  case eok_not:
+  case eok_cast:
+  case eok_cast_to_bool:
+  case eok_passign:
+  case eok_peq:
+  case eok_pne:
+  case eok_pgt:
+  case eok_plt:
+  case eok_pge:
+  case eok_ple:
+  case eok_land:
+  case eok_lor:
+  case eok_question:
+  case eok_comma:
+  case eok_call:
+    return true;
   default:
-    break;
+    return false;
   }
+}
+
+// Pointer arithmetic: the result designates an object of the pointed-to type too.
+a_boolean is_pointer_arithmetic(an_expr_operator_kind op) {
+  return (op >= eok_ppost_incr && op <= eok_ppre_decr) || op == eok_padd || op == eok_psubtract ||
+         op == eok_subscript_add || op == eok_padd_assign || op == eok_psubtract_assign;
+}
+
+} // namespace
+
+// Operators that reach the object a pointer operand designates (a dereference, a member
+// through a pointer, pointer arithmetic, a copy through a pointer, a base-class conversion)
+// need the definition of its class, or of the class of an array's elements.
+void operator_class_rules(an_expr_node_ptr node) {
+  an_expr_operator_kind op = node->variant.operation.kind;
+  if (passes_pointer_only(op))
+    return;
+  for (an_expr_node_ptr o = node->variant.operation.operands; o != nullptr; o = o->next) {
+    // The member operand of a member selection names the member, not an object.
+    if (o->kind == enk_field)
+      continue;
+    a_type_ptr target = pointed_to_type(o->type);
+    class_rule(target);
+    // The operand of an increment may be the address of the pointer it changes.
+    if (is_pointer_arithmetic(op))
+      class_rule(pointed_to_type(target));
+  }
+  if (is_pointer_arithmetic(op) || op == eok_base_class_cast || op == eok_conversion_8 ||
+      op == eok_dynamic_cast)
+    class_rule(pointed_to_type(node->type));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -390,6 +390,7 @@ void walk_expr_node(an_expr_node_ptr e) {
     break;
   case enk_type_operand:
     walked(slot_of(e->variant.type_operand), iek_type);
+    class_rule(e->variant.type_operand);
     break;
   case enk_builtin_operation:
     LIST(e->variant.builtin_operation.operands, iek_expr_node, an_expr_node, next);

@@ -35,4 +35,8 @@ void clear_class_kept_marks(a_type_ptr type);
 // Orphaned file-scope entries (entries that no scope lists).
 void possibly_add_orphaned_file_scope_entry(void *entry, an_il_entry_kind kind, a_trans_unit *unit);
 
+// A kept class whose members nothing uses becomes a declaration at the end of the unit.
+void eliminate_references_from_befriended_entities(a_type_ptr type);
+void turn_class_definition_into_declaration(a_type_ptr type);
+
 #endif

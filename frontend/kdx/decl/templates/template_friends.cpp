@@ -14,6 +14,15 @@ void add_friend_class_instance(a_type_ptr cls, a_type_ptr instance, const a_sour
   entry->position = *position;
   entry->next = extra->friends;
   extra->friends = entry;
+  // The instance lists the classes that befriend it, as a friend class does.
+  if (a_class_type_supplement_ptr other = instance->variant.class_struct_union.extra_info) {
+    auto back = static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
+    back->class_type = cls;
+    back->routine = nullptr;
+    back->position = *position;
+    back->next = other->befriended_by;
+    other->befriended_by = back;
+  }
 }
 
 // The class befriends the routine.

@@ -9,8 +9,9 @@
 #include "il_test_support.h"
 #include "expr_nodes.h"
 #include "scope_stk.h"
+#include "struct_body.h"
 #include "stubs.h"
-#include "walk_entry.h"
+#include "walk_entry_internal.h"
 
 void discard_unkept_routine_bodies();
 void remove_unneeded_entities_of_scope(an_il_scope_ptr scope);
@@ -158,6 +159,106 @@ TEST_F(KeepWalk, ABodyWhoseRegionIsGoneCannotGetItsDefinitionMarked) {
   define(f, {});
   free_memory_region(static_cast<a_region_number>(f->memory_region));
   EXPECT_DEATH(set_routine_definition_needed(f), "et_routine_definition_needed: memory region gone");
+}
+
+// struct NAME { int a; int b; } at file scope.
+a_type_ptr two_int_struct(const char *name, a_type_kind kind = tk_struct) {
+  a_type_ptr s = alloc_type(kind);
+  s->source_corresp.name = name;
+  a_field_ptr a = alloc_field(), b = alloc_field();
+  a->source_corresp.name = "a", a->type = t_int(), a->owner_type = s, a->next = b;
+  b->source_corresp.name = "b", b->type = t_int(), b->owner_type = s;
+  s->variant.class_struct_union.field_list = a;
+  layout_struct_type(s);
+  add_to_types_list_of_scope(s, il_header.file_scope);
+  return s;
+}
+
+TEST_F(KeepWalk, AStructOnlyPointedToBecomesADeclarationAndOneUsedAsAnObjectStaysDefined) {
+  a_type_ptr hidden = two_int_struct("Hidden");
+  a_type_ptr shown = two_int_struct("Shown");
+  a_variable_ptr p = variable("p", sc_unspecified); // struct Hidden *p;
+  p->type = ptr(hidden);
+  a_variable_ptr s = variable("s", sc_unspecified); // struct Shown s;
+  s->type = shown;
+  wrap_up();
+
+  ASSERT_EQ(il_header.file_scope->types, hidden); // still declared, as a tag
+  EXPECT_TRUE(hidden->incomplete);
+  EXPECT_EQ(hidden->size, 0u);
+  EXPECT_EQ(hidden->alignment, 1);
+  EXPECT_EQ(hidden->variant.class_struct_union.field_list, nullptr);
+  EXPECT_FALSE(shown->incomplete);
+  EXPECT_EQ(shown->size, 2 * t_int()->size);
+  EXPECT_NE(shown->variant.class_struct_union.field_list, nullptr);
+}
+
+TEST_F(KeepWalk, AMemberReachedThroughAPointerNeedsTheDefinition) {
+  a_type_ptr s = two_int_struct("S");
+  used = variable("used", sc_static);
+  used->type = ptr(s);
+  f = routine("f", sc_unspecified);
+  // f() { used->b; }
+  define(f, {[](KeepWalk *t) {
+    a_type_ptr pointed_to = f_skip_typerefs(t->used->type)->variant.pointer.type;
+    a_field_ptr b = pointed_to->variant.class_struct_union.field_list->next;
+    return make_field_lvalue(make_variable_node(t->used), b);
+  }});
+  wrap_up();
+  EXPECT_TRUE(s->variant.class_struct_union.definition_needed);
+  EXPECT_FALSE(s->incomplete);
+  EXPECT_NE(s->variant.class_struct_union.field_list, nullptr);
+}
+
+TEST_F(KeepWalk, TurningANeededClassDefinitionIntoADeclarationIsAnInternalError) {
+  a_type_ptr s = two_int_struct("S");
+  s->variant.class_struct_union.definition_needed = 1;
+  EXPECT_DEATH(turn_class_definition_into_declaration(s),
+               "C0520000:Turn_class_definition_into_declaration: class def needed");
+}
+
+class BefriendedLists : public ::testing::Test {
+ protected:
+  void SetUp() override { start_primary_unit(tf_qk500, lm_cplusplus); }
+  // "friend class F;" in C: C's friends list names F, F's befriending list names C.
+  static a_class_friend_ptr friend_entry(a_type_ptr cls, a_class_friend_ptr next) {
+    auto *f = static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
+    f->class_type = cls;
+    f->next = next;
+    return f;
+  }
+  static void befriend(a_type_ptr c, a_type_ptr f) {
+    a_class_type_supplement_ptr own = c->variant.class_struct_union.extra_info;
+    a_class_type_supplement_ptr other = f->variant.class_struct_union.extra_info;
+    own->friends = friend_entry(f, own->friends);
+    other->befriended_by = friend_entry(c, other->befriended_by);
+  }
+};
+
+TEST_F(BefriendedLists, AClassTurnedIntoADeclarationLeavesTheListsOfItsFriendClasses) {
+  a_type_ptr gone = two_int_struct("Gone", tk_class);
+  a_type_ptr other = two_int_struct("Other", tk_class);
+  a_type_ptr pal = two_int_struct("Pal", tk_class);
+  befriend(other, pal);
+  befriend(gone, pal);
+  a_class_type_supplement_ptr pal_extra = pal->variant.class_struct_union.extra_info;
+  ASSERT_NE(pal_extra->befriended_by, nullptr);
+  ASSERT_EQ(pal_extra->befriended_by->class_type, gone);
+  turn_class_definition_into_declaration(gone);
+  ASSERT_NE(pal_extra->befriended_by, nullptr);
+  EXPECT_EQ(pal_extra->befriended_by->class_type, other);
+  EXPECT_EQ(pal_extra->befriended_by->next, nullptr);
+  EXPECT_EQ(gone->variant.class_struct_union.extra_info->friends, nullptr);
+  EXPECT_TRUE(gone->incomplete);
+}
+
+TEST_F(BefriendedLists, AFriendClassThatDoesNotListTheClassIsAnInternalError) {
+  a_type_ptr gone = two_int_struct("Gone", tk_class);
+  a_type_ptr pal = two_int_struct("Pal", tk_class);
+  befriend(gone, pal);
+  pal->variant.class_struct_union.extra_info->befriended_by = nullptr;
+  EXPECT_DEATH(eliminate_references_from_befriended_entities(gone),
+               "C0520000:Class not found among befriending_classes of friend class");
 }
 
 } // namespace
