@@ -76,9 +76,10 @@ class Table:
     the previous row is printed for every program, with its exponent (1.0 is linear). With
     memory_ratio each peer also gets the ratio of peak memory (ours / the peer's)."""
 
-    def __init__(self, title, program, peers, memory_ratio=False):
+    def __init__(self, title, program, peers, memory_ratio=False, ratio_label='ratio'):
         self.title, self.program, self.peers = title, program, peers
         self.memory_ratio = memory_ratio
+        self.ratio_label = ratio_label
         self.rows = []
 
     def add(self, size, results):
@@ -88,7 +89,8 @@ class Table:
         print('\n## ' + self.title)
         head = ['input', self.program + ' cpu s', 'MB']
         for p in self.peers:
-            head += [p + ' cpu s', 'MB', 'ratio'] + (['MB ratio'] if self.memory_ratio else [])
+            head += [p + ' cpu s', 'MB', self.ratio_label] + \
+                (['MB ' + self.ratio_label] if self.memory_ratio else [])
         head += ['growth ' + name for name in [self.program] + self.peers]
         print(' | '.join(head))
         previous = {}

@@ -241,20 +241,31 @@ def nested_blocks(depth):
 
 
 def debug_information(work):
-    """Conversion with debug information (--debug, the driver's -g) beside the same
-    conversion without it: the ratio is the cost of the debug information."""
+    """Conversion with debug information (--debug, the driver's -g) beside clang-14 -g and
+    gcc -g on the same file (both at -O0; gcc writes an object), and beside the same
+    conversion without it: that last column is the cost of the debug information."""
     debug = CONVERT + ['--debug', 'out.db1']
+    peers = [p for p, tool in (('clang-14 -g', 'clang-14'), ('gcc -g', 'gcc')) if have(tool)]
+    commands = {'clang-14 -g': ['clang-14', '-std=c99', '-fbracket-depth=100000', '-c',
+                                '-emit-llvm', '-O0', '-g', '-o', 'clang.bc'],
+                'gcc -g': ['gcc', '-std=c99', '-c', '-O0', '-g', '-o', 'gcc.o']}
     for title, make, sizes in (('long functions (statements)', long_function, (1000, 10000, 100000)),
                                ('nested blocks (depth)', nested_blocks, (100, 1000, 10000))):
-        table = Table('qkfront conversion with debug information: ' + title, 'qkfront -g',
-                      ['qkfront'])
+        table = Table('qkfront conversion with debug information: ' + title, 'qkfront -g', peers)
+        cost = Table('the cost of debug information: ' + title, 'qkfront -g', ['qkfront'],
+                     ratio_label='cost')
         for size in sizes:
             path = os.path.join(work, 'g%s%d.c' % (make.__name__, size))
             with open(path, 'w') as f:
                 f.write(make(size))
-            table.add(size, {'qkfront -g': measure(debug + [path], cwd=work),
-                             'qkfront': measure(CONVERT + [path], cwd=work)})
+            results = {'qkfront -g': measure(debug + [path], cwd=work),
+                       'qkfront': measure(CONVERT + [path], cwd=work)}
+            for p in peers:
+                results[p] = measure(commands[p] + [path], cwd=work)
+            table.add(size, results)
+            cost.add(size, results)
         table.print()
+        cost.print()
 
 
 def header_set(work, lines):
