@@ -310,6 +310,10 @@ std::set<std::string> names_used_by_exported_definitions();
 // the using unit can read it again.
 void *begin_export_unit_declaration();
 void end_export_unit_declaration(void *handle);
+// A default argument at namespace scope was read from `start` to `end` (the "," or ")" after
+// it): within such a declaration, its tokens are kept for the units that read it again.
+void note_default_argument_span(an_expr_node_ptr value, const a_source_position *start,
+                                const a_source_position *end);
 // A type of a unit compiled for an exported definition, in the primary unit.
 a_type_ptr type_in_primary_unit(a_type_ptr type);
 // Whether such a type has a counterpart in the primary unit (types only the other unit

@@ -8,6 +8,12 @@ static std::vector<std::pair<a_function_template_info *, a_function_instance *>>
 // The members of exported class templates' instances that the further units explicitly
 // specialize: the instance there and the member's name.
 static std::vector<std::pair<a_class_instance *, a_symbol_header *>> further_unit_specialized_members;
+// Where each default argument that a declaration of the unit's own source gives was read:
+// its first token and the token after it.
+struct a_default_argument_span {
+  a_source_position start, end;
+};
+static std::unordered_map<an_expr_node_ptr, a_default_argument_span> default_argument_spans;
 
 // The external names of the exported function templates, while their parameter types can
 // still be read (an inline one is never exported).
@@ -202,6 +208,27 @@ a_boolean declaration_named(const an_export_unit_declaration &d, const std::set<
   }
   return false;
 }
+
+// The names that the default arguments of a declaration spell: a unit reading the exported
+// definitions again reads those too.
+void collect_default_argument_names(const an_export_unit_declaration &d, std::set<std::string> &names) {
+  for (const auto &span : default_argument_spans)
+    for (a_cached_token *t = d.tokens.first; t != nullptr; t = t->next) {
+      if (t->position.seq == span.second.start.seq && t->position.column == span.second.start.column) {
+        a_token_cache value;
+        init_token_cache(&value, 0);
+        value.first = value.last = t;
+        while (value.last != d.tokens.last && value.last->next != nullptr &&
+               !(value.last->next->position.seq == span.second.end.seq &&
+                 value.last->next->position.column == span.second.end.column))
+          value.last = value.last->next;
+        collect_identifier_names(&value, names);
+        break;
+      }
+      if (t == d.tokens.last)
+        break;
+    }
+}
 } // namespace
 
 std::set<std::string> names_used_by_exported_definitions() {
@@ -223,13 +250,14 @@ std::set<std::string> names_used_by_exported_definitions() {
     more = false;
     for (size_t i = 0; i < export_unit_declarations.size(); ++i) {
       const an_export_unit_declaration &d = *export_unit_declarations[i];
-      if (taken[i] || d.replay_kind == 0)
-        continue;
-      if (!declaration_named(d, names))
+      if (taken[i] || !declaration_named(d, names))
         continue;
       taken[i] = true;
       more = true;
-      collect_identifier_names(&d.tokens, names);
+      if (d.replay_kind != 0)
+        collect_identifier_names(&d.tokens, names);
+      else
+        collect_default_argument_names(d, names);
     }
   }
   return names;
@@ -240,6 +268,27 @@ namespace {
 // The names of the static entities of the other unit that this unit reaches under their
 // externalized names, by the names the definitions spell.
 an_other_unit_aliases other_unit_static_aliases;
+
+// A default argument that a further unit's own declaration adds to a routine of this unit:
+// this unit's parameter and the value read here.
+struct an_other_unit_default {
+  a_param_type_ptr param;
+  an_expr_node_ptr value;
+};
+using an_other_unit_defaults = std::vector<an_other_unit_default>;
+// Those of each further unit, by the definitions that the unit gave.
+std::vector<std::unique_ptr<an_other_unit_defaults>> other_unit_default_sets;
+std::unordered_map<const void *, const an_other_unit_defaults *> defaults_of_definition;
+// The set in force, and what the parameters held before it.
+const an_other_unit_defaults *defaults_in_force = nullptr;
+std::vector<std::pair<a_param_type_ptr, a_param_type>> defaults_set_aside;
+
+// The tokens of one, in the further unit, with the parameter and scope that read it here.
+struct a_default_to_read {
+  a_param_type_ptr param;
+  a_routine_ptr routine;
+  a_token_cache tokens;
+};
 
 // The definition's tokens as this unit reads them: each constant again with this unit's type,
 // each name looked up afresh; *name becomes its copy.
@@ -441,6 +490,122 @@ void declare_again_in_primary_unit(a_unit_template_state &state, a_byte kind) {
   }
 }
 
+a_boolean same_position(const a_source_position &a, const a_source_position &b) {
+  return a.seq == b.seq && a.column == b.column;
+}
+
+// The tokens of a default argument that one of the declarations of a unit's own source gives
+// (first and last); false when none holds it.
+a_boolean default_argument_tokens(const std::vector<std::unique_ptr<an_export_unit_declaration>> &declarations,
+                                  an_expr_node_ptr value, a_token_cache *range) {
+  auto span = default_argument_spans.find(value);
+  if (value == nullptr || span == default_argument_spans.end())
+    return false;
+  for (const auto &d : declarations) {
+    a_cached_token *first = nullptr;
+    for (a_cached_token *t = d->tokens.first; t != nullptr; t = t->next) {
+      if (first == nullptr && same_position(t->position, span->second.start))
+        first = t;
+      if (first != nullptr && t->next != nullptr && same_position(t->next->position, span->second.end)) {
+        init_token_cache(range, 0);
+        range->first = first;
+        range->last = t;
+        return true;
+      }
+      if (t == d->tokens.last)
+        break;
+    }
+  }
+  return false;
+}
+
+a_routine_type_supplement_ptr routine_type_info(a_routine_ptr routine) {
+  a_type_ptr type = routine != nullptr && routine->type != nullptr ? f_skip_typerefs(routine->type) : nullptr;
+  return type != nullptr && type->kind == tk_routine ? type->variant.routine.extra_info : nullptr;
+}
+
+// The default arguments that the further unit's own declarations add to the routines of a
+// scope (and of its namespaces and classes) that this unit declares without them.
+void find_defaults_added(an_il_scope_ptr scope, const a_unit_template_state &state,
+                         std::vector<a_default_to_read> &found) {
+  if (scope == nullptr)
+    return;
+  for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
+    a_trans_unit_corresp *record = trans_unit_corresp_of(r, iek_routine);
+    a_routine_ptr primary = record != nullptr ? static_cast<a_routine_ptr>(corresp_primary_entry(record)) : nullptr;
+    a_routine_type_supplement_ptr mine = routine_type_info(r), here = routine_type_info(primary);
+    if (mine == nullptr || here == nullptr)
+      continue;
+    for (a_param_type_ptr p = mine->param_type_list, q = here->param_type_list; p != nullptr && q != nullptr;
+         p = p->next, q = q->next) {
+      a_default_to_read d{q, primary, {}};
+      if (p->has_default_arg && !q->has_default_arg && !q->default_arg_pending &&
+          default_argument_tokens(state.saved_export_unit_declarations, p->default_arg_expr, &d.tokens))
+        found.push_back(d);
+    }
+  }
+  for (a_namespace_ptr ns = scope->namespaces; ns != nullptr; ns = ns->next)
+    if (!ns->is_alias)
+      find_defaults_added(ns->variant.scope, state, found);
+  for (a_type_ptr t = scope->types; t != nullptr; t = t->next)
+    if ((t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) &&
+        t->variant.class_struct_union.extra_info != nullptr)
+      find_defaults_added(t->variant.class_struct_union.extra_info->member_scope, state, found);
+}
+
+// Each such default argument read here, in its routine's scope, from the other unit's tokens.
+std::unique_ptr<an_other_unit_defaults> read_defaults_added(const std::vector<a_default_to_read> &found) {
+  auto defaults = std::make_unique<an_other_unit_defaults>();
+  for (const a_default_to_read &d : found) {
+    if (total_error_count() != 0)
+      break;
+    a_cached_token *first = d.tokens.first;
+    a_token_cache cache;
+    init_token_cache(&cache, 0);
+    append_cached_token(&cache, make_cached_token(tok_assign, first->tsn, &first->position));
+    a_token_cache value;
+    a_cached_token *none = nullptr;
+    copy_tokens_into_primary_unit(&d.tokens, &value, &none);
+    for (a_cached_token *t = value.first, *next; t != nullptr; t = next) {
+      next = t->next;
+      t->next = nullptr;
+      append_cached_token(&cache, t);
+    }
+    add_end_of_source_token_to_cache(&cache);
+    const a_source_correspondence &corresp = d.routine->source_corresp;
+    int reopened = corresp.is_class_member ? reactivate_class_scopes(static_cast<a_type_ptr>(corresp.parent))
+                                           : reactivate_namespace_scopes(static_cast<a_namespace_ptr>(corresp.parent));
+    rescan_token_cache(&cache);
+    a_param_type read = *d.param;
+    read.has_default_arg = 0;
+    read.default_arg_expr = nullptr;
+    scan_default_argument(&read, d.param->type);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+    pop_reactivated_class_scopes(reopened);
+    if (read.default_arg_expr != nullptr)
+      defaults->push_back({d.param, read.default_arg_expr});
+  }
+  return defaults;
+}
+
+void put_defaults_in_force(const an_other_unit_defaults *defaults) {
+  for (const an_other_unit_default &d : *defaults) {
+    defaults_set_aside.emplace_back(d.param, *d.param);
+    d.param->has_default_arg = 1;
+    d.param->default_arg_expr = d.value;
+  }
+}
+
+void take_defaults_out_of_force() {
+  for (auto at = defaults_set_aside.rbegin(); at != defaults_set_aside.rend(); ++at) {
+    at->first->has_default_arg = at->second.has_default_arg;
+    at->first->default_arg_expr = at->second.default_arg_expr;
+  }
+  defaults_set_aside.clear();
+}
+
 // The source that defines an exported template of this external name is compiled as a
 // further unit, with the template state of this unit set aside meanwhile; what it defines
 // for export is kept, its tokens copied into this unit. False when nothing was compiled.
@@ -485,6 +650,13 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
   // which their members may call); then the statics of their types, then the source's inline
   // routines and templates.
   a_boolean at_file_scope = curr_token == tok_end_of_source && scope_entry(scope_stk_top)->kind == ssk_file;
+  // The default arguments that only the source's own declarations give are read here after
+  // the declarations, for its definitions; what they name is reached as the definitions' names.
+  std::vector<a_default_to_read> defaults_added;
+  if (at_file_scope)
+    find_defaults_added(unit->file_scope, *state, defaults_added);
+  for (const a_default_to_read &d : defaults_added)
+    collect_identifier_names(&d.tokens, used);
   if (at_file_scope)
     choose_export_unit_declarations(*state, used);
   other_unit_static_aliases = declare_other_unit_statics(unit, used, in_class_bodies);
@@ -499,9 +671,12 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
   }
   if (at_file_scope)
     declare_again_in_primary_unit(*state, 2);
+  other_unit_default_sets.push_back(read_defaults_added(defaults_added));
+  const an_other_unit_defaults *defaults = other_unit_default_sets.back().get();
   for (const an_exported_definition &d : state->saved_exported_definitions) {
     if (d.function != nullptr && d.function->has_body && !d.function->mangled_name.empty()) {
       a_function_template_info *defined = d.function;
+      defaults_of_definition[defined] = defaults;
       a_token_cache tokens;
       copy_tokens_into_primary_unit(&defined->definition, &tokens, &defined->name_token);
       defined->definition = tokens;
@@ -519,6 +694,7 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
       params_into_primary_unit(&def->params);
       params_into_primary_unit(&def->inner);
       def->from_other_unit = true;
+      defaults_of_definition[def.get()] = defaults;
       exported_members_of_units[def->exported_class].push_back(std::move(def));
     }
   for (const auto &templ : state->saved_unit_templates)
@@ -531,6 +707,7 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
       params_into_primary_unit(&def->outer);
       params_into_primary_unit(&def->inner);
       def->from_other_unit = true;
+      defaults_of_definition[def.get()] = defaults;
       exported_member_templates_of_units[def->exported_class].push_back(std::move(def));
     }
   for (const auto &templ : state->saved_unit_templates)
@@ -1224,6 +1401,33 @@ void end_export_unit_declaration(void *handle) {
     export_unit_declarations.push_back(std::move(d));
   else
     free_cached_token_list(d->tokens.first);
+}
+
+void note_default_argument_span(an_expr_node_ptr value, const a_source_position *start,
+                                const a_source_position *end) {
+  if (capturing_export_unit_declaration && value != nullptr && start->seq != 0)
+    default_argument_spans[value] = a_default_argument_span{*start, *end};
+}
+
+an_other_unit_defaults_view::an_other_unit_defaults_view(const void *definition) : outer(defaults_in_force) {
+  auto found = definition != nullptr ? defaults_of_definition.find(definition) : defaults_of_definition.end();
+  const an_other_unit_defaults *wanted = found != defaults_of_definition.end() ? found->second : nullptr;
+  if (wanted == defaults_in_force)
+    return;
+  changed = true;
+  take_defaults_out_of_force();
+  defaults_in_force = wanted;
+  if (wanted != nullptr)
+    put_defaults_in_force(wanted);
+}
+
+an_other_unit_defaults_view::~an_other_unit_defaults_view() {
+  if (!changed)
+    return;
+  take_defaults_out_of_force();
+  defaults_in_force = static_cast<const an_other_unit_defaults *>(outer);
+  if (defaults_in_force != nullptr)
+    put_defaults_in_force(defaults_in_force);
 }
 
 a_boolean member_specialized_in_export_unit(a_class_instance *inst, a_symbol_header *member) {

@@ -200,6 +200,27 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
        "int lib_bump() { Gauge<int> g; g.v = 4; return g.bump(); }\n",
        "int main() { Gauge<short> g; g.v = 1; printf(\"%d %d\\n\", (int)g.bump(), lib_bump()); return 0; }\n",
        "4 7\n"},
+      {"a default argument only the other source's definition adds to the unit's declaration",
+       "export template <class T> T use(T v);\nint scale(int, int);\n",
+       "int scale(int v, int by = 3) { return v * by; }\n"
+       "export template <class T> T use(T v) { return scale(v) + 1; }\n",
+       "int main() { printf(\"%d %d\\n\", use(2), scale(2, 5)); return 0; }\n", "7 10\n"},
+      {"default arguments the other source adds over two declarations, one naming its static",
+       "export template <class T> T use(T v);\nint scale(int, int, int);\nint lib_factor();\n",
+       "static int factor = 3;\nint lib_factor() { return factor; }\n"
+       "int scale(int v, int by, int plus = factor - 2);\nint scale(int v, int by = factor, int plus);\n"
+       "export template <class T> T use(T v) { return scale(v) + scale(v, 10); }\n",
+       "int scale(int v, int by, int plus) { return v * by + plus; }\n"
+       "int main() { printf(\"%d %d %d\\n\", use(2), scale(2, 5, 0), lib_factor()); return 0; }\n",
+       "28 10 3\n"},
+      {"default arguments the other source adds to a member function and a namespace's routine",
+       "struct K { int f(int, int) const; };\nnamespace lib { int offs(int, int); }\n"
+       "export template <class T> T use(T v);\n",
+       "int K::f(int a, int b = 2) const { return a * b; }\n"
+       "namespace lib { int offs(int v, int by = 7) { return v + by; } }\n"
+       "export template <class T> T use(T v) { K k; return k.f(v) * 100 + lib::offs(v); }\n",
+       "int main() { K k; printf(\"%d %d %d\\n\", use(4), k.f(4, 5), lib::offs(2, 1)); return 0; }\n",
+       "811 20 3\n"},
   };
   for (const a_merged_program &p : programs)
     expect_merged_program_runs_as_gpp(p);
@@ -237,6 +258,14 @@ TEST(ExportedDefinitionsMerged, AnInstanceThatCannotBeMadeStopsTheCompilation) {
        "int main() { Gauge<short> s; return Gauge<int>::level + s.get(); }\n",
        "../m.h(1):E0521084:Member \"Gauge<int>::level\" cannot be instantiated -- it has been "
        "explicitly specialized in the translation unit containing the exported definition\n"},
+      // The default argument that the other source adds serves its own definitions only.
+      {"the unit's own template calling a routine with a default only the other source gives",
+       "export template <class T> T use(T v);\nint scale(int, int);\n",
+       "int scale(int v, int by = 3) { return v * by; }\n"
+       "export template <class T> T use(T v) { return scale(v) + 1; }\n",
+       "template <class T> T own(T v) { return scale(v); }\nint main() { return use(2) + own(2); }\n",
+       "t.cpp(2):E0520165:Too few arguments in function call\n"
+       "          Instantiation of function \"own<int>(int)\" at line 3\n"},
   };
   for (const a_failed_merge_case &c : cases) {
     SCOPED_TRACE(c.what);
