@@ -606,6 +606,102 @@ void take_defaults_out_of_force() {
   defaults_set_aside.clear();
 }
 
+a_boolean has_primary_entry(void *entity, an_il_entry_kind kind) {
+  a_trans_unit_corresp *record = trans_unit_corresp_of(entity, kind);
+  return record != nullptr && corresp_primary_entry(record) != nullptr;
+}
+
+template <class an_entity>
+a_boolean declares_here(an_entity *list, const char *name, an_il_entry_kind kind) {
+  for (an_entity *e = list; e != nullptr; e = e->next)
+    if (e->source_corresp.name != nullptr &&
+        std::strcmp(e->source_corresp.source_name != nullptr ? e->source_corresp.source_name : e->source_corresp.name,
+                    name) == 0 &&
+        has_primary_entry(e, kind))
+      return true;
+  return false;
+}
+
+// Whether this unit has what a using-declaration or using-directive of the further unit names:
+// the namespaces it spells, and for a declaration an entity of that name that this unit
+// declares too. The names only the other source declares reach the definitions otherwise.
+a_boolean using_names_primary_entities(const an_export_unit_declaration &d, an_il_scope_ptr file_scope) {
+  a_cached_token *t = d.tokens.first->next;
+  a_boolean directive = t != nullptr && t->code == kw_namespace;
+  if (directive)
+    t = t->next;
+  if (t != nullptr && t->code == tok_colon_colon)
+    t = t->next;
+  std::vector<const char *> names;
+  for (; t != nullptr && t->code == tok_identifier && t->extra_kind == ctk_locator &&
+         t->extra.locator.header != nullptr;
+       t = t->next) {
+    names.push_back(t->extra.locator.header->name);
+    if (t->next == nullptr || t->next->code != tok_colon_colon)
+      break;
+    t = t->next;
+  }
+  if (names.empty() || (!directive && names.size() < 2))
+    return false;
+  an_il_scope_ptr scope = file_scope;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!directive && i + 1 == names.size())
+      return declares_here(scope->routines, names[i], iek_routine) ||
+             declares_here(scope->variables, names[i], iek_variable) ||
+             declares_here(scope->types, names[i], iek_type);
+    a_namespace_ptr found = nullptr;
+    for (a_namespace_ptr ns = scope->namespaces; ns != nullptr && found == nullptr; ns = ns->next)
+      if (!ns->is_alias && ns->source_corresp.name != nullptr && std::strcmp(ns->source_corresp.name, names[i]) == 0)
+        found = ns;
+    if (found == nullptr || found->variant.scope == nullptr || !has_primary_entry(found, iek_namespace))
+      return false;
+    scope = found->variant.scope;
+  }
+  return true;
+}
+
+// The using-declarations and using-directives at the file scope of a unit's own source that
+// come before a definition are read at the start of its body again, where they make the same
+// names visible to it and to nothing else of this unit.
+void put_usings_into_body(a_token_cache *definition, const std::vector<const an_export_unit_declaration *> &usings) {
+  a_cached_token *first = definition->first;
+  if (first == nullptr)
+    return;
+  a_cached_token *body = nullptr;
+  a_token_nesting nesting;
+  a_boolean paren_seen = false;
+  for (a_cached_token *t = first; t != nullptr; t = t->next) {
+    if (nesting.at_top() && t->code == tok_assign)
+      return;
+    if (nesting.at_top() && t->code == tok_lparen)
+      paren_seen = true;
+    if (nesting.at_top() && t->code == tok_lbrace) {
+      body = paren_seen ? t : nullptr;
+      break;
+    }
+    nesting.note(t->code);
+    if (t == definition->last)
+      break;
+  }
+  if (body == nullptr || body == definition->last)
+    return;
+  a_cached_token *after = body->next;
+  a_cached_token *at = body;
+  for (const an_export_unit_declaration *d : usings) {
+    if (d->tokens.first->position.seq >= first->position.seq)
+      continue;
+    a_token_cache copy;
+    a_cached_token *none = nullptr;
+    copy_tokens_into_primary_unit(&d->tokens, &copy, &none);
+    for (a_cached_token *t = copy.first, *next; t != nullptr; t = next) {
+      next = t == copy.last ? nullptr : t->next;
+      at->next = t;
+      at = t;
+    }
+  }
+  at->next = after;
+}
+
 // The source that defines an exported template of this external name is compiled as a
 // further unit, with the template state of this unit set aside meanwhile; what it defines
 // for export is kept, its tokens copied into this unit. False when nothing was compiled.
@@ -671,6 +767,10 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
   }
   if (at_file_scope)
     declare_again_in_primary_unit(*state, 2);
+  std::vector<const an_export_unit_declaration *> usings;
+  for (const auto &d : state->saved_export_unit_declarations)
+    if (d->is_using && d->tokens.first != nullptr && using_names_primary_entities(*d, unit->file_scope))
+      usings.push_back(d.get());
   other_unit_default_sets.push_back(read_defaults_added(defaults_added));
   const an_other_unit_defaults *defaults = other_unit_default_sets.back().get();
   for (const an_exported_definition &d : state->saved_exported_definitions) {
@@ -679,6 +779,7 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
       defaults_of_definition[defined] = defaults;
       a_token_cache tokens;
       copy_tokens_into_primary_unit(&defined->definition, &tokens, &defined->name_token);
+      put_usings_into_body(&tokens, usings);
       defined->definition = tokens;
       exported_definitions_of_units.emplace(defined->mangled_name, defined);
     }
@@ -690,6 +791,7 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
         continue;
       a_token_cache tokens;
       copy_tokens_into_primary_unit(&def->tokens, &tokens, &def->member_name);
+      put_usings_into_body(&tokens, usings);
       def->tokens = tokens;
       params_into_primary_unit(&def->params);
       params_into_primary_unit(&def->inner);
@@ -703,6 +805,7 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
         continue;
       a_token_cache tokens;
       copy_tokens_into_primary_unit(&def->tokens, &tokens, &def->member_name);
+      put_usings_into_body(&tokens, usings);
       def->tokens = tokens;
       params_into_primary_unit(&def->outer);
       params_into_primary_unit(&def->inner);
@@ -1193,6 +1296,10 @@ a_cached_token *after_template_header(a_cached_token *t) {
 // top level.
 void classify_export_unit_declaration(an_export_unit_declaration *d) {
   a_cached_token *first = d->tokens.first;
+  if (first != nullptr && first->code == kw_using) {
+    d->is_using = true;
+    return;
+  }
   a_cached_token *start = after_template_header(first);
   if (start == nullptr)
     return;
@@ -1286,9 +1393,10 @@ void *begin_export_unit_declaration() {
   if (language_mode != lm_cplusplus || !export_option || capturing_export_unit_declaration ||
       declaring_exported_template)
     return nullptr;
+  // A using-declaration or using-directive is kept at the file scope only.
   if (curr_token == tok_end_of_source || curr_token == tok_semicolon || curr_token == kw_namespace ||
-      curr_token == kw_extern || curr_token == kw_using || curr_token == kw_export ||
-      curr_token_pos.seq == 0 || !is_top_level_source_file(curr_token_pos.seq))
+      curr_token == kw_extern || (curr_token == kw_using && scope_entry(scope_stk_top)->kind != ssk_file) ||
+      curr_token == kw_export || curr_token_pos.seq == 0 || !is_top_level_source_file(curr_token_pos.seq))
     return nullptr;
   a_scope_stack_entry *scope = scope_entry(scope_stk_top);
   if ((scope->kind != ssk_file && scope->kind != ssk_namespace &&

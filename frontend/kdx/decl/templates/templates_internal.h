@@ -485,6 +485,8 @@ struct an_export_unit_declaration {
   a_boolean chosen = false;
   // A member function defined outside its class ("int A::f() {...}"): the class's name.
   std::string member_of;
+  // A using-declaration or using-directive.
+  a_boolean is_using = false;
 };
 
 extern std::vector<std::unique_ptr<an_export_unit_declaration>> export_unit_declarations;

@@ -221,6 +221,34 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
        "export template <class T> T use(T v) { K k; return k.f(v) * 100 + lib::offs(v); }\n",
        "int main() { K k; printf(\"%d %d %d\\n\", use(4), k.f(4, 5), lib::offs(2, 1)); return 0; }\n",
        "811 20 3\n"},
+      {"a default argument of a member of a class template only the other source defines", merged_use,
+       "template <class T> struct Helper { T f(T a, T b = 2) { return a * b + 1; } };\n"
+       "export template <class T> T use(T v) { Helper<T> h; return h.f(v); }\n",
+       "int main() { printf(\"%d\\n\", use(4)); return 0; }\n", "9\n"},
+      {"an enumerator, a constant and a typedef only the other source declares",
+       "export template <class T> T use(T v);\nint lib_anchor();\n",
+       "int lib_anchor() { return 0; }\nenum { lib_step = 4 };\nconst int lib_k = 30;\ntypedef long lib_wide;\n"
+       "export template <class T> T use(T v) { lib_wide w = v; return (T)(w * lib_step + lib_k + sizeof(lib_wide)); }\n",
+       "int main() { printf(\"%d %d\\n\", use(2), lib_anchor()); return 0; }\n", "42 0\n"},
+      {"a using-declaration and a using-directive of the other source that the definition relies on",
+       "namespace lib { int twice(int); int thrice(int); }\nexport template <class T> T use(T v);\n",
+       "namespace lib { int twice(int v) { return v * 2; } int thrice(int v) { return v * 3; } }\n"
+       "using lib::twice;\nusing namespace lib;\n"
+       "export template <class T> T use(T v) { return twice(v) * 100 + thrice(v); }\n",
+       "int main() { printf(\"%d %d\\n\", use(4), lib::twice(1)); return 0; }\n", "812 2\n"},
+      {"a using-directive and -declaration of names only the other source declares",
+       "export template <class T> T use(T v);\nint lib_anchor();\n",
+       "int lib_anchor() { return 0; }\n"
+       "namespace lib { int twice(int v) { return v * 2; } int thrice(int v) { return v * 3; } }\n"
+       "using lib::twice;\nusing namespace lib;\n"
+       "export template <class T> T use(T v) { return twice(v) * 100 + thrice(v); }\n",
+       "int main() { printf(\"%d %d\\n\", use(4), lib_anchor()); return 0; }\n", "812 0\n"},
+      {"a using-directive of the other source after the definition leaves its call to the global routine",
+       "namespace lib { int thrice(int); }\nint thrice(long);\nexport template <class T> T use(T v);\n",
+       "export template <class T> T use(T v) { return thrice(v) + 1; }\nusing namespace lib;\n"
+       "int lib_thrice(int v) { return thrice(v); }\n",
+       "int lib::thrice(int v) { return v * 3; }\nint thrice(long v) { return (int)v * 100; }\n"
+       "int main() { printf(\"%d\\n\", use(4)); return 0; }\n", "401\n"},
   };
   for (const a_merged_program &p : programs)
     expect_merged_program_runs_as_gpp(p);
