@@ -369,6 +369,8 @@ a_boolean is_specialized_routine(a_routine_ptr routine);
 // Whether a routine of either unit (as above) is made from, or specializes, an exported
 // function template (the using unit reports a specialization of one itself, 1084).
 a_boolean is_exported_function_instance(a_routine_ptr routine);
+// Likewise for a member function of an instance of an exported class template.
+a_boolean is_exported_class_instance_member(a_routine_ptr routine);
 // Whether instances of two units were made for arguments that are the same types (classes
 // that correspond), values and templates.
 a_boolean function_instance_args_correspond(a_routine_ptr routine, a_routine_ptr other);

@@ -1217,6 +1217,19 @@ a_boolean is_exported_function_instance(a_routine_ptr routine) {
   return info != nullptr && info->exported;
 }
 
+a_boolean is_exported_class_instance_member(a_routine_ptr routine) {
+  if (routine == nullptr || !routine->source_corresp.is_class_member || routine->source_corresp.parent == nullptr)
+    return false;
+  a_type_ptr cls = f_skip_typerefs(static_cast<a_type_ptr>(routine->source_corresp.parent));
+  a_class_instance *inst = class_instance_of(cls);
+  if (inst == nullptr && primary_template_state != nullptr) {
+    auto found = primary_template_state->saved_instance_of_type.find(cls);
+    if (found != primary_template_state->saved_instance_of_type.end())
+      inst = found->second;
+  }
+  return inst != nullptr && inst->templ != nullptr && inst->templ->exported;
+}
+
 a_boolean is_specialized_routine(a_routine_ptr routine) {
   if (routine == nullptr)
     return false;

@@ -249,6 +249,14 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
        "int lib_thrice(int v) { return thrice(v); }\n",
        "int lib::thrice(int v) { return v * 3; }\nint thrice(long v) { return (int)v * 100; }\n"
        "int main() { printf(\"%d\\n\", use(4)); return 0; }\n", "401\n"},
+      {"the unit's explicit specialization of an exported class template's member for one instance",
+       "export template <class T> struct Gauge { T v; T get() const; };\nint lib_get();\n",
+       "template <class T> T Gauge<T>::get() const { return v + 1; }\n"
+       "int lib_get() { Gauge<long> g; g.v = 5; return (int)g.get(); }\n",
+       "template <> int Gauge<int>::get() const { return v * 99; }\n"
+       "int main() { Gauge<int> g; g.v = 1; Gauge<short> s; s.v = 2;\n"
+       "  printf(\"%d %d %d\\n\", g.get(), (int)s.get(), lib_get()); return 0; }\n",
+       "99 3 6\n"},
   };
   for (const a_merged_program &p : programs)
     expect_merged_program_runs_as_gpp(p);
@@ -285,6 +293,13 @@ TEST(ExportedDefinitionsMerged, AnInstanceThatCannotBeMadeStopsTheCompilation) {
        "template <> int Gauge<int>::level = 20;\n",
        "int main() { Gauge<short> s; return Gauge<int>::level + s.get(); }\n",
        "../m.h(1):E0521084:Member \"Gauge<int>::level\" cannot be instantiated -- it has been "
+       "explicitly specialized in the translation unit containing the exported definition\n"},
+      {"a member function of a class template's instance the other source explicitly specializes",
+       "export template <class T> struct Gauge { T v; T get() const; };\n",
+       "template <class T> T Gauge<T>::get() const { return v; }\n"
+       "template <> int Gauge<int>::get() const { return 7; }\n",
+       "int main() { Gauge<int> g; g.v = 1; Gauge<short> s; s.v = 2; return g.get() + s.get(); }\n",
+       "../m.h(1):E0521084:Function \"Gauge<int>::get\" cannot be instantiated -- it has been "
        "explicitly specialized in the translation unit containing the exported definition\n"},
       // The default argument that the other source adds serves its own definitions only.
       {"the unit's own template calling a routine with a default only the other source gives",
