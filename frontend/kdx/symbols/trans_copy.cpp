@@ -30,6 +30,7 @@
 #include "symbol_tbl.h"
 #include "templates.h"
 #include "trans_unit.h"
+#include "types.h"
 #include "walk_entry.h"
 
 namespace {
@@ -275,6 +276,15 @@ private:
     std::string final_name =
         external ? encoded
                  : finish_mangled_name(externalized_mangled_name(encoded.c_str(), is_variable, unit_id));
+    // A routine that overloads routines this unit declares at the file scope joins them under
+    // its own name: the definitions' calls choose among them all. (A static of the signature
+    // of one of them stays apart under its alias.)
+    if (!is_variable && namespaces.empty() && !unnamed &&
+        overloads_file_scope_routine(name, static_cast<a_routine_ptr>(entity)->type)) {
+      declare_routine(static_cast<a_routine_ptr>(entity), name, final_name);
+      entities_declared_in_primary.insert(entity);
+      return;
+    }
     if (is_variable)
       declare_variable(static_cast<a_variable_ptr>(entity), alias, final_name);
     else
@@ -289,6 +299,29 @@ private:
       aliases.qualified.emplace(spelling, to);
     if (from_global_scope)
       aliases.global.emplace(global, to);
+  }
+
+  // Whether this unit declares routines of the name at the file scope that the other unit
+  // declares too (a header both include), none of them with the parameters of a routine of
+  // this type. Where the unit has routines of its own of the name, the other unit's are
+  // reached apart.
+  static a_boolean overloads_file_scope_routine(const char *name, a_type_ptr type) {
+    a_symbol_header *header = find_symbol_header(name, std::strlen(name), nullptr);
+    a_boolean overloads = false;
+    for (a_symbol *s = header != nullptr ? header->symbols : nullptr; s != nullptr; s = s->next) {
+      a_boolean in_routine = false;
+      if ((s->kind != sk_routine && s->kind != sk_overloaded_function && s->kind != sk_function_template) ||
+          scope_index_of_symbol(s, &in_routine) != file_scope_depth() || in_routine)
+        continue;
+      overloads = true;
+      a_symbol *first = s->kind == sk_overloaded_function ? s->kind_data.overload_first : s;
+      for (a_symbol *f = first; f != nullptr; f = s->kind == sk_overloaded_function ? f->next : nullptr)
+        if (f->kind != sk_routine || f->kind_data.routine == nullptr ||
+            trans_unit_corresp_of(f->kind_data.routine, iek_routine) == nullptr ||
+            param_lists_are_compatible(f->kind_data.routine->type, type_in_primary_unit(type), 260))
+          return false;
+    }
+    return overloads;
   }
 
   const std::set<std::string> &names;

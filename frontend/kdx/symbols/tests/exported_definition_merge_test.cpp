@@ -257,9 +257,64 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
        "int main() { Gauge<int> g; g.v = 1; Gauge<short> s; s.v = 2;\n"
        "  printf(\"%d %d %d\\n\", g.get(), (int)s.get(), lib_get()); return 0; }\n",
        "99 3 6\n"},
+      {"a routine only the other source declares overloading the unit's, each call choosing its own",
+       "export template <class T> T use(T v);\nint pick(long);\n",
+       "int pick(int v) { return v; }\nexport template <class T> T use(T v) { return pick(v) + pick(5L); }\n",
+       "int pick(long v) { return (int)v * 100; }\n"
+       "int main() { printf(\"%d %d\\n\", use(2), pick(3L)); return 0; }\n",
+       "502 300\n"},
+      {"a static routine of the other source overloading the unit's",
+       "export template <class T> T use(T v);\nint pick(long);\nint lib_anchor();\n",
+       "int lib_anchor() { return 0; }\nstatic int pick(int v) { return v; }\n"
+       "export template <class T> T use(T v) { return pick(v) + pick(5L); }\n",
+       "int pick(long v) { return (int)v * 100; }\n"
+       "int main() { printf(\"%d %d %d\\n\", use(2), pick(3L), lib_anchor()); return 0; }\n",
+       "502 300 0\n"},
   };
   for (const a_merged_program &p : programs)
     expect_merged_program_runs_as_gpp(p);
+}
+
+// Programs that one source cannot hold (each unit has a static of one name): ours must
+// print what each unit's own statics give.
+TEST(ExportedDefinitionsMerged, StaticsOfOneNameInBothUnitsStayApart) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  const a_merged_program programs[] = {
+      {"a static routine and a static variable of one name in both sources",
+       "export template <class T> T use(T v);\nint lib_values();\n",
+       "static int helper() { return 5; }\nstatic int level = 20;\n"
+       "int lib_values() { return helper() * 1000 + level; }\n"
+       "export template <class T> T use(T v) { level += v; return v + helper() * 100 + level; }\n",
+       "static int helper() { return 7; }\nstatic int level = 3;\n"
+       "int main() { int a = use(1); int b = lib_values();\n"
+       "  printf(\"%d %d %d %d\\n\", a, b, helper(), level); return 0; }\n",
+       "522 5021 7 3\n"},
+      {"statics of one name in an unnamed namespace of both sources",
+       "export template <class T> T use(T v);\nint lib_count();\n",
+       "namespace { int count = 40; }\nint lib_count() { return count; }\n"
+       "export template <class T> T use(T v) { return count += v; }\n",
+       "namespace { int count = 1; }\n"
+       "int main() { int a = use(2); printf(\"%d %d %d\\n\", a, lib_count(), count); return 0; }\n",
+       "42 42 1\n"},
+  };
+  for (const a_merged_program &p : programs) {
+    SCOPED_TRACE(p.what);
+    a_scratch_folder dir;
+    compile_merged_program_source(dir, std::string("extern \"C\" int printf(const char *, ...);\n") + p.header,
+                                  p.definitions);
+    if (::testing::Test::HasFatalFailure())
+      return;
+    write_file_text(dir.file("t.cpp"), std::string("#include \"m.h\"\n") + p.user);
+    int status = 0;
+    std::string ours = cpp_compile_and_run(
+        dir, "--unit '" + dir.file("tdir/lib.cpp") + "' '" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" +
+                 dir.file("ours") + "' --export --template_directory='" + dir.file("tdir") +
+                 "' --exported_template_file='" + dir.file("ours/lib.et") + "'",
+        &status);
+    EXPECT_EQ(ours, p.output) << read_file_text(dir.file("run.err"));
+    EXPECT_EQ(status, 0);
+  }
 }
 
 struct a_failed_merge_case {
