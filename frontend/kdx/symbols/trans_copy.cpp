@@ -7,6 +7,7 @@
 #include "trans_copy.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -118,6 +119,8 @@ void give_final_name(a_source_correspondence &corresp, const void *entity,
 
 void declare_routine(a_routine_ptr other, const std::string &alias, const std::string &name) {
   a_locator locator = locator_for(alias, other->source_corresp.decl_position);
+  if (other->special_kind == 4)
+    make_operator_locator(other->operator_kind, &locator, &other->source_corresp.decl_position);
   a_decl_parse_state state = decl_parse_state_template;
   a_decl_parse_record info;
   init_decl_parse_record(&info);
@@ -210,7 +213,8 @@ public:
 
   void declare_scope(an_il_scope_ptr scope) {
     for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
-      if (r->special_kind != 0)
+      // An operator function is declared when it has external linkage (below).
+      if (r->special_kind != 0 && (r->special_kind != 4 || has_internal_linkage_in_unit(&r->source_corresp, r->storage_class)))
         continue;
       // A static inline routine is read again in the primary unit.
       if (has_internal_linkage_in_unit(&r->source_corresp, r->storage_class) && !r->is_inline)
@@ -257,6 +261,15 @@ private:
         qualified.push_back(spelling);
     std::string global = full_spelling(namespaces, name);
     a_boolean from_global_scope = names.count("::" + global) != 0;
+    // An operator function is named by the operators of an expression: one of external
+    // linkage at the file scope is declared here under its own name, for the calls the
+    // definitions' operators make.
+    if (!is_variable && external && namespaces.empty() && !unnamed && is_operator_name(name)) {
+      declare_routine(static_cast<a_routine_ptr>(entity), name,
+                      finish_mangled_name(mangled_routine_name(static_cast<a_routine_ptr>(entity))));
+      entities_declared_in_primary.insert(entity);
+      return;
+    }
     if (!plain && qualified.empty() && !from_global_scope)
       return;
     // The alias tells the namespaces apart, so that statics of one name in two namespaces
@@ -299,6 +312,11 @@ private:
       aliases.qualified.emplace(spelling, to);
     if (from_global_scope)
       aliases.global.emplace(global, to);
+  }
+
+  static a_boolean is_operator_name(const char *name) {
+    return std::strncmp(name, "operator", 8) == 0 && name[8] != '\0' &&
+           !(std::isalnum(static_cast<unsigned char>(name[8])) || name[8] == '_');
   }
 
   // Whether this unit declares routines of the name at the file scope that the other unit

@@ -270,6 +270,11 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
        "int pick(long v) { return (int)v * 100; }\n"
        "int main() { printf(\"%d %d %d\\n\", use(2), pick(3L), lib_anchor()); return 0; }\n",
        "502 300 0\n"},
+      {"an operator function only the other source declares, called by the definition's operator",
+       "struct P { int a; };\nexport template <class T> T use(T v);\nint lib_anchor();\n",
+       "int lib_anchor() { return 0; }\nP operator+(P x, P y) { P r; r.a = x.a * 10 + y.a; return r; }\n"
+       "export template <class T> T use(T v) { return v + v; }\n",
+       "int main() { P p; p.a = 3; printf(\"%d %d\\n\", use(p).a, lib_anchor()); return 0; }\n", "33 0\n"},
   };
   for (const a_merged_program &p : programs)
     expect_merged_program_runs_as_gpp(p);
