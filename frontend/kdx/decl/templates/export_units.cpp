@@ -401,11 +401,13 @@ void choose_export_unit_declarations(a_unit_template_state &state, std::set<std:
         continue;
       if (!d->member_of.empty()) {
         // The member functions defined outside a class of an unnamed namespace read again
-        // (this unit's class is its own: its members are not the other unit's).
+        // (this unit's class is its own: its members are not the other unit's), and the
+        // members of a class template read again (its instances' members are made here).
         for (const auto &c : state.saved_export_unit_declarations)
           if (c->chosen && c->replay_kind == 1 && c->declared.count(d->member_of) != 0 &&
-              std::any_of(c->namespaces.begin(), c->namespaces.end(),
-                          [](a_namespace_ptr ns) { return ns->is_unnamed; }) &&
+              (std::any_of(c->namespaces.begin(), c->namespaces.end(),
+                           [](a_namespace_ptr ns) { return ns->is_unnamed; }) ||
+               !c->templates.empty()) &&
               !d->chosen) {
             d->chosen = true;
             d->replay_kind = 2;
@@ -441,11 +443,35 @@ void choose_export_unit_declarations(a_unit_template_state &state, std::set<std:
   }
 }
 
+// The tokens of a definition before its body ("{", or ":" after the parameters); false when
+// there are none.
+a_boolean declaration_head(const a_token_cache &tokens, a_token_cache *head) {
+  a_token_nesting nesting;
+  a_boolean paren_seen = false;
+  *head = tokens;
+  head->last = nullptr;
+  for (a_cached_token *t = tokens.first; t != nullptr; t = t->next) {
+    if (nesting.at_top() && (t->code == tok_lbrace || t->code == tok_assign || t->code == tok_semicolon ||
+                             (paren_seen && t->code == tok_colon)))
+      break;
+    if (nesting.at_top() && t->code == tok_lparen)
+      paren_seen = true;
+    nesting.note(t->code);
+    head->last = t;
+    if (t == tokens.last)
+      break;
+  }
+  return head->last != nullptr;
+}
+
 // The chosen declarations of one kind read again at this unit's file scope, in their
 // namespaces; the types they declare stand for the other unit's from then on.
 void declare_again_in_primary_unit(a_unit_template_state &state, a_byte kind) {
   for (const auto &d : state.saved_export_unit_declarations) {
     if (!d->chosen || d->replay_kind != kind || total_error_count() != 0)
+      continue;
+    a_token_cache head = d->tokens;
+    if (d->declaration_only && !declaration_head(d->tokens, &head))
       continue;
     std::vector<a_type_ptr> declared;
     types_declared_again = &declared;
@@ -464,7 +490,10 @@ void declare_again_in_primary_unit(a_unit_template_state &state, a_byte kind) {
     }
     a_token_cache body;
     a_cached_token *none = nullptr;
-    copy_tokens_into_primary_unit(&d->tokens, &body, &none);
+    copy_tokens_into_primary_unit(&head, &body, &none);
+    // An explicit specialization is declared only, then ";".
+    if (d->declaration_only)
+      append_cached_token(&body, make_cached_token(tok_semicolon, head.last->tsn, &head.last->position));
     for (a_cached_token *t = body.first, *next; t != nullptr; t = next) {
       next = t->next;
       t->next = nullptr;
@@ -756,7 +785,13 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
   if (at_file_scope)
     choose_export_unit_declarations(*state, used);
   other_unit_static_aliases = declare_other_unit_statics(unit, used, in_class_bodies);
+  other_unit_default_sets.push_back(read_defaults_added(defaults_added));
+  const an_other_unit_defaults *defaults = other_unit_default_sets.back().get();
+  // The source's classes, inline routines and templates read here are its definitions too.
+  size_t class_templates = unit_templates.size(), function_templates = unit_function_templates.size();
   if (at_file_scope) {
+    defaults_of_definition[state.get()] = defaults;
+    an_other_unit_defaults_view in_force(state.get());
     declare_again_in_primary_unit(*state, 1);
     for (const auto &again : export_unit_types_declared_again)
       name_static_members_as_other_unit(unit, again.second, again.first);
@@ -764,15 +799,21 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
     other_unit_static_aliases.plain.insert(more.plain.begin(), more.plain.end());
     other_unit_static_aliases.qualified.insert(more.qualified.begin(), more.qualified.end());
     other_unit_static_aliases.global.insert(more.global.begin(), more.global.end());
-  }
-  if (at_file_scope)
     declare_again_in_primary_unit(*state, 2);
+  }
+  for (size_t k = class_templates; k < unit_templates.size(); ++k) {
+    defaults_of_definition[unit_templates[k].get()] = defaults;
+    for (const auto &def : unit_templates[k]->member_definitions)
+      defaults_of_definition[def.get()] = defaults;
+    for (const auto &def : unit_templates[k]->member_template_definitions)
+      defaults_of_definition[def.get()] = defaults;
+  }
+  for (size_t k = function_templates; k < unit_function_templates.size(); ++k)
+    defaults_of_definition[unit_function_templates[k].get()] = defaults;
   std::vector<const an_export_unit_declaration *> usings;
   for (const auto &d : state->saved_export_unit_declarations)
     if (d->is_using && d->tokens.first != nullptr && using_names_primary_entities(*d, unit->file_scope))
       usings.push_back(d.get());
-  other_unit_default_sets.push_back(read_defaults_added(defaults_added));
-  const an_other_unit_defaults *defaults = other_unit_default_sets.back().get();
   for (const an_exported_definition &d : state->saved_exported_definitions) {
     if (d.function != nullptr && d.function->has_body && !d.function->mangled_name.empty()) {
       a_function_template_info *defined = d.function;
@@ -1319,7 +1360,7 @@ void classify_export_unit_declaration(an_export_unit_declaration *d) {
   a_boolean is_template = start != first;
   a_boolean specialization = is_template && first->next->next != nullptr && first->next->next->code == tok_gt;
   a_boolean has_static = false, has_inline = false, paren_seen = false, qualified = false;
-  std::string member_class_name;
+  std::string member_class_name, template_class_name;
   a_boolean head = true;
   a_boolean enum_body = false, declarator_after_body = false, body_closed = false, body_seen = false;
   a_token_nesting nesting;
@@ -1336,8 +1377,15 @@ void classify_export_unit_declaration(an_export_unit_declaration *d) {
     if (top && head && t->code == tok_colon_colon) {
       if (!qualified && before == tok_identifier && !is_template)
         d->member_of = t == start ? "" : member_class_name;
+      else if (!qualified && before == tok_gt && is_template) {
+        // An explicit specialization is the other unit's definition: only declared here.
+        d->member_of = template_class_name;
+        d->declaration_only = specialization;
+      }
       qualified = true;
     }
+    if (top && head && t->code == tok_lt && before == tok_identifier)
+      template_class_name = member_class_name;
     if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header != nullptr)
       member_class_name = t->extra.locator.header->name;
     if (top && (t->code == tok_lbrace || t->code == tok_assign))
@@ -1382,8 +1430,9 @@ void classify_export_unit_declaration(an_export_unit_declaration *d) {
     return;
   }
   if (qualified) {
-    // Read again only for a class of an unnamed namespace that is read again.
-    if (!paren_seen || !body_seen)
+    // Read again only for a class of an unnamed namespace that is read again, or a class
+    // template.
+    if (!is_template && (!paren_seen || !body_seen))
       d->member_of.clear();
     return;
   }

@@ -487,6 +487,8 @@ struct an_export_unit_declaration {
   std::string member_of;
   // A using-declaration or using-directive.
   a_boolean is_using = false;
+  // Read again as a declaration only (an explicit specialization of a member).
+  a_boolean declaration_only = false;
 };
 
 extern std::vector<std::unique_ptr<an_export_unit_declaration>> export_unit_declarations;

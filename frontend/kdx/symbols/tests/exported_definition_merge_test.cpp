@@ -270,6 +270,26 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
        "int pick(long v) { return (int)v * 100; }\n"
        "int main() { printf(\"%d %d %d\\n\", use(2), pick(3L), lib_anchor()); return 0; }\n",
        "502 300 0\n"},
+      {"a default argument the other source adds, used by its inline function and function template",
+       "export template <class T> T use(T v);\nint scale(int, int);\n",
+       "int scale(int v, int by = 3) { return v * by; }\ninline int tripled(int v) { return scale(v); }\n"
+       "template <class U> U again(U v) { return scale(v) * 10; }\n"
+       "export template <class T> T use(T v) { return tripled(v) + again(v); }\n",
+       "int main() { printf(\"%d\\n\", use(2)); return 0; }\n", "66\n"},
+      {"a class template only the other source declares, with members in and outside the class",
+       "export template <class T> T use(T v);\nint scale(int, int);\n",
+       "int scale(int v, int by = 3) { return v * by; }\n"
+       "template <class U> struct Tri { static U n; U get(U v) { return scale(v); } U out(U v); };\n"
+       "template <class U> U Tri<U>::n = 5;\ntemplate <class U> U Tri<U>::out(U v) { return scale(v) * 10 + n; }\n"
+       "export template <class T> T use(T v) { Tri<T> t; return t.get(v) + t.out(v); }\n",
+       "int main() { printf(\"%d %d\\n\", use(2), (int)use((short)1)); return 0; }\n", "71 38\n"},
+      {"the other source's explicit specialization of a member of a class template only it declares",
+       "export template <class T> T use(T v);\nint lib_out();\n",
+       "template <class U> struct Tri { U out(U v); };\ntemplate <class U> U Tri<U>::out(U v) { return v * 10; }\n"
+       "template <> int Tri<int>::out(int v) { return -v; }\nint lib_out() { Tri<int> t; return t.out(3); }\n"
+       "export template <class T> T use(T v) { Tri<T> t; return t.out(v); }\n",
+       "int main() { printf(\"%d %d %d\\n\", use(2), (int)use((short)1), lib_out()); return 0; }\n",
+       "-2 10 -3\n"},
       {"an operator function only the other source declares, called by the definition's operator",
        "struct P { int a; };\nexport template <class T> T use(T v);\nint lib_anchor();\n",
        "int lib_anchor() { return 0; }\nP operator+(P x, P y) { P r; r.a = x.a * 10 + y.a; return r; }\n"
