@@ -117,7 +117,7 @@ void give_final_name(a_source_correspondence &corresp, const void *entity,
   keep_name_as_final(entity);
 }
 
-void declare_routine(a_routine_ptr other, const std::string &alias, const std::string &name) {
+a_symbol *declare_routine(a_routine_ptr other, const std::string &alias, const std::string &name) {
   a_locator locator = locator_for(alias, other->source_corresp.decl_position);
   if (other->special_kind == 4)
     make_operator_locator(other->operator_kind, &locator, &other->source_corresp.decl_position);
@@ -136,6 +136,17 @@ void declare_routine(a_routine_ptr other, const std::string &alias, const std::s
     internal_error("declare_other_unit_statics: routine not declared");
   a_routine_ptr routine = state.symbol->kind_data.routine;
   give_final_name(routine->source_corresp, routine, name);
+  return state.symbol;
+}
+
+// The overload set of the symbol's scope that holds it, or null.
+a_symbol *overload_set_holding(a_symbol *symbol) {
+  for (a_symbol *s = symbol->header != nullptr ? symbol->header->symbols : nullptr; s != nullptr; s = s->next)
+    if (s->kind == sk_overloaded_function)
+      for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next)
+        if (f == symbol)
+          return s;
+  return nullptr;
 }
 
 void declare_variable(a_variable_ptr other, const std::string &alias, const std::string &name) {
@@ -265,8 +276,8 @@ private:
     // linkage at the file scope is declared here under its own name, for the calls the
     // definitions' operators make.
     if (!is_variable && external && namespaces.empty() && !unnamed && is_operator_name(name)) {
-      declare_routine(static_cast<a_routine_ptr>(entity), name,
-                      finish_mangled_name(mangled_routine_name(static_cast<a_routine_ptr>(entity))));
+      join_overloads(declare_routine(static_cast<a_routine_ptr>(entity), name,
+                                     finish_mangled_name(mangled_routine_name(static_cast<a_routine_ptr>(entity)))));
       entities_declared_in_primary.insert(entity);
       return;
     }
@@ -294,7 +305,7 @@ private:
     // of one of them stays apart under its alias.)
     if (!is_variable && namespaces.empty() && !unnamed &&
         overloads_file_scope_routine(name, static_cast<a_routine_ptr>(entity)->type)) {
-      declare_routine(static_cast<a_routine_ptr>(entity), name, final_name);
+      join_overloads(declare_routine(static_cast<a_routine_ptr>(entity), name, final_name));
       entities_declared_in_primary.insert(entity);
       return;
     }
@@ -312,6 +323,14 @@ private:
       aliases.qualified.emplace(spelling, to);
     if (from_global_scope)
       aliases.global.emplace(global, to);
+  }
+
+  // A routine declared beside the primary unit's of its name is kept with its overload set:
+  // it is seen only where the further unit's definitions are read.
+  void join_overloads(a_symbol *symbol) {
+    a_symbol *set = overload_set_holding(symbol);
+    if (set != nullptr)
+      aliases.overloads.emplace_back(set, symbol);
   }
 
   static a_boolean is_operator_name(const char *name) {

@@ -2,6 +2,7 @@
 // carrying its declarations and definitions into this unit, and the checks between units.
 #include "templates.h"
 #include "templates_internal.h"
+#include "overload_index.h"
 
 // The explicit specializations of the further units' function templates that are not exported.
 static std::vector<std::pair<a_function_template_info *, a_function_instance *>> further_unit_specializations;
@@ -275,13 +276,19 @@ struct an_other_unit_default {
   a_param_type_ptr param;
   an_expr_node_ptr value;
 };
-using an_other_unit_defaults = std::vector<an_other_unit_default>;
+// With the routines that the unit's declarations add to overload sets of this unit, each with
+// its set: they are in those sets only while the unit's definitions are read.
+struct an_other_unit_defaults {
+  std::vector<an_other_unit_default> params;
+  std::vector<std::pair<a_symbol *, a_symbol *>> overloads;
+};
 // Those of each further unit, by the definitions that the unit gave.
 std::vector<std::unique_ptr<an_other_unit_defaults>> other_unit_default_sets;
 std::unordered_map<const void *, const an_other_unit_defaults *> defaults_of_definition;
-// The set in force, and what the parameters held before it.
+// The set in force, what the parameters held before it and the overloads it put in their sets.
 const an_other_unit_defaults *defaults_in_force = nullptr;
 std::vector<std::pair<a_param_type_ptr, a_param_type>> defaults_set_aside;
+std::vector<std::pair<a_symbol *, a_symbol *>> overloads_in_force;
 
 // The tokens of one, in the further unit, with the parameter and scope that read it here.
 struct a_default_to_read {
@@ -614,16 +621,25 @@ std::unique_ptr<an_other_unit_defaults> read_defaults_added(const std::vector<a_
     get_token();
     pop_reactivated_class_scopes(reopened);
     if (read.default_arg_expr != nullptr)
-      defaults->push_back({d.param, read.default_arg_expr});
+      defaults->params.push_back({d.param, read.default_arg_expr});
   }
   return defaults;
 }
 
 void put_defaults_in_force(const an_other_unit_defaults *defaults) {
-  for (const an_other_unit_default &d : *defaults) {
+  for (const an_other_unit_default &d : defaults->params) {
     defaults_set_aside.emplace_back(d.param, *d.param);
     d.param->has_default_arg = 1;
     d.param->default_arg_expr = d.value;
+  }
+  for (const auto &overload : defaults->overloads) {
+    a_symbol **tail = &overload.first->kind_data.overload_first;
+    while (*tail != nullptr)
+      tail = &(*tail)->next;
+    *tail = overload.second;
+    overload.second->next = nullptr;
+    note_overload_set_changed();
+    overloads_in_force.push_back(overload);
   }
 }
 
@@ -633,6 +649,9 @@ void take_defaults_out_of_force() {
     at->first->default_arg_expr = at->second.default_arg_expr;
   }
   defaults_set_aside.clear();
+  for (auto at = overloads_in_force.rbegin(); at != overloads_in_force.rend(); ++at)
+    remove_function_from_overload_set(at->second, at->first);
+  overloads_in_force.clear();
 }
 
 a_boolean has_primary_entry(void *entity, an_il_entry_kind kind) {
@@ -786,7 +805,13 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
     choose_export_unit_declarations(*state, used);
   other_unit_static_aliases = declare_other_unit_statics(unit, used, in_class_bodies);
   other_unit_default_sets.push_back(read_defaults_added(defaults_added));
-  const an_other_unit_defaults *defaults = other_unit_default_sets.back().get();
+  an_other_unit_defaults *defaults = other_unit_default_sets.back().get();
+  // The routines that join overload sets of this unit leave them until the source's
+  // definitions are read.
+  for (const auto &overload : other_unit_static_aliases.overloads) {
+    remove_function_from_overload_set(overload.second, overload.first);
+    defaults->overloads.push_back(overload);
+  }
   // The source's classes, inline routines and templates read here are its definitions too.
   size_t class_templates = unit_templates.size(), function_templates = unit_function_templates.size();
   if (at_file_scope) {
@@ -796,6 +821,11 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
     for (const auto &again : export_unit_types_declared_again)
       name_static_members_as_other_unit(unit, again.second, again.first);
     an_other_unit_aliases more = declare_other_unit_statics(unit, used, in_class_bodies);
+    // Declared while the set is in force: they leave their sets with it.
+    for (const auto &overload : more.overloads) {
+      defaults->overloads.push_back(overload);
+      overloads_in_force.push_back(overload);
+    }
     other_unit_static_aliases.plain.insert(more.plain.begin(), more.plain.end());
     other_unit_static_aliases.qualified.insert(more.qualified.begin(), more.qualified.end());
     other_unit_static_aliases.global.insert(more.global.begin(), more.global.end());

@@ -300,9 +300,9 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
     expect_merged_program_runs_as_gpp(p);
 }
 
-// Programs that one source cannot hold (each unit has a static of one name): ours must
-// print what each unit's own statics give.
-TEST(ExportedDefinitionsMerged, StaticsOfOneNameInBothUnitsStayApart) {
+// Programs that one source cannot stand for (each unit has a static of one name, or sees
+// declarations the other does not): ours must print what each unit's own declarations give.
+TEST(ExportedDefinitionsMerged, EachUnitsOwnDeclarationsServeItsOwnCode) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
   const a_merged_program programs[] = {
@@ -322,6 +322,12 @@ TEST(ExportedDefinitionsMerged, StaticsOfOneNameInBothUnitsStayApart) {
        "namespace { int count = 1; }\n"
        "int main() { int a = use(2); printf(\"%d %d %d\\n\", a, lib_count(), count); return 0; }\n",
        "42 42 1\n"},
+      {"the unit's own template calling a routine the other source overloads for the definitions only",
+       "export template <class T> T use(T v);\nint pick(long);\n",
+       "int pick(int v) { return v; }\nexport template <class T> T use(T v) { return pick(v) + pick(5L); }\n",
+       "int pick(long v) { return (int)v * 100; }\ntemplate <class T> int mine(T v) { return pick(v); }\n"
+       "int main() { printf(\"%d %d\\n\", use(2), mine(1)); return 0; }\n",
+       "502 100\n"},
   };
   for (const a_merged_program &p : programs) {
     SCOPED_TRACE(p.what);
