@@ -259,6 +259,15 @@ std::set<std::string> names_used_by_exported_definitions() {
         collect_identifier_names(&d.tokens, names);
       else
         collect_default_argument_names(d, names);
+      // A class template's members defined outside it are read again with it.
+      if (d.replay_kind == 1 && !d.templates.empty())
+        for (size_t k = 0; k < export_unit_declarations.size(); ++k) {
+          const an_export_unit_declaration &member = *export_unit_declarations[k];
+          if (!taken[k] && !member.member_of.empty() && d.declared.count(member.member_of) != 0) {
+            taken[k] = true;
+            collect_identifier_names(&member.tokens, names);
+          }
+        }
     }
   }
   return names;

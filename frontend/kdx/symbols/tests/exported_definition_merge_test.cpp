@@ -283,6 +283,12 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
        "template <class U> U Tri<U>::n = 5;\ntemplate <class U> U Tri<U>::out(U v) { return scale(v) * 10 + n; }\n"
        "export template <class T> T use(T v) { Tri<T> t; return t.get(v) + t.out(v); }\n",
        "int main() { printf(\"%d %d\\n\", use(2), (int)use((short)1)); return 0; }\n", "71 38\n"},
+      {"a static routine of the other source called by a member of a class template only it declares",
+       "export template <class T> T use(T v);\nint lib_anchor();\n",
+       "int lib_anchor() { return 0; }\nstatic int helper(int v) { return v + 100; }\n"
+       "template <class U> struct Tri { U out(U v); };\ntemplate <class U> U Tri<U>::out(U v) { return helper(v); }\n"
+       "export template <class T> T use(T v) { Tri<T> t; return t.out(v); }\n",
+       "int main() { printf(\"%d %d\\n\", use(2), lib_anchor()); return 0; }\n", "102 0\n"},
       {"the other source's explicit specialization of a member of a class template only it declares",
        "export template <class T> T use(T v);\nint lib_out();\n",
        "template <class U> struct Tri { U out(U v); };\ntemplate <class U> U Tri<U>::out(U v) { return v * 10; }\n"
