@@ -210,25 +210,28 @@ a_boolean declaration_named(const an_export_unit_declaration &d, const std::set<
   return false;
 }
 
+// The default arguments' spans by their first tokens' positions.
+using a_span_index = std::map<std::pair<a_seq_number, unsigned short>, a_source_position>;
+
 // The names that the default arguments of a declaration spell: a unit reading the exported
 // definitions again reads those too.
-void collect_default_argument_names(const an_export_unit_declaration &d, std::set<std::string> &names) {
-  for (const auto &span : default_argument_spans)
-    for (a_cached_token *t = d.tokens.first; t != nullptr; t = t->next) {
-      if (t->position.seq == span.second.start.seq && t->position.column == span.second.start.column) {
-        a_token_cache value;
-        init_token_cache(&value, 0);
-        value.first = value.last = t;
-        while (value.last != d.tokens.last && value.last->next != nullptr &&
-               !(value.last->next->position.seq == span.second.end.seq &&
-                 value.last->next->position.column == span.second.end.column))
-          value.last = value.last->next;
-        collect_identifier_names(&value, names);
-        break;
-      }
-      if (t == d.tokens.last)
-        break;
+void collect_default_argument_names(const an_export_unit_declaration &d, const a_span_index &spans,
+                                    std::set<std::string> &names) {
+  for (a_cached_token *t = d.tokens.first; t != nullptr; t = t->next) {
+    auto span = spans.find({t->position.seq, t->position.column});
+    if (span != spans.end()) {
+      a_token_cache value;
+      init_token_cache(&value, 0);
+      value.first = value.last = t;
+      while (value.last != d.tokens.last && value.last->next != nullptr &&
+             !(value.last->next->position.seq == span->second.seq &&
+               value.last->next->position.column == span->second.column))
+        value.last = value.last->next;
+      collect_identifier_names(&value, names);
     }
+    if (t == d.tokens.last)
+      break;
+  }
 }
 } // namespace
 
@@ -247,6 +250,9 @@ std::set<std::string> names_used_by_exported_definitions() {
   // A unit that uses the definitions reads the source's classes, inline routines and templates
   // that they name again, and reaches the statics those name in turn.
   std::vector<a_boolean> taken(export_unit_declarations.size(), false);
+  a_span_index spans;
+  for (const auto &span : default_argument_spans)
+    spans.emplace(std::make_pair(span.second.start.seq, span.second.start.column), span.second.end);
   for (a_boolean more = !names.empty(); more;) {
     more = false;
     for (size_t i = 0; i < export_unit_declarations.size(); ++i) {
@@ -258,7 +264,7 @@ std::set<std::string> names_used_by_exported_definitions() {
       if (d.replay_kind != 0)
         collect_identifier_names(&d.tokens, names);
       else
-        collect_default_argument_names(d, names);
+        collect_default_argument_names(d, spans, names);
       // A class template's members defined outside it are read again with it.
       if (d.replay_kind == 1 && !d.templates.empty())
         for (size_t k = 0; k < export_unit_declarations.size(); ++k) {
