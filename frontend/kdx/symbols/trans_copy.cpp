@@ -327,7 +327,9 @@ private:
 
   // A routine declared beside the primary unit's of its name is kept with its overload set:
   // it is seen only where the further unit's definitions are read.
+  // (It is the other unit's: this unit's checks of unreferenced routines leave it alone.)
   void join_overloads(a_symbol *symbol) {
+    symbol->kind_data.routine->source_corresp.referenced = 1;
     a_symbol *set = overload_set_holding(symbol);
     if (set != nullptr)
       aliases.overloads.emplace_back(set, symbol);

@@ -419,4 +419,23 @@ TEST(ExportedDefinitionsMerged, AnInstanceThatCannotBeMadeStopsTheCompilation) {
   }
 }
 
+// The routines of the other source that the using unit declares for the definitions are
+// that source's: none draws a message in the using unit, called or not.
+TEST(ExportedDefinitionsMerged, TheOtherSourcesRoutinesDrawNoMessageInTheUsingUnit) {
+  a_scratch_folder dir;
+  compile_merged_program_source(dir, "struct P { int a; };\nint pick(long);\nexport template <class T> T use(T v);\n",
+                                "P operator-(P x, P y) { P r; r.a = x.a - y.a; return r; }\n"
+                                "int pick(int v) { return v; }\n"
+                                "export template <class T> T use(T v) { return pick(5L) ? v : v; }\n");
+  if (::testing::Test::HasFatalFailure())
+    return;
+  write_file_text(dir.file("t.cpp"), "#include \"m.h\"\nint main() { P p; p.a = 1; return use(p).a; }\n");
+  a_front_end_run run =
+      run_front_end(dir, "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk "
+                         "--filename t.fnm --obj_full_path t.obj --src_full_path t.cpp --instantiate=used "
+                         "--export --template_directory=tdir -o t.bc t.cpp");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+}
+
 } // namespace
