@@ -3403,7 +3403,9 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
 void scan_default_argument(a_param_type_ptr param, a_type_ptr param_type) {
   get_token(); // "="
   if (innermost_body == nullptr) {
+    a_source_position start = curr_token_pos;
     scan_default_argument_value(param, param_type);
+    note_default_argument_span(param->default_arg_expr, &start, &curr_token_pos);
     return;
   }
   // In a class body the value may name members declared later: its tokens wait until the

@@ -310,6 +310,10 @@ std::set<std::string> names_used_by_exported_definitions();
 // the using unit can read it again.
 void *begin_export_unit_declaration();
 void end_export_unit_declaration(void *handle);
+// A default argument at namespace scope was read from `start` to `end` (the "," or ")" after
+// it): within such a declaration, its tokens are kept for the units that read it again.
+void note_default_argument_span(an_expr_node_ptr value, const a_source_position *start,
+                                const a_source_position *end);
 // A type of a unit compiled for an exported definition, in the primary unit.
 a_type_ptr type_in_primary_unit(a_type_ptr type);
 // Whether such a type has a counterpart in the primary unit (types only the other unit
@@ -365,6 +369,8 @@ a_boolean is_specialized_routine(a_routine_ptr routine);
 // Whether a routine of either unit (as above) is made from, or specializes, an exported
 // function template (the using unit reports a specialization of one itself, 1084).
 a_boolean is_exported_function_instance(a_routine_ptr routine);
+// Likewise for a member function of an instance of an exported class template.
+a_boolean is_exported_class_instance_member(a_routine_ptr routine);
 // Whether instances of two units were made for arguments that are the same types (classes
 // that correspond), values and templates.
 a_boolean function_instance_args_correspond(a_routine_ptr routine, a_routine_ptr other);

@@ -7,6 +7,7 @@
 #include "trans_copy.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -30,6 +31,7 @@
 #include "symbol_tbl.h"
 #include "templates.h"
 #include "trans_unit.h"
+#include "types.h"
 #include "walk_entry.h"
 
 namespace {
@@ -115,8 +117,10 @@ void give_final_name(a_source_correspondence &corresp, const void *entity,
   keep_name_as_final(entity);
 }
 
-void declare_routine(a_routine_ptr other, const std::string &alias, const std::string &name) {
+a_symbol *declare_routine(a_routine_ptr other, const std::string &alias, const std::string &name) {
   a_locator locator = locator_for(alias, other->source_corresp.decl_position);
+  if (other->special_kind == 4)
+    make_operator_locator(other->operator_kind, &locator, &other->source_corresp.decl_position);
   a_decl_parse_state state = decl_parse_state_template;
   a_decl_parse_record info;
   init_decl_parse_record(&info);
@@ -132,6 +136,17 @@ void declare_routine(a_routine_ptr other, const std::string &alias, const std::s
     internal_error("declare_other_unit_statics: routine not declared");
   a_routine_ptr routine = state.symbol->kind_data.routine;
   give_final_name(routine->source_corresp, routine, name);
+  return state.symbol;
+}
+
+// The overload set of the symbol's scope that holds it, or null.
+a_symbol *overload_set_holding(a_symbol *symbol) {
+  for (a_symbol *s = symbol->header != nullptr ? symbol->header->symbols : nullptr; s != nullptr; s = s->next)
+    if (s->kind == sk_overloaded_function)
+      for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next)
+        if (f == symbol)
+          return s;
+  return nullptr;
 }
 
 void declare_variable(a_variable_ptr other, const std::string &alias, const std::string &name) {
@@ -209,7 +224,8 @@ public:
 
   void declare_scope(an_il_scope_ptr scope) {
     for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
-      if (r->special_kind != 0)
+      // An operator function is declared when it has external linkage (below).
+      if (r->special_kind != 0 && (r->special_kind != 4 || has_internal_linkage_in_unit(&r->source_corresp, r->storage_class)))
         continue;
       // A static inline routine is read again in the primary unit.
       if (has_internal_linkage_in_unit(&r->source_corresp, r->storage_class) && !r->is_inline)
@@ -256,6 +272,15 @@ private:
         qualified.push_back(spelling);
     std::string global = full_spelling(namespaces, name);
     a_boolean from_global_scope = names.count("::" + global) != 0;
+    // An operator function is named by the operators of an expression: one of external
+    // linkage at the file scope is declared here under its own name, for the calls the
+    // definitions' operators make.
+    if (!is_variable && external && namespaces.empty() && !unnamed && is_operator_name(name)) {
+      join_overloads(declare_routine(static_cast<a_routine_ptr>(entity), name,
+                                     finish_mangled_name(mangled_routine_name(static_cast<a_routine_ptr>(entity)))));
+      entities_declared_in_primary.insert(entity);
+      return;
+    }
     if (!plain && qualified.empty() && !from_global_scope)
       return;
     // The alias tells the namespaces apart, so that statics of one name in two namespaces
@@ -275,6 +300,15 @@ private:
     std::string final_name =
         external ? encoded
                  : finish_mangled_name(externalized_mangled_name(encoded.c_str(), is_variable, unit_id));
+    // A routine that overloads routines this unit declares at the file scope joins them under
+    // its own name: the definitions' calls choose among them all. (A static of the signature
+    // of one of them stays apart under its alias.)
+    if (!is_variable && namespaces.empty() && !unnamed &&
+        overloads_file_scope_routine(name, static_cast<a_routine_ptr>(entity)->type)) {
+      join_overloads(declare_routine(static_cast<a_routine_ptr>(entity), name, final_name));
+      entities_declared_in_primary.insert(entity);
+      return;
+    }
     if (is_variable)
       declare_variable(static_cast<a_variable_ptr>(entity), alias, final_name);
     else
@@ -289,6 +323,44 @@ private:
       aliases.qualified.emplace(spelling, to);
     if (from_global_scope)
       aliases.global.emplace(global, to);
+  }
+
+  // A routine declared beside the primary unit's of its name is kept with its overload set:
+  // it is seen only where the further unit's definitions are read.
+  // (It is the other unit's: this unit's checks of unreferenced routines leave it alone.)
+  void join_overloads(a_symbol *symbol) {
+    symbol->kind_data.routine->source_corresp.referenced = 1;
+    a_symbol *set = overload_set_holding(symbol);
+    if (set != nullptr)
+      aliases.overloads.emplace_back(set, symbol);
+  }
+
+  static a_boolean is_operator_name(const char *name) {
+    return std::strncmp(name, "operator", 8) == 0 && name[8] != '\0' &&
+           !(std::isalnum(static_cast<unsigned char>(name[8])) || name[8] == '_');
+  }
+
+  // Whether this unit declares routines of the name at the file scope that the other unit
+  // declares too (a header both include), none of them with the parameters of a routine of
+  // this type. Where the unit has routines of its own of the name, the other unit's are
+  // reached apart.
+  static a_boolean overloads_file_scope_routine(const char *name, a_type_ptr type) {
+    a_symbol_header *header = find_symbol_header(name, std::strlen(name), nullptr);
+    a_boolean overloads = false;
+    for (a_symbol *s = header != nullptr ? header->symbols : nullptr; s != nullptr; s = s->next) {
+      a_boolean in_routine = false;
+      if ((s->kind != sk_routine && s->kind != sk_overloaded_function && s->kind != sk_function_template) ||
+          scope_index_of_symbol(s, &in_routine) != file_scope_depth() || in_routine)
+        continue;
+      overloads = true;
+      a_symbol *first = s->kind == sk_overloaded_function ? s->kind_data.overload_first : s;
+      for (a_symbol *f = first; f != nullptr; f = s->kind == sk_overloaded_function ? f->next : nullptr)
+        if (f->kind != sk_routine || f->kind_data.routine == nullptr ||
+            trans_unit_corresp_of(f->kind_data.routine, iek_routine) == nullptr ||
+            param_lists_are_compatible(f->kind_data.routine->type, type_in_primary_unit(type), 260))
+          return false;
+    }
+    return overloads;
   }
 
   const std::set<std::string> &names;

@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "il.h"
 #include "mem.h"
@@ -35,10 +37,14 @@ struct an_other_unit_aliases {
   std::unordered_map<a_symbol_header *, a_symbol_header *> plain;
   std::unordered_map<std::string, a_symbol_header *> qualified;
   std::unordered_map<std::string, a_symbol_header *> global;
+  // The routines declared under their own names beside the primary unit's of those names:
+  // each with the overload set that holds it.
+  std::vector<std::pair<a_symbol *, a_symbol *>> overloads;
   void clear() {
     plain.clear();
     qualified.clear();
     global.clear();
+    overloads.clear();
   }
 };
 // Declares in the primary unit, at file scope, each routine and variable with internal linkage

@@ -1263,7 +1263,8 @@ void recheck(an_il_entry_kind kind, void *entry) {
     a_boolean r_instance = is_function_template_instance(r), o_instance = is_function_template_instance(o);
     a_boolean r_specialized = in_correspondence_pass && is_specialized_routine(r);
     a_boolean o_specialized = in_correspondence_pass && is_specialized_routine(o);
-    a_boolean exported = is_exported_function_instance(r) || is_exported_function_instance(o);
+    a_boolean exported = is_exported_function_instance(r) || is_exported_function_instance(o) ||
+                         is_exported_class_instance_member(r) || is_exported_class_instance_member(o);
     agree = routines_agree(r, o) && routine_flags_agree(r, o) && (r_specialized == o_specialized || exported);
     if (agree && has_body(r) && has_body(o) && !r->is_inline && !o->is_inline && (!r_instance || r_specialized) &&
         (!o_instance || o_specialized))

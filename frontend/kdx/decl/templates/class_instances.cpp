@@ -661,6 +661,7 @@ a_boolean define_member_for_instance(a_member_definition *def, a_class_template_
   // Names bound where templates are defined: the definition sees the namespaces' names
   // declared up to it, and its own parameters.
   a_definition_point_limit at_definition(dep_name ? def->params.definition_sequence : 0, bindings);
+  an_other_unit_defaults_view other_unit_defaults(def);
   rescan_reusable_token_cache(&def->tokens);
   parse_declaration(true, false, true, nullptr, nullptr);
   at_definition.restore();

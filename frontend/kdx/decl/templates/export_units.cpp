@@ -2,12 +2,19 @@
 // carrying its declarations and definitions into this unit, and the checks between units.
 #include "templates.h"
 #include "templates_internal.h"
+#include "overload_index.h"
 
 // The explicit specializations of the further units' function templates that are not exported.
 static std::vector<std::pair<a_function_template_info *, a_function_instance *>> further_unit_specializations;
 // The members of exported class templates' instances that the further units explicitly
 // specialize: the instance there and the member's name.
 static std::vector<std::pair<a_class_instance *, a_symbol_header *>> further_unit_specialized_members;
+// Where each default argument that a declaration of the unit's own source gives was read:
+// its first token and the token after it.
+struct a_default_argument_span {
+  a_source_position start, end;
+};
+static std::unordered_map<an_expr_node_ptr, a_default_argument_span> default_argument_spans;
 
 // The external names of the exported function templates, while their parameter types can
 // still be read (an inline one is never exported).
@@ -202,6 +209,30 @@ a_boolean declaration_named(const an_export_unit_declaration &d, const std::set<
   }
   return false;
 }
+
+// The default arguments' spans by their first tokens' positions.
+using a_span_index = std::map<std::pair<a_seq_number, unsigned short>, a_source_position>;
+
+// The names that the default arguments of a declaration spell: a unit reading the exported
+// definitions again reads those too.
+void collect_default_argument_names(const an_export_unit_declaration &d, const a_span_index &spans,
+                                    std::set<std::string> &names) {
+  for (a_cached_token *t = d.tokens.first; t != nullptr; t = t->next) {
+    auto span = spans.find({t->position.seq, t->position.column});
+    if (span != spans.end()) {
+      a_token_cache value;
+      init_token_cache(&value, 0);
+      value.first = value.last = t;
+      while (value.last != d.tokens.last && value.last->next != nullptr &&
+             !(value.last->next->position.seq == span->second.seq &&
+               value.last->next->position.column == span->second.column))
+        value.last = value.last->next;
+      collect_identifier_names(&value, names);
+    }
+    if (t == d.tokens.last)
+      break;
+  }
+}
 } // namespace
 
 std::set<std::string> names_used_by_exported_definitions() {
@@ -219,17 +250,30 @@ std::set<std::string> names_used_by_exported_definitions() {
   // A unit that uses the definitions reads the source's classes, inline routines and templates
   // that they name again, and reaches the statics those name in turn.
   std::vector<a_boolean> taken(export_unit_declarations.size(), false);
+  a_span_index spans;
+  for (const auto &span : default_argument_spans)
+    spans.emplace(std::make_pair(span.second.start.seq, span.second.start.column), span.second.end);
   for (a_boolean more = !names.empty(); more;) {
     more = false;
     for (size_t i = 0; i < export_unit_declarations.size(); ++i) {
       const an_export_unit_declaration &d = *export_unit_declarations[i];
-      if (taken[i] || d.replay_kind == 0)
-        continue;
-      if (!declaration_named(d, names))
+      if (taken[i] || !declaration_named(d, names))
         continue;
       taken[i] = true;
       more = true;
-      collect_identifier_names(&d.tokens, names);
+      if (d.replay_kind != 0)
+        collect_identifier_names(&d.tokens, names);
+      else
+        collect_default_argument_names(d, spans, names);
+      // A class template's members defined outside it are read again with it.
+      if (d.replay_kind == 1 && !d.templates.empty())
+        for (size_t k = 0; k < export_unit_declarations.size(); ++k) {
+          const an_export_unit_declaration &member = *export_unit_declarations[k];
+          if (!taken[k] && !member.member_of.empty() && d.declared.count(member.member_of) != 0) {
+            taken[k] = true;
+            collect_identifier_names(&member.tokens, names);
+          }
+        }
     }
   }
   return names;
@@ -240,6 +284,33 @@ namespace {
 // The names of the static entities of the other unit that this unit reaches under their
 // externalized names, by the names the definitions spell.
 an_other_unit_aliases other_unit_static_aliases;
+
+// A default argument that a further unit's own declaration adds to a routine of this unit:
+// this unit's parameter and the value read here.
+struct an_other_unit_default {
+  a_param_type_ptr param;
+  an_expr_node_ptr value;
+};
+// With the routines that the unit's declarations add to overload sets of this unit, each with
+// its set: they are in those sets only while the unit's definitions are read.
+struct an_other_unit_defaults {
+  std::vector<an_other_unit_default> params;
+  std::vector<std::pair<a_symbol *, a_symbol *>> overloads;
+};
+// Those of each further unit, by the definitions that the unit gave.
+std::vector<std::unique_ptr<an_other_unit_defaults>> other_unit_default_sets;
+std::unordered_map<const void *, const an_other_unit_defaults *> defaults_of_definition;
+// The set in force, what the parameters held before it and the overloads it put in their sets.
+const an_other_unit_defaults *defaults_in_force = nullptr;
+std::vector<std::pair<a_param_type_ptr, a_param_type>> defaults_set_aside;
+std::vector<std::pair<a_symbol *, a_symbol *>> overloads_in_force;
+
+// The tokens of one, in the further unit, with the parameter and scope that read it here.
+struct a_default_to_read {
+  a_param_type_ptr param;
+  a_routine_ptr routine;
+  a_token_cache tokens;
+};
 
 // The definition's tokens as this unit reads them: each constant again with this unit's type,
 // each name looked up afresh; *name becomes its copy.
@@ -352,11 +423,13 @@ void choose_export_unit_declarations(a_unit_template_state &state, std::set<std:
         continue;
       if (!d->member_of.empty()) {
         // The member functions defined outside a class of an unnamed namespace read again
-        // (this unit's class is its own: its members are not the other unit's).
+        // (this unit's class is its own: its members are not the other unit's), and the
+        // members of a class template read again (its instances' members are made here).
         for (const auto &c : state.saved_export_unit_declarations)
           if (c->chosen && c->replay_kind == 1 && c->declared.count(d->member_of) != 0 &&
-              std::any_of(c->namespaces.begin(), c->namespaces.end(),
-                          [](a_namespace_ptr ns) { return ns->is_unnamed; }) &&
+              (std::any_of(c->namespaces.begin(), c->namespaces.end(),
+                           [](a_namespace_ptr ns) { return ns->is_unnamed; }) ||
+               !c->templates.empty()) &&
               !d->chosen) {
             d->chosen = true;
             d->replay_kind = 2;
@@ -392,11 +465,35 @@ void choose_export_unit_declarations(a_unit_template_state &state, std::set<std:
   }
 }
 
+// The tokens of a definition before its body ("{", or ":" after the parameters); false when
+// there are none.
+a_boolean declaration_head(const a_token_cache &tokens, a_token_cache *head) {
+  a_token_nesting nesting;
+  a_boolean paren_seen = false;
+  *head = tokens;
+  head->last = nullptr;
+  for (a_cached_token *t = tokens.first; t != nullptr; t = t->next) {
+    if (nesting.at_top() && (t->code == tok_lbrace || t->code == tok_assign || t->code == tok_semicolon ||
+                             (paren_seen && t->code == tok_colon)))
+      break;
+    if (nesting.at_top() && t->code == tok_lparen)
+      paren_seen = true;
+    nesting.note(t->code);
+    head->last = t;
+    if (t == tokens.last)
+      break;
+  }
+  return head->last != nullptr;
+}
+
 // The chosen declarations of one kind read again at this unit's file scope, in their
 // namespaces; the types they declare stand for the other unit's from then on.
 void declare_again_in_primary_unit(a_unit_template_state &state, a_byte kind) {
   for (const auto &d : state.saved_export_unit_declarations) {
     if (!d->chosen || d->replay_kind != kind || total_error_count() != 0)
+      continue;
+    a_token_cache head = d->tokens;
+    if (d->declaration_only && !declaration_head(d->tokens, &head))
       continue;
     std::vector<a_type_ptr> declared;
     types_declared_again = &declared;
@@ -415,7 +512,10 @@ void declare_again_in_primary_unit(a_unit_template_state &state, a_byte kind) {
     }
     a_token_cache body;
     a_cached_token *none = nullptr;
-    copy_tokens_into_primary_unit(&d->tokens, &body, &none);
+    copy_tokens_into_primary_unit(&head, &body, &none);
+    // An explicit specialization is declared only, then ";".
+    if (d->declaration_only)
+      append_cached_token(&body, make_cached_token(tok_semicolon, head.last->tsn, &head.last->position));
     for (a_cached_token *t = body.first, *next; t != nullptr; t = next) {
       next = t->next;
       t->next = nullptr;
@@ -439,6 +539,230 @@ void declare_again_in_primary_unit(a_unit_template_state &state, a_byte kind) {
           break;
         }
   }
+}
+
+a_boolean same_position(const a_source_position &a, const a_source_position &b) {
+  return a.seq == b.seq && a.column == b.column;
+}
+
+// The tokens of a default argument that one of the declarations of a unit's own source gives
+// (first and last); false when none holds it.
+a_boolean default_argument_tokens(const std::vector<std::unique_ptr<an_export_unit_declaration>> &declarations,
+                                  an_expr_node_ptr value, a_token_cache *range) {
+  auto span = default_argument_spans.find(value);
+  if (value == nullptr || span == default_argument_spans.end())
+    return false;
+  for (const auto &d : declarations) {
+    a_cached_token *first = nullptr;
+    for (a_cached_token *t = d->tokens.first; t != nullptr; t = t->next) {
+      if (first == nullptr && same_position(t->position, span->second.start))
+        first = t;
+      if (first != nullptr && t->next != nullptr && same_position(t->next->position, span->second.end)) {
+        init_token_cache(range, 0);
+        range->first = first;
+        range->last = t;
+        return true;
+      }
+      if (t == d->tokens.last)
+        break;
+    }
+  }
+  return false;
+}
+
+a_routine_type_supplement_ptr routine_type_info(a_routine_ptr routine) {
+  a_type_ptr type = routine != nullptr && routine->type != nullptr ? f_skip_typerefs(routine->type) : nullptr;
+  return type != nullptr && type->kind == tk_routine ? type->variant.routine.extra_info : nullptr;
+}
+
+// The default arguments that the further unit's own declarations add to the routines of a
+// scope (and of its namespaces and classes) that this unit declares without them.
+void find_defaults_added(an_il_scope_ptr scope, const a_unit_template_state &state,
+                         std::vector<a_default_to_read> &found) {
+  if (scope == nullptr)
+    return;
+  for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
+    a_trans_unit_corresp *record = trans_unit_corresp_of(r, iek_routine);
+    a_routine_ptr primary = record != nullptr ? static_cast<a_routine_ptr>(corresp_primary_entry(record)) : nullptr;
+    a_routine_type_supplement_ptr mine = routine_type_info(r), here = routine_type_info(primary);
+    if (mine == nullptr || here == nullptr)
+      continue;
+    for (a_param_type_ptr p = mine->param_type_list, q = here->param_type_list; p != nullptr && q != nullptr;
+         p = p->next, q = q->next) {
+      a_default_to_read d{q, primary, {}};
+      if (p->has_default_arg && !q->has_default_arg && !q->default_arg_pending &&
+          default_argument_tokens(state.saved_export_unit_declarations, p->default_arg_expr, &d.tokens))
+        found.push_back(d);
+    }
+  }
+  for (a_namespace_ptr ns = scope->namespaces; ns != nullptr; ns = ns->next)
+    if (!ns->is_alias)
+      find_defaults_added(ns->variant.scope, state, found);
+  for (a_type_ptr t = scope->types; t != nullptr; t = t->next)
+    if ((t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) &&
+        t->variant.class_struct_union.extra_info != nullptr)
+      find_defaults_added(t->variant.class_struct_union.extra_info->member_scope, state, found);
+}
+
+// Each such default argument read here, in its routine's scope, from the other unit's tokens.
+std::unique_ptr<an_other_unit_defaults> read_defaults_added(const std::vector<a_default_to_read> &found) {
+  auto defaults = std::make_unique<an_other_unit_defaults>();
+  for (const a_default_to_read &d : found) {
+    if (total_error_count() != 0)
+      break;
+    a_cached_token *first = d.tokens.first;
+    a_token_cache cache;
+    init_token_cache(&cache, 0);
+    append_cached_token(&cache, make_cached_token(tok_assign, first->tsn, &first->position));
+    a_token_cache value;
+    a_cached_token *none = nullptr;
+    copy_tokens_into_primary_unit(&d.tokens, &value, &none);
+    for (a_cached_token *t = value.first, *next; t != nullptr; t = next) {
+      next = t->next;
+      t->next = nullptr;
+      append_cached_token(&cache, t);
+    }
+    add_end_of_source_token_to_cache(&cache);
+    const a_source_correspondence &corresp = d.routine->source_corresp;
+    int reopened = corresp.is_class_member ? reactivate_class_scopes(static_cast<a_type_ptr>(corresp.parent))
+                                           : reactivate_namespace_scopes(static_cast<a_namespace_ptr>(corresp.parent));
+    rescan_token_cache(&cache);
+    a_param_type read = *d.param;
+    read.has_default_arg = 0;
+    read.default_arg_expr = nullptr;
+    scan_default_argument(&read, d.param->type);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+    pop_reactivated_class_scopes(reopened);
+    if (read.default_arg_expr != nullptr)
+      defaults->params.push_back({d.param, read.default_arg_expr});
+  }
+  return defaults;
+}
+
+void put_defaults_in_force(const an_other_unit_defaults *defaults) {
+  for (const an_other_unit_default &d : defaults->params) {
+    defaults_set_aside.emplace_back(d.param, *d.param);
+    d.param->has_default_arg = 1;
+    d.param->default_arg_expr = d.value;
+  }
+  for (const auto &overload : defaults->overloads) {
+    a_symbol **tail = &overload.first->kind_data.overload_first;
+    while (*tail != nullptr)
+      tail = &(*tail)->next;
+    *tail = overload.second;
+    overload.second->next = nullptr;
+    note_overload_set_changed();
+    overloads_in_force.push_back(overload);
+  }
+}
+
+void take_defaults_out_of_force() {
+  for (auto at = defaults_set_aside.rbegin(); at != defaults_set_aside.rend(); ++at) {
+    at->first->has_default_arg = at->second.has_default_arg;
+    at->first->default_arg_expr = at->second.default_arg_expr;
+  }
+  defaults_set_aside.clear();
+  for (auto at = overloads_in_force.rbegin(); at != overloads_in_force.rend(); ++at)
+    remove_function_from_overload_set(at->second, at->first);
+  overloads_in_force.clear();
+}
+
+a_boolean has_primary_entry(void *entity, an_il_entry_kind kind) {
+  a_trans_unit_corresp *record = trans_unit_corresp_of(entity, kind);
+  return record != nullptr && corresp_primary_entry(record) != nullptr;
+}
+
+template <class an_entity>
+a_boolean declares_here(an_entity *list, const char *name, an_il_entry_kind kind) {
+  for (an_entity *e = list; e != nullptr; e = e->next)
+    if (e->source_corresp.name != nullptr &&
+        std::strcmp(e->source_corresp.source_name != nullptr ? e->source_corresp.source_name : e->source_corresp.name,
+                    name) == 0 &&
+        has_primary_entry(e, kind))
+      return true;
+  return false;
+}
+
+// Whether this unit has what a using-declaration or using-directive of the further unit names:
+// the namespaces it spells, and for a declaration an entity of that name that this unit
+// declares too. The names only the other source declares reach the definitions otherwise.
+a_boolean using_names_primary_entities(const an_export_unit_declaration &d, an_il_scope_ptr file_scope) {
+  a_cached_token *t = d.tokens.first->next;
+  a_boolean directive = t != nullptr && t->code == kw_namespace;
+  if (directive)
+    t = t->next;
+  if (t != nullptr && t->code == tok_colon_colon)
+    t = t->next;
+  std::vector<const char *> names;
+  for (; t != nullptr && t->code == tok_identifier && t->extra_kind == ctk_locator &&
+         t->extra.locator.header != nullptr;
+       t = t->next) {
+    names.push_back(t->extra.locator.header->name);
+    if (t->next == nullptr || t->next->code != tok_colon_colon)
+      break;
+    t = t->next;
+  }
+  if (names.empty() || (!directive && names.size() < 2))
+    return false;
+  an_il_scope_ptr scope = file_scope;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!directive && i + 1 == names.size())
+      return declares_here(scope->routines, names[i], iek_routine) ||
+             declares_here(scope->variables, names[i], iek_variable) ||
+             declares_here(scope->types, names[i], iek_type);
+    a_namespace_ptr found = nullptr;
+    for (a_namespace_ptr ns = scope->namespaces; ns != nullptr && found == nullptr; ns = ns->next)
+      if (!ns->is_alias && ns->source_corresp.name != nullptr && std::strcmp(ns->source_corresp.name, names[i]) == 0)
+        found = ns;
+    if (found == nullptr || found->variant.scope == nullptr || !has_primary_entry(found, iek_namespace))
+      return false;
+    scope = found->variant.scope;
+  }
+  return true;
+}
+
+// The using-declarations and using-directives at the file scope of a unit's own source that
+// come before a definition are read at the start of its body again, where they make the same
+// names visible to it and to nothing else of this unit.
+void put_usings_into_body(a_token_cache *definition, const std::vector<const an_export_unit_declaration *> &usings) {
+  a_cached_token *first = definition->first;
+  if (first == nullptr)
+    return;
+  a_cached_token *body = nullptr;
+  a_token_nesting nesting;
+  a_boolean paren_seen = false;
+  for (a_cached_token *t = first; t != nullptr; t = t->next) {
+    if (nesting.at_top() && t->code == tok_assign)
+      return;
+    if (nesting.at_top() && t->code == tok_lparen)
+      paren_seen = true;
+    if (nesting.at_top() && t->code == tok_lbrace) {
+      body = paren_seen ? t : nullptr;
+      break;
+    }
+    nesting.note(t->code);
+    if (t == definition->last)
+      break;
+  }
+  if (body == nullptr || body == definition->last)
+    return;
+  a_cached_token *after = body->next;
+  a_cached_token *at = body;
+  for (const an_export_unit_declaration *d : usings) {
+    if (d->tokens.first->position.seq >= first->position.seq)
+      continue;
+    a_token_cache copy;
+    a_cached_token *none = nullptr;
+    copy_tokens_into_primary_unit(&d->tokens, &copy, &none);
+    for (a_cached_token *t = copy.first, *next; t != nullptr; t = next) {
+      next = t == copy.last ? nullptr : t->next;
+      at->next = t;
+      at = t;
+    }
+  }
+  at->next = after;
 }
 
 // The source that defines an exported template of this external name is compiled as a
@@ -485,25 +809,63 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
   // which their members may call); then the statics of their types, then the source's inline
   // routines and templates.
   a_boolean at_file_scope = curr_token == tok_end_of_source && scope_entry(scope_stk_top)->kind == ssk_file;
+  // The default arguments that only the source's own declarations give are read here after
+  // the declarations, for its definitions; what they name is reached as the definitions' names.
+  std::vector<a_default_to_read> defaults_added;
+  if (at_file_scope)
+    find_defaults_added(unit->file_scope, *state, defaults_added);
+  for (const a_default_to_read &d : defaults_added)
+    collect_identifier_names(&d.tokens, used);
   if (at_file_scope)
     choose_export_unit_declarations(*state, used);
   other_unit_static_aliases = declare_other_unit_statics(unit, used, in_class_bodies);
+  other_unit_default_sets.push_back(read_defaults_added(defaults_added));
+  an_other_unit_defaults *defaults = other_unit_default_sets.back().get();
+  // The routines that join overload sets of this unit leave them until the source's
+  // definitions are read.
+  for (const auto &overload : other_unit_static_aliases.overloads) {
+    remove_function_from_overload_set(overload.second, overload.first);
+    defaults->overloads.push_back(overload);
+  }
+  // The source's classes, inline routines and templates read here are its definitions too.
+  size_t class_templates = unit_templates.size(), function_templates = unit_function_templates.size();
   if (at_file_scope) {
+    defaults_of_definition[state.get()] = defaults;
+    an_other_unit_defaults_view in_force(state.get());
     declare_again_in_primary_unit(*state, 1);
     for (const auto &again : export_unit_types_declared_again)
       name_static_members_as_other_unit(unit, again.second, again.first);
     an_other_unit_aliases more = declare_other_unit_statics(unit, used, in_class_bodies);
+    // Declared while the set is in force: they leave their sets with it.
+    for (const auto &overload : more.overloads) {
+      defaults->overloads.push_back(overload);
+      overloads_in_force.push_back(overload);
+    }
     other_unit_static_aliases.plain.insert(more.plain.begin(), more.plain.end());
     other_unit_static_aliases.qualified.insert(more.qualified.begin(), more.qualified.end());
     other_unit_static_aliases.global.insert(more.global.begin(), more.global.end());
-  }
-  if (at_file_scope)
     declare_again_in_primary_unit(*state, 2);
+  }
+  for (size_t k = class_templates; k < unit_templates.size(); ++k) {
+    defaults_of_definition[unit_templates[k].get()] = defaults;
+    for (const auto &def : unit_templates[k]->member_definitions)
+      defaults_of_definition[def.get()] = defaults;
+    for (const auto &def : unit_templates[k]->member_template_definitions)
+      defaults_of_definition[def.get()] = defaults;
+  }
+  for (size_t k = function_templates; k < unit_function_templates.size(); ++k)
+    defaults_of_definition[unit_function_templates[k].get()] = defaults;
+  std::vector<const an_export_unit_declaration *> usings;
+  for (const auto &d : state->saved_export_unit_declarations)
+    if (d->is_using && d->tokens.first != nullptr && using_names_primary_entities(*d, unit->file_scope))
+      usings.push_back(d.get());
   for (const an_exported_definition &d : state->saved_exported_definitions) {
     if (d.function != nullptr && d.function->has_body && !d.function->mangled_name.empty()) {
       a_function_template_info *defined = d.function;
+      defaults_of_definition[defined] = defaults;
       a_token_cache tokens;
       copy_tokens_into_primary_unit(&defined->definition, &tokens, &defined->name_token);
+      put_usings_into_body(&tokens, usings);
       defined->definition = tokens;
       exported_definitions_of_units.emplace(defined->mangled_name, defined);
     }
@@ -515,10 +877,12 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
         continue;
       a_token_cache tokens;
       copy_tokens_into_primary_unit(&def->tokens, &tokens, &def->member_name);
+      put_usings_into_body(&tokens, usings);
       def->tokens = tokens;
       params_into_primary_unit(&def->params);
       params_into_primary_unit(&def->inner);
       def->from_other_unit = true;
+      defaults_of_definition[def.get()] = defaults;
       exported_members_of_units[def->exported_class].push_back(std::move(def));
     }
   for (const auto &templ : state->saved_unit_templates)
@@ -527,10 +891,12 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
         continue;
       a_token_cache tokens;
       copy_tokens_into_primary_unit(&def->tokens, &tokens, &def->member_name);
+      put_usings_into_body(&tokens, usings);
       def->tokens = tokens;
       params_into_primary_unit(&def->outer);
       params_into_primary_unit(&def->inner);
       def->from_other_unit = true;
+      defaults_of_definition[def.get()] = defaults;
       exported_member_templates_of_units[def->exported_class].push_back(std::move(def));
     }
   for (const auto &templ : state->saved_unit_templates)
@@ -937,6 +1303,19 @@ a_boolean is_exported_function_instance(a_routine_ptr routine) {
   return info != nullptr && info->exported;
 }
 
+a_boolean is_exported_class_instance_member(a_routine_ptr routine) {
+  if (routine == nullptr || !routine->source_corresp.is_class_member || routine->source_corresp.parent == nullptr)
+    return false;
+  a_type_ptr cls = f_skip_typerefs(static_cast<a_type_ptr>(routine->source_corresp.parent));
+  a_class_instance *inst = class_instance_of(cls);
+  if (inst == nullptr && primary_template_state != nullptr) {
+    auto found = primary_template_state->saved_instance_of_type.find(cls);
+    if (found != primary_template_state->saved_instance_of_type.end())
+      inst = found->second;
+  }
+  return inst != nullptr && inst->templ != nullptr && inst->templ->exported;
+}
+
 a_boolean is_specialized_routine(a_routine_ptr routine) {
   if (routine == nullptr)
     return false;
@@ -1016,13 +1395,17 @@ a_cached_token *after_template_header(a_cached_token *t) {
 // top level.
 void classify_export_unit_declaration(an_export_unit_declaration *d) {
   a_cached_token *first = d->tokens.first;
+  if (first != nullptr && first->code == kw_using) {
+    d->is_using = true;
+    return;
+  }
   a_cached_token *start = after_template_header(first);
   if (start == nullptr)
     return;
   a_boolean is_template = start != first;
   a_boolean specialization = is_template && first->next->next != nullptr && first->next->next->code == tok_gt;
   a_boolean has_static = false, has_inline = false, paren_seen = false, qualified = false;
-  std::string member_class_name;
+  std::string member_class_name, template_class_name;
   a_boolean head = true;
   a_boolean enum_body = false, declarator_after_body = false, body_closed = false, body_seen = false;
   a_token_nesting nesting;
@@ -1039,8 +1422,15 @@ void classify_export_unit_declaration(an_export_unit_declaration *d) {
     if (top && head && t->code == tok_colon_colon) {
       if (!qualified && before == tok_identifier && !is_template)
         d->member_of = t == start ? "" : member_class_name;
+      else if (!qualified && before == tok_gt && is_template) {
+        // An explicit specialization is the other unit's definition: only declared here.
+        d->member_of = template_class_name;
+        d->declaration_only = specialization;
+      }
       qualified = true;
     }
+    if (top && head && t->code == tok_lt && before == tok_identifier)
+      template_class_name = member_class_name;
     if (t->code == tok_identifier && t->extra_kind == ctk_locator && t->extra.locator.header != nullptr)
       member_class_name = t->extra.locator.header->name;
     if (top && (t->code == tok_lbrace || t->code == tok_assign))
@@ -1085,8 +1475,9 @@ void classify_export_unit_declaration(an_export_unit_declaration *d) {
     return;
   }
   if (qualified) {
-    // Read again only for a class of an unnamed namespace that is read again.
-    if (!paren_seen || !body_seen)
+    // Read again only for a class of an unnamed namespace that is read again, or a class
+    // template.
+    if (!is_template && (!paren_seen || !body_seen))
       d->member_of.clear();
     return;
   }
@@ -1109,9 +1500,10 @@ void *begin_export_unit_declaration() {
   if (language_mode != lm_cplusplus || !export_option || capturing_export_unit_declaration ||
       declaring_exported_template)
     return nullptr;
+  // A using-declaration or using-directive is kept at the file scope only.
   if (curr_token == tok_end_of_source || curr_token == tok_semicolon || curr_token == kw_namespace ||
-      curr_token == kw_extern || curr_token == kw_using || curr_token == kw_export ||
-      curr_token_pos.seq == 0 || !is_top_level_source_file(curr_token_pos.seq))
+      curr_token == kw_extern || (curr_token == kw_using && scope_entry(scope_stk_top)->kind != ssk_file) ||
+      curr_token == kw_export || curr_token_pos.seq == 0 || !is_top_level_source_file(curr_token_pos.seq))
     return nullptr;
   a_scope_stack_entry *scope = scope_entry(scope_stk_top);
   if ((scope->kind != ssk_file && scope->kind != ssk_namespace &&
@@ -1224,6 +1616,33 @@ void end_export_unit_declaration(void *handle) {
     export_unit_declarations.push_back(std::move(d));
   else
     free_cached_token_list(d->tokens.first);
+}
+
+void note_default_argument_span(an_expr_node_ptr value, const a_source_position *start,
+                                const a_source_position *end) {
+  if (capturing_export_unit_declaration && value != nullptr && start->seq != 0)
+    default_argument_spans[value] = a_default_argument_span{*start, *end};
+}
+
+an_other_unit_defaults_view::an_other_unit_defaults_view(const void *definition) : outer(defaults_in_force) {
+  auto found = definition != nullptr ? defaults_of_definition.find(definition) : defaults_of_definition.end();
+  const an_other_unit_defaults *wanted = found != defaults_of_definition.end() ? found->second : nullptr;
+  if (wanted == defaults_in_force)
+    return;
+  changed = true;
+  take_defaults_out_of_force();
+  defaults_in_force = wanted;
+  if (wanted != nullptr)
+    put_defaults_in_force(wanted);
+}
+
+an_other_unit_defaults_view::~an_other_unit_defaults_view() {
+  if (!changed)
+    return;
+  take_defaults_out_of_force();
+  defaults_in_force = static_cast<const an_other_unit_defaults *>(outer);
+  if (defaults_in_force != nullptr)
+    put_defaults_in_force(defaults_in_force);
 }
 
 a_boolean member_specialized_in_export_unit(a_class_instance *inst, a_symbol_header *member) {

@@ -1225,6 +1225,9 @@ a_boolean read_function_instance_definition(a_function_template_info *info, a_fu
   else if (dep_name && defining->friend_of == nullptr)
     limit = member_template_definition_point(info, outside);
   a_definition_point_limit at_definition(limit, bindings);
+  an_other_unit_defaults_view other_unit_defaults(exported != nullptr  ? static_cast<const void *>(exported)
+                                                  : outside != nullptr ? static_cast<const void *>(outside)
+                                                                       : static_cast<const void *>(defining));
   rescan_reusable_token_cache(definition);
   a_reading_context context(inst->symbol, inst->needed_at);
   if (info->member_of != nullptr)

@@ -225,6 +225,7 @@ a_boolean parse_needed_member_bodies() {
     if (needed_at.seq == 0)
       needed_at = held.inst->needed_at;
     a_reading_context context(held.body->symbol, needed_at);
+    an_other_unit_defaults_view other_unit_defaults(held.inst->templ);
     parse_deferred_member_bodies(held.body);
     pop_template_param_bindings();
     instantiation_stack.pop_back();

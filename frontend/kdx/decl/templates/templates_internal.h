@@ -485,6 +485,10 @@ struct an_export_unit_declaration {
   a_boolean chosen = false;
   // A member function defined outside its class ("int A::f() {...}"): the class's name.
   std::string member_of;
+  // A using-declaration or using-directive.
+  a_boolean is_using = false;
+  // Read again as a declaration only (an explicit specialization of a member).
+  a_boolean declaration_only = false;
 };
 
 extern std::vector<std::unique_ptr<an_export_unit_declaration>> export_unit_declarations;
@@ -1109,6 +1113,19 @@ a_boolean member_specialized_in_export_unit(a_class_instance *inst, a_symbol_hea
 // An explicit specialization that a unit compiled for an exported definition declares for
 // an instance of one of its other function templates (its definition is that unit's).
 a_boolean specialized_in_further_unit(const a_function_template_info *info, a_function_instance *inst);
+// While a definition is read: the default arguments that the further unit it comes from adds
+// in its own declarations to routines of this unit; none for this unit's own definitions.
+class an_other_unit_defaults_view {
+public:
+  explicit an_other_unit_defaults_view(const void *definition);
+  ~an_other_unit_defaults_view();
+  an_other_unit_defaults_view(const an_other_unit_defaults_view &) = delete;
+  an_other_unit_defaults_view &operator=(const an_other_unit_defaults_view &) = delete;
+
+private:
+  const void *outer;
+  a_boolean changed = false;
+};
 
 // Defined in instance_names.cpp.
 a_boolean member_defined_outside(a_class_instance *inst, const char *name, a_routine_ptr routine);

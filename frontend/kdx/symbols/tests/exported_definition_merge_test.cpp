@@ -200,9 +200,158 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
        "int lib_bump() { Gauge<int> g; g.v = 4; return g.bump(); }\n",
        "int main() { Gauge<short> g; g.v = 1; printf(\"%d %d\\n\", (int)g.bump(), lib_bump()); return 0; }\n",
        "4 7\n"},
+      {"a default argument only the other source's definition adds to the unit's declaration",
+       "export template <class T> T use(T v);\nint scale(int, int);\n",
+       "int scale(int v, int by = 3) { return v * by; }\n"
+       "export template <class T> T use(T v) { return scale(v) + 1; }\n",
+       "int main() { printf(\"%d %d\\n\", use(2), scale(2, 5)); return 0; }\n", "7 10\n"},
+      {"default arguments the other source adds over two declarations, one naming its static",
+       "export template <class T> T use(T v);\nint scale(int, int, int);\nint lib_factor();\n",
+       "static int factor = 3;\nint lib_factor() { return factor; }\n"
+       "int scale(int v, int by, int plus = factor - 2);\nint scale(int v, int by = factor, int plus);\n"
+       "export template <class T> T use(T v) { return scale(v) + scale(v, 10); }\n",
+       "int scale(int v, int by, int plus) { return v * by + plus; }\n"
+       "int main() { printf(\"%d %d %d\\n\", use(2), scale(2, 5, 0), lib_factor()); return 0; }\n",
+       "28 10 3\n"},
+      {"default arguments the other source adds to a member function and a namespace's routine",
+       "struct K { int f(int, int) const; };\nnamespace lib { int offs(int, int); }\n"
+       "export template <class T> T use(T v);\n",
+       "int K::f(int a, int b = 2) const { return a * b; }\n"
+       "namespace lib { int offs(int v, int by = 7) { return v + by; } }\n"
+       "export template <class T> T use(T v) { K k; return k.f(v) * 100 + lib::offs(v); }\n",
+       "int main() { K k; printf(\"%d %d %d\\n\", use(4), k.f(4, 5), lib::offs(2, 1)); return 0; }\n",
+       "811 20 3\n"},
+      {"a default argument of a member of a class template only the other source defines", merged_use,
+       "template <class T> struct Helper { T f(T a, T b = 2) { return a * b + 1; } };\n"
+       "export template <class T> T use(T v) { Helper<T> h; return h.f(v); }\n",
+       "int main() { printf(\"%d\\n\", use(4)); return 0; }\n", "9\n"},
+      {"an enumerator, a constant and a typedef only the other source declares",
+       "export template <class T> T use(T v);\nint lib_anchor();\n",
+       "int lib_anchor() { return 0; }\nenum { lib_step = 4 };\nconst int lib_k = 30;\ntypedef long lib_wide;\n"
+       "export template <class T> T use(T v) { lib_wide w = v; return (T)(w * lib_step + lib_k + sizeof(lib_wide)); }\n",
+       "int main() { printf(\"%d %d\\n\", use(2), lib_anchor()); return 0; }\n", "42 0\n"},
+      {"a using-declaration and a using-directive of the other source that the definition relies on",
+       "namespace lib { int twice(int); int thrice(int); }\nexport template <class T> T use(T v);\n",
+       "namespace lib { int twice(int v) { return v * 2; } int thrice(int v) { return v * 3; } }\n"
+       "using lib::twice;\nusing namespace lib;\n"
+       "export template <class T> T use(T v) { return twice(v) * 100 + thrice(v); }\n",
+       "int main() { printf(\"%d %d\\n\", use(4), lib::twice(1)); return 0; }\n", "812 2\n"},
+      {"a using-directive and -declaration of names only the other source declares",
+       "export template <class T> T use(T v);\nint lib_anchor();\n",
+       "int lib_anchor() { return 0; }\n"
+       "namespace lib { int twice(int v) { return v * 2; } int thrice(int v) { return v * 3; } }\n"
+       "using lib::twice;\nusing namespace lib;\n"
+       "export template <class T> T use(T v) { return twice(v) * 100 + thrice(v); }\n",
+       "int main() { printf(\"%d %d\\n\", use(4), lib_anchor()); return 0; }\n", "812 0\n"},
+      {"a using-directive of the other source after the definition leaves its call to the global routine",
+       "namespace lib { int thrice(int); }\nint thrice(long);\nexport template <class T> T use(T v);\n",
+       "export template <class T> T use(T v) { return thrice(v) + 1; }\nusing namespace lib;\n"
+       "int lib_thrice(int v) { return thrice(v); }\n",
+       "int lib::thrice(int v) { return v * 3; }\nint thrice(long v) { return (int)v * 100; }\n"
+       "int main() { printf(\"%d\\n\", use(4)); return 0; }\n", "401\n"},
+      {"the unit's explicit specialization of an exported class template's member for one instance",
+       "export template <class T> struct Gauge { T v; T get() const; };\nint lib_get();\n",
+       "template <class T> T Gauge<T>::get() const { return v + 1; }\n"
+       "int lib_get() { Gauge<long> g; g.v = 5; return (int)g.get(); }\n",
+       "template <> int Gauge<int>::get() const { return v * 99; }\n"
+       "int main() { Gauge<int> g; g.v = 1; Gauge<short> s; s.v = 2;\n"
+       "  printf(\"%d %d %d\\n\", g.get(), (int)s.get(), lib_get()); return 0; }\n",
+       "99 3 6\n"},
+      {"a routine only the other source declares overloading the unit's, each call choosing its own",
+       "export template <class T> T use(T v);\nint pick(long);\n",
+       "int pick(int v) { return v; }\nexport template <class T> T use(T v) { return pick(v) + pick(5L); }\n",
+       "int pick(long v) { return (int)v * 100; }\n"
+       "int main() { printf(\"%d %d\\n\", use(2), pick(3L)); return 0; }\n",
+       "502 300\n"},
+      {"a static routine of the other source overloading the unit's",
+       "export template <class T> T use(T v);\nint pick(long);\nint lib_anchor();\n",
+       "int lib_anchor() { return 0; }\nstatic int pick(int v) { return v; }\n"
+       "export template <class T> T use(T v) { return pick(v) + pick(5L); }\n",
+       "int pick(long v) { return (int)v * 100; }\n"
+       "int main() { printf(\"%d %d %d\\n\", use(2), pick(3L), lib_anchor()); return 0; }\n",
+       "502 300 0\n"},
+      {"a default argument the other source adds, used by its inline function and function template",
+       "export template <class T> T use(T v);\nint scale(int, int);\n",
+       "int scale(int v, int by = 3) { return v * by; }\ninline int tripled(int v) { return scale(v); }\n"
+       "template <class U> U again(U v) { return scale(v) * 10; }\n"
+       "export template <class T> T use(T v) { return tripled(v) + again(v); }\n",
+       "int main() { printf(\"%d\\n\", use(2)); return 0; }\n", "66\n"},
+      {"a class template only the other source declares, with members in and outside the class",
+       "export template <class T> T use(T v);\nint scale(int, int);\n",
+       "int scale(int v, int by = 3) { return v * by; }\n"
+       "template <class U> struct Tri { static U n; U get(U v) { return scale(v); } U out(U v); };\n"
+       "template <class U> U Tri<U>::n = 5;\ntemplate <class U> U Tri<U>::out(U v) { return scale(v) * 10 + n; }\n"
+       "export template <class T> T use(T v) { Tri<T> t; return t.get(v) + t.out(v); }\n",
+       "int main() { printf(\"%d %d\\n\", use(2), (int)use((short)1)); return 0; }\n", "71 38\n"},
+      {"a static routine of the other source called by a member of a class template only it declares",
+       "export template <class T> T use(T v);\nint lib_anchor();\n",
+       "int lib_anchor() { return 0; }\nstatic int helper(int v) { return v + 100; }\n"
+       "template <class U> struct Tri { U out(U v); };\ntemplate <class U> U Tri<U>::out(U v) { return helper(v); }\n"
+       "export template <class T> T use(T v) { Tri<T> t; return t.out(v); }\n",
+       "int main() { printf(\"%d %d\\n\", use(2), lib_anchor()); return 0; }\n", "102 0\n"},
+      {"the other source's explicit specialization of a member of a class template only it declares",
+       "export template <class T> T use(T v);\nint lib_out();\n",
+       "template <class U> struct Tri { U out(U v); };\ntemplate <class U> U Tri<U>::out(U v) { return v * 10; }\n"
+       "template <> int Tri<int>::out(int v) { return -v; }\nint lib_out() { Tri<int> t; return t.out(3); }\n"
+       "export template <class T> T use(T v) { Tri<T> t; return t.out(v); }\n",
+       "int main() { printf(\"%d %d %d\\n\", use(2), (int)use((short)1), lib_out()); return 0; }\n",
+       "-2 10 -3\n"},
+      {"an operator function only the other source declares, called by the definition's operator",
+       "struct P { int a; };\nexport template <class T> T use(T v);\nint lib_anchor();\n",
+       "int lib_anchor() { return 0; }\nP operator+(P x, P y) { P r; r.a = x.a * 10 + y.a; return r; }\n"
+       "export template <class T> T use(T v) { return v + v; }\n",
+       "int main() { P p; p.a = 3; printf(\"%d %d\\n\", use(p).a, lib_anchor()); return 0; }\n", "33 0\n"},
   };
   for (const a_merged_program &p : programs)
     expect_merged_program_runs_as_gpp(p);
+}
+
+// Programs that one source cannot stand for (each unit has a static of one name, or sees
+// declarations the other does not): ours must print what each unit's own declarations give.
+TEST(ExportedDefinitionsMerged, EachUnitsOwnDeclarationsServeItsOwnCode) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 missing";
+  const a_merged_program programs[] = {
+      {"a static routine and a static variable of one name in both sources",
+       "export template <class T> T use(T v);\nint lib_values();\n",
+       "static int helper() { return 5; }\nstatic int level = 20;\n"
+       "int lib_values() { return helper() * 1000 + level; }\n"
+       "export template <class T> T use(T v) { level += v; return v + helper() * 100 + level; }\n",
+       "static int helper() { return 7; }\nstatic int level = 3;\n"
+       "int main() { int a = use(1); int b = lib_values();\n"
+       "  printf(\"%d %d %d %d\\n\", a, b, helper(), level); return 0; }\n",
+       "522 5021 7 3\n"},
+      {"statics of one name in an unnamed namespace of both sources",
+       "export template <class T> T use(T v);\nint lib_count();\n",
+       "namespace { int count = 40; }\nint lib_count() { return count; }\n"
+       "export template <class T> T use(T v) { return count += v; }\n",
+       "namespace { int count = 1; }\n"
+       "int main() { int a = use(2); printf(\"%d %d %d\\n\", a, lib_count(), count); return 0; }\n",
+       "42 42 1\n"},
+      {"the unit's own template calling a routine the other source overloads for the definitions only",
+       "export template <class T> T use(T v);\nint pick(long);\n",
+       "int pick(int v) { return v; }\nexport template <class T> T use(T v) { return pick(v) + pick(5L); }\n",
+       "int pick(long v) { return (int)v * 100; }\ntemplate <class T> int mine(T v) { return pick(v); }\n"
+       "int main() { printf(\"%d %d\\n\", use(2), mine(1)); return 0; }\n",
+       "502 100\n"},
+  };
+  for (const a_merged_program &p : programs) {
+    SCOPED_TRACE(p.what);
+    a_scratch_folder dir;
+    compile_merged_program_source(dir, std::string("extern \"C\" int printf(const char *, ...);\n") + p.header,
+                                  p.definitions);
+    if (::testing::Test::HasFatalFailure())
+      return;
+    write_file_text(dir.file("t.cpp"), std::string("#include \"m.h\"\n") + p.user);
+    int status = 0;
+    std::string ours = cpp_compile_and_run(
+        dir, "--unit '" + dir.file("tdir/lib.cpp") + "' '" + qk_bin_dir() + "' '" + dir.file("t.cpp") + "' '" +
+                 dir.file("ours") + "' --export --template_directory='" + dir.file("tdir") +
+                 "' --exported_template_file='" + dir.file("ours/lib.et") + "'",
+        &status);
+    EXPECT_EQ(ours, p.output) << read_file_text(dir.file("run.err"));
+    EXPECT_EQ(status, 0);
+  }
 }
 
 struct a_failed_merge_case {
@@ -237,6 +386,21 @@ TEST(ExportedDefinitionsMerged, AnInstanceThatCannotBeMadeStopsTheCompilation) {
        "int main() { Gauge<short> s; return Gauge<int>::level + s.get(); }\n",
        "../m.h(1):E0521084:Member \"Gauge<int>::level\" cannot be instantiated -- it has been "
        "explicitly specialized in the translation unit containing the exported definition\n"},
+      {"a member function of a class template's instance the other source explicitly specializes",
+       "export template <class T> struct Gauge { T v; T get() const; };\n",
+       "template <class T> T Gauge<T>::get() const { return v; }\n"
+       "template <> int Gauge<int>::get() const { return 7; }\n",
+       "int main() { Gauge<int> g; g.v = 1; Gauge<short> s; s.v = 2; return g.get() + s.get(); }\n",
+       "../m.h(1):E0521084:Function \"Gauge<int>::get\" cannot be instantiated -- it has been "
+       "explicitly specialized in the translation unit containing the exported definition\n"},
+      // The default argument that the other source adds serves its own definitions only.
+      {"the unit's own template calling a routine with a default only the other source gives",
+       "export template <class T> T use(T v);\nint scale(int, int);\n",
+       "int scale(int v, int by = 3) { return v * by; }\n"
+       "export template <class T> T use(T v) { return scale(v) + 1; }\n",
+       "template <class T> T own(T v) { return scale(v); }\nint main() { return use(2) + own(2); }\n",
+       "t.cpp(2):E0520165:Too few arguments in function call\n"
+       "          Instantiation of function \"own<int>(int)\" at line 3\n"},
   };
   for (const a_failed_merge_case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -253,6 +417,25 @@ TEST(ExportedDefinitionsMerged, AnInstanceThatCannotBeMadeStopsTheCompilation) {
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_FALSE(file_exists(dir.file("t.bc")));
   }
+}
+
+// The routines of the other source that the using unit declares for the definitions are
+// that source's: none draws a message in the using unit, called or not.
+TEST(ExportedDefinitionsMerged, TheOtherSourcesRoutinesDrawNoMessageInTheUsingUnit) {
+  a_scratch_folder dir;
+  compile_merged_program_source(dir, "struct P { int a; };\nint pick(long);\nexport template <class T> T use(T v);\n",
+                                "P operator-(P x, P y) { P r; r.a = x.a - y.a; return r; }\n"
+                                "int pick(int v) { return v; }\n"
+                                "export template <class T> T use(T v) { return pick(5L) ? v : v; }\n");
+  if (::testing::Test::HasFatalFailure())
+    return;
+  write_file_text(dir.file("t.cpp"), "#include \"m.h\"\nint main() { P p; p.a = 1; return use(p).a; }\n");
+  a_front_end_run run =
+      run_front_end(dir, "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk "
+                         "--filename t.fnm --obj_full_path t.obj --src_full_path t.cpp --instantiate=used "
+                         "--export --template_directory=tdir -o t.bc t.cpp");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
 }
 
 } // namespace
