@@ -1718,6 +1718,17 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
     long width = -2;
     long declared_width = -1;
     a_boolean named = false;
+    // A type named with "typename" ("typename B<T>::G") gives no function declaration.
+    if ((state.specifier_flags & dsf_friend) && state.storage_class != sc_typedef &&
+        friend_function_template_instance(
+            (state.specifier_flags & dsf_typename_specifier) ? nullptr : state.specifier_type)) {
+      // A function template's instance, befriended.
+      first = false;
+      if (curr_token != tok_comma)
+        break;
+      get_token();
+      continue;
+    }
     if (curr_token == tok_colon) {
       state.declared_type = state.specifier_type != nullptr ? state.specifier_type : error_type();
     } else {
@@ -3321,8 +3332,6 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
       template_declaration();
       continue;
     }
-    if (curr_token == kw_friend && friend_function_template_instance())
-      continue;
     if (curr_token == kw_extern && peek_next_token(nullptr) == kw_template) {
       get_token();
       explicit_instantiation_directive(true);

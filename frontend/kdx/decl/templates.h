@@ -156,11 +156,12 @@ a_boolean type_names_template_stand_in(a_type_ptr type);
 void add_friend_function_templates(a_type_ptr cls, const a_symbol_header *name,
                                    std::vector<a_symbol *> *found);
 
-// At "friend" in a class body: a friend declaration that names an instance of a function
-// template with an argument list ("friend int peek<>(const Box<T> &);", "f<T>") is read,
-// and every instance of the template is a friend of the class; false, with nothing read,
-// for any other declaration.
-a_boolean friend_function_template_instance();
+// At a declarator of a friend declaration in a class body (after its specifiers): a
+// declarator that names an instance of a function template with an argument list ("peek<>(const
+// Box<T> &)", "f<T>(T)", "f<int>" with a function typedef's type) is read up to the "," or ";"
+// after it, and the instance it names is a friend of the class; false, with nothing read, for
+// any other declarator. A null specifier type names no instance through a typedef.
+a_boolean friend_function_template_instance(a_type_ptr specifier_type);
 
 // A class declared without its body inside a class instance (or a class nested in one):
 // marked as an instance's member class, completed from its class template's definition

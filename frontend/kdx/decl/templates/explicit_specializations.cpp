@@ -190,6 +190,21 @@ void check_first_specialization_namespace(a_class_instance *inst, const a_source
   diag_at_pos_with_sym(static_cast<a_diag_severity>(strict_severity), 1204, position, inst->templ->symbol);
 }
 
+// In strict mode the first explicit specialization of a namespace's function template
+// belongs in the template's namespace.
+static void check_first_function_specialization_namespace(a_function_template_info *templ,
+                                                          const a_source_position *position) {
+  if (!strict)
+    return;
+  a_namespace_ptr here = decl_scope_index >= 0 ? scope_entry(decl_scope_index)->assoc_namespace : nullptr;
+  if (here == static_cast<a_namespace_ptr>(templ->params.symbol->parent))
+    return;
+  for (const auto &other : templ->instances)
+    if (other->specialized)
+      return;
+  diag_at_pos_with_sym(static_cast<a_diag_severity>(strict_severity), 1204, position, templ->params.symbol);
+}
+
 // The class instance a "template <>" declaration names, explicitly specialized: its body
 // (when one follows) is read in place of its template's; one already instantiated gives
 // 793, a second body of the specialization 247 (a declaration alone after either is a
@@ -575,6 +590,9 @@ void function_explicit_specialization(const a_source_position *position, int hea
     error_at_pos_with_sym(503, position, instance->symbol);
     return;
   }
+  if (templ->member_of == nullptr && template_symbol != nullptr &&
+      !(template_symbol->flags1 & SF1_IS_CLASS_MEMBER))
+    check_first_function_specialization_namespace(templ, position);
   a_routine_ptr routine = instance->symbol->kind_data.routine;
   if (instance->explicitly_instantiated ||
       (routine != nullptr && (routine->called || routine->address_taken))) {

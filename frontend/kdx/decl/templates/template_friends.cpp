@@ -215,18 +215,64 @@ void cache_to_declaration_end(a_token_cache *ahead) {
     get_token();
   }
 }
+
+// Angle brackets of template argument lists, which "," does not leave.
+struct a_declarator_nesting {
+  a_token_nesting nesting;
+  int angles = 0;
+  bool at_top() const { return nesting.at_top() && angles == 0; }
+  void note(a_token_kind code) {
+    if (nesting.at_top() && code == tok_lt)
+      ++angles;
+    else if (nesting.at_top() && code == tok_gt && angles > 0)
+      --angles;
+    nesting.note(code);
+  }
+};
+
+// Whether the token ends a member declarator: "," or ";" (or the "{" of a body, or the "}"
+// of the class when the ";" is missing). A ";" or "}" ends it inside an unclosed "(" too.
+a_boolean ends_declarator(const a_declarator_nesting &nesting) {
+  if (curr_token == tok_end_of_source)
+    return true;
+  if (nesting.nesting.braces == 0 && (curr_token == tok_semicolon || curr_token == tok_rbrace))
+    return true;
+  return nesting.at_top() && (curr_token == tok_comma || curr_token == tok_lbrace);
+}
+
+// Caches the tokens from the current one up to the "," ";" or "{" that ends the declarator.
+void cache_to_declarator_end(a_token_cache *ahead) {
+  init_token_cache(ahead, 0);
+  a_declarator_nesting nesting;
+  while (!ends_declarator(nesting)) {
+    nesting.note(curr_token);
+    cache_curr_token(ahead);
+    get_token();
+  }
+}
+
+// Reads the rest of the declarator, up to the "," or ";" after it.
+void skip_to_declarator_end() {
+  a_declarator_nesting nesting;
+  while (!ends_declarator(nesting)) {
+    nesting.note(curr_token);
+    get_token();
+  }
+}
 } // namespace
 
-a_boolean friend_function_template_instance() {
-  if (curr_token != kw_friend || scope_stk_top < 0 || scope_entry(scope_stk_top)->kind != ssk_class)
+a_boolean friend_function_template_instance(a_type_ptr specifier_type) {
+  if (scope_stk_top < 0 || scope_entry(scope_stk_top)->kind != ssk_class)
     return false;
   a_token_cache ahead;
-  cache_to_declaration_end(&ahead);
+  cache_to_declarator_end(&ahead);
+  // A friend definition ("{") is the ordinary declaration's.
+  a_boolean declaration_only = curr_token != tok_lbrace && curr_token != tok_end_of_source;
   a_symbol_header *name = nullptr;
   // An operator function template's instance ("operator+<>(...)"): its name is read
-  // when the declaration is scanned again.
+  // when the declarator is scanned again.
   a_boolean operator_name = false;
-  if (curr_token == tok_semicolon)
+  if (declaration_only)
     for (a_cached_token *t = ahead.first; t != nullptr && !operator_name; t = t->next) {
       if (t->code != kw_operator || t->next == nullptr)
         continue;
@@ -251,10 +297,10 @@ a_boolean friend_function_template_instance() {
            : in_namespace != nullptr ? lookup_in_namespace(in_namespace, locator, 0)
                                      : id_lookup(locator, 0);
   };
-  // "friend F f<int>;": the function type is a typedef's ("typename" names a dependent one,
-  // which gives no function declaration); one declarator only.
+  // "friend F f<int>;": the function type is a typedef's.
   a_boolean typedef_type = false;
-  if (curr_token == tok_semicolon && !operator_name) {
+  a_boolean typedef_allowed = specifier_type != nullptr && !is_error_type(specifier_type);
+  if (declaration_only && !operator_name) {
     for (a_cached_token *t = ahead.first; t != nullptr && name == nullptr; t = t->next) {
       if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon &&
           t->extra_kind == ctk_locator) {
@@ -272,10 +318,7 @@ a_boolean friend_function_template_instance() {
         continue;
       }
       a_cached_token *after = after_template_args(t->next);
-      a_boolean through_typedef = after == nullptr && t != ahead.first->next &&
-                                  template_args_end_list(t->next);
-      for (a_cached_token *u = ahead.first; through_typedef && u != t; u = u->next)
-        through_typedef = u->code != kw_typename && u->code != tok_comma;
+      a_boolean through_typedef = after == nullptr && typedef_allowed && template_args_end_list(t->next);
       if (!through_typedef && (after == nullptr || after->code != tok_lparen))
         continue;
       a_locator locator = t->extra.locator;
@@ -293,28 +336,23 @@ a_boolean friend_function_template_instance() {
   rescan_token_cache(&ahead);
   if (name == nullptr && !operator_name)
     return false;
-  // The one instance whose parameter types the declaration writes is the friend.
+  // The one instance whose parameter types the declarator writes is the friend.
   a_friend_instance f;
   f.befriending = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
   f.position = curr_token_pos;
-  a_type_ptr declared = error_type();
-  if (typedef_type) {
-    get_token(); // "friend"
-    scan_type_name(&declared, nullptr, nullptr);
-  }
-  while (curr_token != tok_semicolon && curr_token != tok_end_of_source &&
+  while (curr_token != tok_comma && curr_token != tok_semicolon && curr_token != tok_end_of_source &&
          !(curr_token == tok_identifier && curr_token_locator.header == name) &&
          !(operator_name && curr_token == kw_operator))
     get_token();
   if (operator_name && curr_token == kw_operator && !coalesce_operator_name()) {
-    skip_past_semicolon();
+    skip_to_declarator_end();
     return true;
   }
   a_locator locator = curr_token_locator;
-  if (typedef_type && !function_type_parameters(declared, &f.param_types)) {
+  if (typedef_type && !function_type_parameters(specifier_type, &f.param_types)) {
     // Only a function may be named by a template-id.
     error_at_curr_pos(891);
-    skip_past_semicolon();
+    skip_to_declarator_end();
     return true;
   }
   f.templ = operator_name ? (locator.symbol = nullptr, id_lookup(&locator, 0)) : lookup(&locator);
@@ -329,7 +367,7 @@ a_boolean friend_function_template_instance() {
   if (curr_token == tok_lt && first_template != nullptr && first_template->kind == sk_function_template) {
     a_symbol *named = scan_function_template_arguments(first_template);
     if (named == nullptr) {
-      skip_past_semicolon();
+      skip_to_declarator_end();
       return true;
     }
     f.explicit_use = explicit_template_uses[named].get();
@@ -342,7 +380,7 @@ a_boolean friend_function_template_instance() {
     get_token();
   }
   a_boolean ok = typedef_type || scan_written_parameter_types(&f.param_types);
-  skip_past_semicolon();
+  skip_to_declarator_end();
   if (!ok || f.templ == nullptr)
     return true;
   if (!friend_names_some_instance(f))
