@@ -170,7 +170,7 @@ CheckSubject check_subject(StatementRecord &r, int i, int j, int64_t &value, boo
   }
   const ExpressionEntry *e = term_expression(term);
   const SymbolEntry *symbol = term.kind == 2 ? term.record()
-                              : e            ? (e->first ? e->first : e->second)
+                              : e            ? (e->first ? e->first.get() : e->second.get())
                                              : nullptr;
   s.symbolKind = symbol ? symbol->kind() : 11;
   if (term.kind == 2 && term.record()->valueRecord)

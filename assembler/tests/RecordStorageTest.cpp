@@ -54,14 +54,17 @@ size_t lines_with(const std::string &text, const std::string &part) {
   return count;
 }
 
-// One block of statements of 0 to 4 operands, an expanded move and branches back to the
-// block's own label: every block assembles to the same bytes wherever it stands.
+// One block of statements of 0 to 4 operands, an expanded move, the difference of two of
+// its labels (both before its branches, whose sizes are bounds until the last sweep) and
+// branches back to its first label: every block assembles to the same bytes wherever it
+// stands.
 std::string record_block(int k) {
-  std::string label = "B" + std::to_string(k);
+  std::string label = "B" + std::to_string(k), end = "E" + std::to_string(k);
   return label + ":\tnop\n\tjmp [r31]\n\tadd r6, r7\n\tmovea 100, r6, r7\n"
                  "\tcmovf.s 2, r6, r7, r8\n\tbins r6, 3, 4, r7\n\tmov 0x12345678, r10\n"
-                 "\tld.w 4[r6], r7\n\tbr " +
-         label + "\n\tjarl " + label + ", r31\n";
+                 "\tld.w 4[r6], r7\n" +
+         end + ":\tmovea " + end + " - " + label + ", r0, r6\n\tbr " + label + "\n\tjarl " +
+         label + ", r31\n";
 }
 
 TEST(RecordStorage, ThousandsOfBlocksOfEveryOperandCountAssembleAsOneBlockRepeated) {
@@ -86,7 +89,7 @@ TEST(RecordStorage, ThousandsOfBlocksOfEveryOperandCountAssembleAsOneBlockRepeat
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     std::string block = elf_section(read_file(dir / "one.obj"), ".text");
-    ASSERT_EQ(block.size(), 34u);
+    ASSERT_EQ(block.size(), 38u);
     std::string expected;
     for (int k = 0; k < blocks; ++k)
       expected += block;
@@ -98,6 +101,7 @@ TEST(RecordStorage, ThousandsOfBlocksOfEveryOperandCountAssembleAsOneBlockRepeat
       EXPECT_EQ(lines_with(list, "-- mov         0x12345678,r10"), size_t(blocks));
       EXPECT_EQ(lines_with(list, "\tjarl B5999, r31"), 1u);
       EXPECT_EQ(lines_with(list, "B0:\tnop"), 1u);
+      EXPECT_EQ(lines_with(list, "E5999:\tmovea E5999 - B5999, r0, r6"), 1u);
     }
   }
 }
