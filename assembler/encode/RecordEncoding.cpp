@@ -170,7 +170,7 @@ CheckSubject check_subject(StatementRecord &r, int i, int j, int64_t &value, boo
   }
   const ExpressionEntry *e = term_expression(term);
   const SymbolEntry *symbol = term.kind == 2 ? term.record()
-                              : e            ? (e->first ? e->first : e->second)
+                              : e            ? (e->first ? e->first.get() : e->second.get())
                                              : nullptr;
   s.symbolKind = symbol ? symbol->kind() : 11;
   if (term.kind == 2 && term.record()->valueRecord)
@@ -182,7 +182,7 @@ CheckSubject check_subject(StatementRecord &r, int i, int j, int64_t &value, boo
 
 void write_back(StatementRecord &r, int i, int64_t value) {
   // The imm7 and list12 checks cut the value: keep the cut value in the operand.
-  OperandTerm &term = r.slots[i].first;
+  SlotTerm &term = r.slots[i].first;
   if (term.kind == 2 && term.record()->valueRecord)
     term.record()->value = static_cast<uint32_t>(value);
 }
@@ -223,7 +223,7 @@ Evaluation evaluate_operands(StatementRecord &r, bool instruction, uint32_t widt
   for (int i = 0; i < r.operandCount; ++i) {
     OperandSlot &slot = r.slots[i];
     for (int j = 0; j < 2; ++j) {
-      OperandTerm &term = j == 0 ? slot.first : slot.second;
+      const SlotTerm &term = j == 0 ? slot.first : slot.second;
       if (j == 0 && term.kind != 2 && term.kind != 3)
         r.slots[i].term = OperandTerm(); // only values can need a relocation
       if (term.kind == 0)
@@ -392,7 +392,7 @@ bool encode_instruction(StatementRecord &r) {
     if (!encode_instruction(row->encoder, encoder_input(r, ev), words))
       return false;
     r.word0 = words.word0;
-    if (r.opcode && static_cast<const OpcodeRecord *>(r.opcode)->length() > 4)
+    if (r.opcode && static_cast<const OpcodeRecord *>(r.opcode.get())->length() > 4)
       r.word1 = words.word1;
   }
   as_error().flushPendingMessages();
@@ -556,7 +556,7 @@ int term_register(const OperandTerm &term) {
 }
 
 const OpcodeRecord *chosen_record(const StatementRecord &r) {
-  return static_cast<const OpcodeRecord *>(r.opcode);
+  return static_cast<const OpcodeRecord *>(r.opcode.get());
 }
 
 uint32_t encoded_length(const StatementRecord &r) {

@@ -17,7 +17,7 @@ struct OpcodeRecordView {
 };
 
 inline const OpcodeRecordView *opcode_record(const StatementRecord &r) {
-  return static_cast<const OpcodeRecordView *>(r.opcode);
+  return static_cast<const OpcodeRecordView *>(r.opcode.get());
 }
 // Length of the record's machine code or data (0-8); 0 without an encoding.
 inline uint32_t encoding_size(const StatementRecord &r) {

@@ -55,7 +55,7 @@ std::string line_text(const StatementRecord &r) {
   const char *end = r.lineText;
   while (*end && *end != '\n' && *end != '\r')
     ++end;
-  return std::string(r.lineText, end);
+  return std::string(r.lineText.get(), end);
 }
 
 // Columns 26 to the end: line number (blank when 0 or repeated), two spaces, the text.

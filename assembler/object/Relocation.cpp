@@ -18,11 +18,11 @@ namespace {
 const uint32_t kFlagBang = 0x80000, kFlagPercent = 0x40000, kFlagDollar = 0x20000,
                kFlagHash = 0x100000, kFlagPlain = 0x200000;
 
-ExpressionEntry *expression_of(const OperandTerm *term) {
+ExpressionEntry *expression_of(const SlotTerm *term) {
   return term ? term->entry() : nullptr;
 }
 
-bool is_difference(const OperandTerm *term) {
+bool is_difference(const SlotTerm *term) {
   ExpressionEntry *e = expression_of(term);
   return e && e->first && e->second;
 }

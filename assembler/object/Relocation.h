@@ -56,7 +56,7 @@ private:
   void emit(StatementRecord &record, SymbolEntry *symbol, uint32_t type, int32_t addend);
   bool emitForOperatorsFrom(StatementRecord &record, const DeferredList &list, size_t from, int i);
 
-  const OperandTerm *currentTerm_ = nullptr;
+  const SlotTerm *currentTerm_ = nullptr;
   uint8_t pending_ = 0;
   uint8_t operatorHandled_ = 0;
 };

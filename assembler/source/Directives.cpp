@@ -432,7 +432,7 @@ int do_data_placement(int token) {
   symbol->attributes = (symbol->attributes & 0x000FFFFFu) | (1u << 20);
   StatementRecord &r = stmt_record();
   r.setCode(static_cast<uint32_t>(token));
-  r.label = r.label ? r.label : symbol;
+  r.label = r.label ? r.label.get() : symbol;
   r.symbol = symbol;
   return 1;
 }
@@ -570,7 +570,7 @@ int chk_stmt_directive(int token, const OperandTerm &head) {
   case Tok::Dseg:
     return section_statement(token, name);
   case Tok::Equ:
-    return do_equ(name ? name : stmt_record().label);
+    return do_equ(name ? name : stmt_record().label.get());
   case Tok::DblSize:
     return do_dbl_size();
   case Tok::Endm:

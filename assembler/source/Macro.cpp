@@ -549,7 +549,7 @@ void rebuild_expanded_line(StatementRecord *before) {
   g_table.rebuiltLines.push_back(std::move(text));
   g_table.substitutions.clear();
   const char *rebuilt = g_table.rebuiltLines.back().c_str();
-  StatementRecord *r = before ? before->next : intermediate_code().head();
+  StatementRecord *r = before ? before->next.get() : intermediate_code().head();
   for (; r; r = r->next)
     if (r->lineText == line)
       r->lineText = rebuilt;

@@ -332,7 +332,7 @@ bool Mnemonic::parseOperandList(int token) {
       resetOperands(c);
       return true;
     }
-    for (OperandTerm *term : {&slots[c].first, &slots[c].second})
+    for (SlotTerm *term : {&slots[c].first, &slots[c].second})
       if (term->kind == 2 && is_transient_constant(term->record()))
         *term = OperandTerm::symbol(keep_constant(term->record()));
     if (!packed.empty()) {
@@ -391,8 +391,9 @@ bool Mnemonic::parseOperand(int token, OperandSlot &slot, const char *&position)
     }
   } else if (term.kind == 2) {
     if (term.isCode(Tok::LBracket)) {
-      OperandTerm bit;
-      uint8_t kind = bracketed_register(slot.first, bit, token);
+      OperandTerm reg, bit;
+      uint8_t kind = bracketed_register(reg, bit, token);
+      slot.first = reg;
       if (kind == 0) {
         slot = OperandSlot();
         return true;
@@ -450,8 +451,9 @@ bool Mnemonic::parseOperand(int token, OperandSlot &slot, const char *&position)
       stmt_record().token |= get_address_prefix_flag();
       OperandTerm after = terms.next(0);
       if (after.isCode(Tok::LBracket)) {
-        OperandTerm bit;
-        uint8_t kind = bracketed_register(slot.second, bit, token);
+        OperandTerm base, bit;
+        uint8_t kind = bracketed_register(base, bit, token);
+        slot.second = base;
         if (kind == 0 || bit.kind != 0) {
           if (kind != 0)
             put_message(51200);
@@ -476,7 +478,7 @@ int Mnemonic::makeRecordTemplate(StatementRecord &statement, int token) {
   statement.slotCapacity = operand_slots_needed(token, operandCount);
   for (int i = 0; i < 4; ++i) {
     statement.slots[i] = slots[i];
-    statement.slots[i].term = i < operandCount ? slots[i].first : OperandTerm();
+    statement.slots[i].term = i < operandCount ? slots[i].first : SlotTerm();
     if (i < operandCount)
       statement.slots[i].deferred = deferredLists[i];
     else

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "KeywordTable.h"
+#include "PackedPointer.h"
 #include "SymbolTable.h"
 
 namespace LibAsm {
@@ -30,6 +31,34 @@ struct __attribute__((packed)) OperandTerm {
   }
   int token() const { return kind == 1 ? row()->token & 0xFFFF : -1; }
   // Kind-2 terms: the low 16 bits of the record's attribute word (punctuation or value code).
+  uint32_t code() const { return kind == 2 ? record()->kind() : 0xFFFFFFFFu; }
+  bool isCode(uint32_t c) const { return kind == 2 && record()->kind() == c; }
+};
+
+// A term as a record's operand slot holds it: the same, its pointer in six bytes (a record
+// holds three terms per operand). Read as an `OperandTerm`.
+struct __attribute__((packed)) SlotTerm {
+  uint8_t kind = 0;
+  PackedPointer<void> pointer;
+
+  constexpr SlotTerm() = default;
+  SlotTerm(const OperandTerm &t) : kind(t.kind), pointer(t.pointer) {}
+  SlotTerm &operator=(const OperandTerm &t) {
+    kind = t.kind;
+    pointer = t.pointer;
+    return *this;
+  }
+  operator OperandTerm() const { return {kind, pointer.get()}; }
+
+  bool empty() const { return kind == 0; }
+  KeywordRow *row() const { return kind == 1 ? static_cast<KeywordRow *>(pointer.get()) : nullptr; }
+  SymbolEntry *record() const {
+    return kind == 2 || kind == 4 ? static_cast<SymbolEntry *>(pointer.get()) : nullptr;
+  }
+  ExpressionEntry *entry() const {
+    return kind == 3 ? static_cast<ExpressionEntry *>(pointer.get()) : nullptr;
+  }
+  int token() const { return kind == 1 ? row()->token & 0xFFFF : -1; }
   uint32_t code() const { return kind == 2 ? record()->kind() : 0xFFFFFFFFu; }
   bool isCode(uint32_t c) const { return kind == 2 && record()->kind() == c; }
 };

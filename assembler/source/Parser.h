@@ -13,14 +13,14 @@
 namespace LibAsm {
 
 // first symbol + first constant + value - (second symbol + second constant).
+// Kept one per label operand: its symbols take six bytes each.
 struct ExpressionEntry {
-  SymbolEntry *first = nullptr;
   int32_t firstConstant = 0;
   int32_t value = 0;
-  SymbolEntry *second = nullptr;
   int32_t secondConstant = 0;
-  int32_t spare1 = 0, spare2 = 0;
   int32_t bitNumber = 0;
+  PackedPointer<SymbolEntry> first;
+  PackedPointer<SymbolEntry> second;
 };
 
 struct ParserItem {

@@ -50,6 +50,11 @@ NamedOperatorToken &NamedOperatorToken::operator=(uint32_t token) {
   return *this;
 }
 
+void packed_pointer_out_of_range() {
+  put_message_arg(50808, current_source_line(), "packed pointer");
+  throw_status(1);
+}
+
 void release_deferred_lists() {
   std::deque<DeferredList>().swap(kept_lists());
 }
@@ -328,9 +333,11 @@ IntermediateCode &intermediate_code() {
 }
 
 namespace {
-// Bytes a stored record of `slots` operand slots takes; records stay 8-byte aligned.
+// Bytes a stored record of `slots` operand slots takes; records stay aligned for their words.
+constexpr size_t kRecordAlign = alignof(StatementRecord);
 constexpr size_t bytes_with_slots(size_t slots) {
-  return (offsetof(StatementRecord, slots) + slots * sizeof(OperandSlot) + 7) & ~size_t(7);
+  return (offsetof(StatementRecord, slots) + slots * sizeof(OperandSlot) + kRecordAlign - 1) &
+         ~(kRecordAlign - 1);
 }
 
 size_t record_bytes(const StatementRecord *record) {
@@ -395,7 +402,7 @@ StatementRecord *IntermediateCode::append(const StatementRecord &record) {
 }
 
 void IntermediateCode::truncate(StatementRecord *last) {
-  StatementRecord *dropped = last ? last->next : head_;
+  StatementRecord *dropped = last ? last->next.get() : head_;
   if (!dropped)
     return;
   for (const StatementRecord *r = dropped; r; r = r->next)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "OperandTerm.h"
+#include "PackedPointer.h"
 #include "Parser.h"
 
 namespace LibAsm {
@@ -79,12 +80,12 @@ private:
 // Packed, as the terms are: a record holds up to four.
 struct __attribute__((packed)) OperandSlot {
   constexpr OperandSlot() : flags(0), operandClass(0) {}
-  OperandTerm first, second;
+  SlotTerm first, second;
   NamedOperatorToken namedOperator;
   uint8_t flags : 4;        // bit 0: built by an expansion step (no range test)
   uint8_t operandClass : 4; // OperandClass
   uint8_t kind = 0;         // OperandKind
-  OperandTerm term;
+  SlotTerm term;
   DeferredRef deferred;
 };
 
@@ -102,19 +103,19 @@ const uint32_t kTokenReexpandable = 1u << 29;
 const uint32_t kTokenSizeByLabel = 1u << 30;
 const uint32_t kTokenByExpansion = 1u << 31;
 
-// Fields ordered by size, so that the record has no padding inside.
+// Fields ordered by size, so that the record has no padding inside; pointers take six bytes.
 struct StatementRecord {
   constexpr StatementRecord() : operandCount(0), slotCapacity(4), expanded(0), fromInclude(0) {}
-  const char *lineText = nullptr;
-  StatementRecord *next = nullptr;
-  SymbolEntry *symbol = nullptr; // section, defined symbol or label
-  SymbolEntry *label = nullptr;  // pass 1: the pending label
-  const void *opcode = nullptr;
   uint32_t word0 = 0; // directives: the value word
   uint32_t word1 = 0;
   uint32_t token = 0; // bits 0-15 statement code, 16-31 flags
   int line = 0;
   uint32_t location = 0;
+  PackedPointer<const char> lineText;
+  PackedPointer<StatementRecord> next;
+  PackedPointer<SymbolEntry> symbol; // section, defined symbol or label
+  PackedPointer<SymbolEntry> label;  // pass 1: the pending label
+  PackedPointer<const void> opcode;
   uint8_t operandCount : 5;
   // The operand slots a stored record has: its storage ends behind `slots[slotCapacity - 1]`.
   // An instruction or data record has its operands' (with room for the condition operand
@@ -168,7 +169,7 @@ private:
   // Chunks are raw storage, filled in the order of appending: a record takes the bytes its
   // form needs (`bare` records end before their operands), so a new chunk costs no pass
   // over all its records.
-  static const size_t kChunkBytes = 4096 * sizeof(StatementRecord);
+  static const size_t kChunkBytes = 800 * 1024;
   struct FreeChunk {
     void operator()(char *chunk) const { ::operator delete(chunk); }
   };

@@ -1,0 +1,48 @@
+#pragma once
+// A pointer held in six bytes, for the records that hold pointers by the million: the
+// addresses a process gets on the 64-bit hosts the assembler runs on fit in 48 bits (an
+// address that does not is an internal error, never a cut pointer).
+#include <cstdint>
+#include <cstring>
+
+namespace LibAsm {
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the low six bytes of an address");
+
+// Reports the address that six bytes cannot hold (internal error 50808); does not return.
+[[noreturn]] void packed_pointer_out_of_range();
+
+template <class T> class __attribute__((packed)) PackedPointer {
+public:
+  constexpr PackedPointer() : bytes_{0, 0, 0, 0, 0, 0} {}
+  PackedPointer(T *p) { set(p); }
+  PackedPointer &operator=(T *p) {
+    set(p);
+    return *this;
+  }
+  // Read and written as a 4-byte and a 2-byte half, in registers: a 6-byte copy through a
+  // word in memory would be read back before its stores could be forwarded.
+  T *get() const {
+    uint32_t low;
+    uint16_t high;
+    std::memcpy(&low, bytes_, 4);
+    std::memcpy(&high, bytes_ + 4, 2);
+    return reinterpret_cast<T *>(static_cast<uintptr_t>(low | static_cast<uint64_t>(high) << 32));
+  }
+  operator T *() const { return get(); }
+  T *operator->() const { return get(); }
+
+private:
+  void set(T *p) {
+    uint64_t v = reinterpret_cast<uintptr_t>(p);
+    if (v >> 48)
+      packed_pointer_out_of_range();
+    uint32_t low = static_cast<uint32_t>(v);
+    uint16_t high = static_cast<uint16_t>(v >> 32);
+    std::memcpy(bytes_, &low, 4);
+    std::memcpy(bytes_ + 4, &high, 2);
+  }
+  uint8_t bytes_[6];
+};
+
+} // namespace LibAsm
