@@ -342,6 +342,8 @@ Constant *ConvertConstant::convertString(a_constant *constant, a_type *type) {
 // A run of at least this many zero elements becomes one zero array in the constant: a large
 // array with a few leading values must not take one constant per element.
 constexpr uint64_t kZeroRunElements = 64;
+// The most values reserved ahead for one array constant.
+constexpr uint64_t kReservedElements = uint64_t(1) << 22;
 
 Constant *ConvertConstant::convertArrayAggregate(Context *context_state, a_constant *aggregate,
                                                  bool constant_mode, bool little_endian) {
@@ -377,6 +379,9 @@ Constant *ConvertConstant::convertArrayAggregate(Context *context_state, a_const
     produced += times;
   };
   uint64_t count = array->getNumElements();
+  // Room for one value per element, so that a long list is not moved at each growth; pages
+  // that zero runs leave unused are never touched.
+  values.reserve(static_cast<size_t>(std::min(count, kReservedElements)));
   DenseMap<std::pair<const a_type *, uint64_t>, Constant *> converted_integers;
   for (a_constant *entry = aggregate->variant.aggregate.first; produced < count; entry = entry->next) {
     if (entry == nullptr) {

@@ -806,7 +806,9 @@ void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit, a_bo
     remark_signed_enum_conversion(operand);
   if (implicit)
     ensure_operand_essential_type(operand);
-  an_operand saved = *operand;
+  // The attributes that the cast keeps; the value (its constant the largest part) is replaced.
+  an_operand saved;
+  std::memcpy(static_cast<void *>(&saved), operand, offsetof(an_operand, value));
   a_type_ptr target = rvalue_type(type);
   if (is_error_type(target)) {
     change_to_error_operand(operand);

@@ -63,7 +63,8 @@ void set_operand_kind(an_operand *operand, an_operand_kind kind) {
   operand->kind = kind;
 }
 
-void init_operand(an_operand_kind kind, an_operand *operand) {
+// Every field but the kind and the value.
+static void reset_operand_fields(an_operand *operand) {
   operand->type = nullptr;
   operand->value_category = vcat_none;
   operand->underlying_int_kind = ik_none;
@@ -84,6 +85,10 @@ void init_operand(an_operand_kind kind, an_operand *operand) {
   operand->bound_function_object = nullptr;
   operand->naming_class = nullptr;
   operand->template_args = nullptr;
+}
+
+void init_operand(an_operand_kind kind, an_operand *operand) {
+  reset_operand_fields(operand);
   set_operand_kind(operand, kind);
 }
 
@@ -152,7 +157,9 @@ void make_constant_operand(a_constant_ptr constant, an_operand *operand) {
     operand->start_position = curr_token_pos;
     return;
   }
-  init_operand(opk_constant, operand);
+  // The copy replaces the whole value: it is not cleared first.
+  reset_operand_fields(operand);
+  operand->kind = opk_constant;
   copy_constant(constant, &operand->value.constant);
   operand->type = constant->type;
   operand->value_category = vcat_rvalue;

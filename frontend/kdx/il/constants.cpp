@@ -87,7 +87,8 @@ void copy_constant(a_constant_ptr from, a_constant_ptr to) {
 }
 
 a_constant_ptr duplicate_constant(a_constant_ptr c) {
-  a_constant_ptr d = alloc_constant(c->kind);
+  // The copy overwrites the whole record: the initial state of a kind is not built first.
+  a_constant_ptr d = static_cast<a_constant_ptr>(alloc_in_current_region(sizeof(a_constant)));
   copy_constant(c, d);
   a_boolean keep_header = c->kind == ck_template_param &&
                           (c->variant.templ_param.kind == 0 || c->variant.templ_param.kind == 2 ||

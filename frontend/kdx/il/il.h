@@ -384,7 +384,7 @@ struct a_source_correspondence {
   void *parent;                         // class type of a member, else the enclosing namespace
   a_source_position decl_position;
   void *debug_entry;                    // debug-information entity record
-  unsigned long debug_offset;           // file offset of the entity's symbol-id value
+  uint32_t debug_offset;                // file offset of the entity's symbol-id value (a 4-byte field)
   // flags 1
   unsigned access : 2;                  // 0 public, 1 protected, 2 private
   unsigned referenced : 1;
@@ -408,7 +408,7 @@ struct a_source_correspondence {
   unsigned has_attributes : 1;          // bracketed attributes are attached to it
   // flags 5
   unsigned misc_flags : 2;
-  unsigned long decl_words[2];          // owned by the declaration code
+  uint32_t decl_words[2];               // owned by the declaration code
 };
 
 // ---------------------------------------------------------------------------
@@ -694,11 +694,11 @@ struct a_constant {
     a_large_integer integer_value;
     a_large_integer fixed_point_value;
     struct {
-      a_targ_size_t length;             // in bytes, terminating zero included
       const char *value;
-      long section_id;
-      long section_attribute_index;
-      long core_number;                 // -1: common
+      uint32_t length;                  // in bytes, terminating zero included
+      int32_t section_id;               // section table index
+      int32_t section_attribute_index;
+      int32_t core_number;              // -1: common
     } string;
     a_float_value float_value;          // ck_float, ck_imaginary
     a_float_value *complex_value;       // real part, then imaginary part
@@ -718,15 +718,15 @@ struct a_constant {
     } address;
     struct {
       unsigned long word;
-      a_byte flags;                     // bit 1: member routine
       void *member;                     // a_field or a_routine
       a_routine_ptr member_routine;
+      a_byte flags;                     // bit 1: member routine
     } ptr_to_member;
     a_dynamic_init_ptr dynamic_init;
     struct {
       a_constant_ptr first;
       a_constant_ptr last;
-      long section_id;                  // ZM16 aggregates
+      int32_t section_id;               // ZM16 aggregates
     } aggregate;
     struct {
       a_targ_size_t count;

@@ -316,6 +316,32 @@ TEST_F(IlMemoryTest, InitialStatesOfRecords) {
   EXPECT_EQ(s->variant.string.core_number, -1);
 }
 
+// The common header holds its 32-bit words and flag bits side by side, so that no record that
+// begins with it (one constant per element of a long initializer) carries padding for them.
+TEST_F(IlMemoryTest, HeaderRecordsLeaveNoRoomForPadding) {
+  static_assert(sizeof(a_source_correspondence) <= 80, "header grew");
+  static_assert(sizeof(a_constant) <= 144, "constant grew");
+  static_assert(sizeof(a_type) <= 184, "type grew");
+  static_assert(sizeof(a_variable) <= 296, "variable grew");
+  static_assert(sizeof(a_field) <= 248, "field grew");
+  static_assert(sizeof(a_routine) <= 840, "routine grew");
+  static_assert(sizeof(a_label) <= 112, "label grew");
+  // The narrow words still hold the values their writers store.
+  a_constant_ptr s = alloc_constant(ck_string);
+  s->source_corresp.debug_offset = 0xFFFFFFF0u;
+  s->variant.string.length = 0xFFFFFFFFu;
+  s->variant.string.section_id = 100000;
+  s->variant.string.section_attribute_index = 20;
+  s->source_corresp.access = 2;
+  s->source_corresp.misc_flags = 3;
+  EXPECT_EQ(s->source_corresp.debug_offset, 0xFFFFFFF0u);
+  EXPECT_EQ(s->variant.string.length, 0xFFFFFFFFu);
+  EXPECT_EQ(s->variant.string.section_id, 100000);
+  EXPECT_EQ(s->variant.string.core_number, -1);
+  EXPECT_EQ(s->source_corresp.referenced, 1u);
+  EXPECT_EQ(s->source_corresp.access, 2u);
+}
+
 TEST_F(IlMemoryTest, TemplateArgumentsAreReusedNewestFirst) {
   a_template_arg_ptr a = alloc_template_arg(0);
   a_template_arg_ptr b = alloc_template_arg(1);
