@@ -432,6 +432,19 @@ void OBSymbolHash::GroupIndex::set(const char *name, uint32_t hash, Entry *group
   s = (Slot(hash) << 32) | numberOf(group);
 }
 
+OBSymbolHash::Entry *OBSymbolHash::GroupIndex::findOrPlace(const char *name, uint32_t hash,
+                                                           Slot *&place) {
+  if ((gi_used + 1) * 8 > gi_slots.size() * 7)
+    grow();
+  place = &gi_slots[slotOf(name, hash)];
+  return *place ? groupOf(*place) : nullptr;
+}
+
+void OBSymbolHash::GroupIndex::fill(Slot *place, uint32_t hash, Entry *group) {
+  ++gi_used;
+  *place = (Slot(hash) << 32) | numberOf(group);
+}
+
 void OBSymbolHash::GroupIndex::erase(const char *name) {
   if (gi_slots.empty())
     return;
@@ -489,7 +502,8 @@ OBSymbolHash::Entry *OBSymbolHash::addToGroup(Entry *g, CMPosition position) {
 }
 
 OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, CMPosition position) {
-  if (Entry *g = hs_groups.find(name, hash))
+  GroupIndex::Slot *place;
+  if (Entry *g = hs_groups.findOrPlace(name, hash, place))
     return addToGroup(g, position);
   Entry *e = newEntry(position);
   hs_walkOrder.reset(); // a new group
@@ -502,7 +516,7 @@ OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, CMPos
     hs_buckets[bucket] = e;
   hs_lastGroups[bucket] = e;
   ++hs_groupCounts[bucket];
-  hs_groups.set(name, hash, e);
+  hs_groups.fill(place, hash, e);
   return e;
 }
 

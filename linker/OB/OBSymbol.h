@@ -385,6 +385,11 @@ private:
     void set(const char *name, Entry *group) { set(name, hashOf(name), group); }
     void set(const char *name, uint32_t hash, Entry *group); // adds the name or replaces its group
     void erase(const char *name);
+    // The group of the name, or null and the free slot where the name's new group goes
+    // (the table grows first when one more name would fill it past seven in eight): one
+    // probe serves the look-up and the entering.
+    Entry *findOrPlace(const char *name, uint32_t hash, Slot *&place);
+    void fill(Slot *place, uint32_t hash, Entry *group); // place: from findOrPlace
     static uint32_t hashOf(const char *name);
     // The first slot of the hash's probe (null: no table yet), and the group entry that
     // slot holds when it has the hash (else null).

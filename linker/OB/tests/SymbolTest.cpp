@@ -338,6 +338,22 @@ TEST_F(Symbols, GroupsWhoseFirstEntryWentStayFindableAfterTheIndexGrows) {
   EXPECT_EQ(group(OB_HASH_GLOBAL, "later19999").size(), 1u);
   EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "pair800"), nullptr);
 }
+TEST_F(Symbols, NamesEnteredAgainWhileTheIndexGrowsJoinTheirGroups) {
+  // Each new name is followed by an earlier one again, so that the index also grows on
+  // the entering of a name it holds; every group keeps its entries in order.
+  std::map<std::string, std::vector<CMPosition>> groups;
+  for (int i = 0; i < 12000; ++i) {
+    std::string name = "n" + std::to_string(i);
+    groups[name].push_back(add(OB_HASH_GLOBAL, name.c_str(), 0x12));
+    std::string again = "n" + std::to_string(i / 2);
+    groups[again].push_back(add(OB_HASH_GLOBAL, again.c_str(), 0x12));
+  }
+  for (auto &kv : groups)
+    ASSERT_EQ(group(OB_HASH_GLOBAL, kv.first.c_str()), kv.second) << kv.first;
+  EXPECT_EQ(symbols().hash(OB_HASH_GLOBAL)->groupCount(), 12000u);
+  EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "n12000"), nullptr);
+}
+
 TEST_F(Symbols, HashClassesAndDeletedSymbols) {
   CMPosition local = symbols().insertAfterSymbol(nullptr, "x", 0x01, nullptr, nullptr);
   EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "x"), nullptr);
