@@ -30,19 +30,6 @@ uint32_t OBSymbol::getValue() const {
   return ed->sy_valueLow;
 }
 
-int OBSymbol::hashKindOf(uint8_t info) {
-  uint8_t b = info >> 4, t = info & 0xF;
-  if (b == STB_GLOBAL || b == STB_WEAK)
-    return OB_HASH_GLOBAL;
-  if (b > STB_WEAK)
-    return OB_HASH_ALL;
-  if (t == STT_SECTION)
-    return OB_HASH_SECTION;
-  if (t == STT_NOTYPE || t == STT_OBJECT || t == STT_FUNC || t == STT_ENTRY_POINT)
-    return OB_HASH_STATIC;
-  return OB_HASH_ALL;
-}
-
 static_assert(offsetof(OBSymbol, sy_listNext) == offsetof(CMListNode, next),
               "a symbol's record starts with its node's next");
 static_assert(sizeof(OBSymbol) == sizeof(CMListNode *) + 40,
@@ -157,7 +144,7 @@ std::vector<CMPosition> &recordsByNumber = *new std::vector<CMPosition>;
 auto &recordNumbers = *new std::unordered_map<const void *, uint32_t>;
 } // namespace
 
-uint32_t OBSymbol::numberOf(CMPosition position) {
+uint32_t OBSymbol::numberOfAny(CMPosition position) {
   if (!position)
     return 0;
   auto found = recordNumbers.find(position);
@@ -212,7 +199,7 @@ uint32_t numberInBlock(const char *p, uint32_t block) {
 uint32_t lastBlockFound = 0;
 } // namespace
 
-uint32_t OBSymbol::numberOf(CMPosition position) {
+uint32_t OBSymbol::numberOfAny(CMPosition position) {
   if (!position)
     return 0;
   const char *p = reinterpret_cast<const char *>(position);
@@ -250,6 +237,7 @@ void *OBSymbol::operator new(std::size_t size) {
     uint32_t number = static_cast<uint32_t>(symbolBlocks.size());
     symbolBlocks.push_back(block);
     sy_blocks = symbolBlocks.data();
+    sy_blockCount = static_cast<uint32_t>(symbolBlocks.size());
     std::pair<const char *, uint32_t> entry(block, number);
     blocksByAddress.insert(
         std::upper_bound(blocksByAddress.begin(), blocksByAddress.end(), entry,

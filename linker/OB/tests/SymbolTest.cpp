@@ -354,6 +354,30 @@ TEST_F(Symbols, NamesEnteredAgainWhileTheIndexGrowsJoinTheirGroups) {
   EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "n12000"), nullptr);
 }
 
+TEST_F(Symbols, RecordNumbersAndPositionsMatchInEveryBlock) {
+  // Symbols over several blocks of records, asked for from the newest block, from older
+  // ones, and back and forth between them.
+  std::vector<CMPosition> made;
+  for (int i = 0; i < 10000; ++i)
+    made.push_back(add(OB_HASH_GLOBAL, ("r" + std::to_string(i)).c_str(), 0x12));
+  std::vector<uint32_t> numbers;
+  for (CMPosition p : made)
+    numbers.push_back(OBSymbol::numberOf(p));
+  for (size_t i = 0; i < made.size(); ++i) {
+    ASSERT_NE(numbers[i], 0u) << i;
+    ASSERT_EQ(OBSymbol::positionOf(numbers[i]), made[i]) << i;
+  }
+  EXPECT_EQ(std::set<uint32_t>(numbers.begin(), numbers.end()).size(), made.size());
+  for (size_t i = 0; i < made.size(); i += 997) {
+    ASSERT_EQ(OBSymbol::numberOf(made[made.size() - 1 - i]), numbers[made.size() - 1 - i]);
+    ASSERT_EQ(OBSymbol::numberOf(made[i]), numbers[i]);
+  }
+  EXPECT_EQ(OBSymbol::numberOf(nullptr), 0u);
+  // A place inside a record of the newest block is no position.
+  auto inside = reinterpret_cast<CMPosition>(reinterpret_cast<char *>(made.back()) + 8);
+  EXPECT_INTERNAL_ERROR(OBSymbol::numberOf(inside), "7581");
+}
+
 TEST_F(Symbols, HashClassesAndDeletedSymbols) {
   CMPosition local = symbols().insertAfterSymbol(nullptr, "x", 0x01, nullptr, nullptr);
   EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "x"), nullptr);
