@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -51,14 +52,22 @@ public:
   bool exists(const CMString &path) {
     const std::string &s = path.str();
     size_t slash = s.rfind('/');
-    std::string name = slash == std::string::npos ? s : s.substr(slash + 1);
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : s.substr(0, slash);
+    size_t from = slash == std::string::npos ? 0 : slash + 1;
+    std::string_view name(s.data() + from, s.size() - from);
     if (name.empty() || name == "." || name == "..")
       return fileExists(path.c_str()) != 0;
-    auto it = listings_.find(folder);
-    if (it == listings_.end())
-      it = listings_.emplace(folder, list(folder)).first;
-    if (it->second.listed && it->second.names.count(name) == 0)
+    std::string_view folder = slash == std::string::npos ? std::string_view(".")
+                              : slash == 0              ? std::string_view("/")
+                                                        : std::string_view(s.data(), slash);
+    // The objects of a link mostly share one folder: its listing is kept at hand.
+    if (!last_ || lastFolder_ != folder) {
+      lastFolder_.assign(folder);
+      auto it = listings_.find(lastFolder_);
+      if (it == listings_.end())
+        it = listings_.emplace(lastFolder_, list(lastFolder_)).first;
+      last_ = &it->second;
+    }
+    if (last_->listed && last_->names.count(std::string(name)) == 0)
       return false;
     return fileExists(path.c_str()) != 0;
   }
@@ -83,6 +92,8 @@ private:
     return listing;
   }
   std::map<std::string, Listing> listings_;
+  std::string lastFolder_;
+  const Listing *last_ = nullptr;
 };
 
 CMPrelinkInterface cmCollectPrelinkInterface(CDCommandTree &commands) {

@@ -647,24 +647,26 @@ int makeFullPath(const char *name, CMString &out) {
       return 0;
     path = *cwd + "/" + path;
   }
-  std::vector<std::string> parts;
+  // The parts are copied into the result one after another; ".." takes the last one back.
+  std::string result;
+  result.reserve(path.size() + 1);
   size_t i = 0;
   while (i <= path.size()) {
     size_t j = path.find('/', i);
     if (j == std::string::npos)
       j = path.size();
-    std::string part = path.substr(i, j - i);
-    if (part == "..") {
-      if (!parts.empty())
-        parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
+    const char *part = path.data() + i;
+    size_t n = j - i;
+    if (n == 2 && part[0] == '.' && part[1] == '.') {
+      size_t cut = result.rfind('/');
+      if (cut != std::string::npos)
+        result.resize(cut);
+    } else if (n > 0 && !(n == 1 && part[0] == '.')) {
+      result.push_back('/');
+      result.append(part, n);
     }
     i = j + 1;
   }
-  std::string result;
-  for (const std::string &p : parts)
-    result += "/" + p;
   if (result.empty())
     result = "/";
   if (path.size() > 1 && path.back() == '/' && result != "/")

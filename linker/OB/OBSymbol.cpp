@@ -30,19 +30,6 @@ uint32_t OBSymbol::getValue() const {
   return ed->sy_valueLow;
 }
 
-int OBSymbol::hashKindOf(uint8_t info) {
-  uint8_t b = info >> 4, t = info & 0xF;
-  if (b == STB_GLOBAL || b == STB_WEAK)
-    return OB_HASH_GLOBAL;
-  if (b > STB_WEAK)
-    return OB_HASH_ALL;
-  if (t == STT_SECTION)
-    return OB_HASH_SECTION;
-  if (t == STT_NOTYPE || t == STT_OBJECT || t == STT_FUNC || t == STT_ENTRY_POINT)
-    return OB_HASH_STATIC;
-  return OB_HASH_ALL;
-}
-
 static_assert(offsetof(OBSymbol, sy_listNext) == offsetof(CMListNode, next),
               "a symbol's record starts with its node's next");
 static_assert(sizeof(OBSymbol) == sizeof(CMListNode *) + 40,
@@ -157,7 +144,7 @@ std::vector<CMPosition> &recordsByNumber = *new std::vector<CMPosition>;
 auto &recordNumbers = *new std::unordered_map<const void *, uint32_t>;
 } // namespace
 
-uint32_t OBSymbol::numberOf(CMPosition position) {
+uint32_t OBSymbol::numberOfAny(CMPosition position) {
   if (!position)
     return 0;
   auto found = recordNumbers.find(position);
@@ -212,7 +199,7 @@ uint32_t numberInBlock(const char *p, uint32_t block) {
 uint32_t lastBlockFound = 0;
 } // namespace
 
-uint32_t OBSymbol::numberOf(CMPosition position) {
+uint32_t OBSymbol::numberOfAny(CMPosition position) {
   if (!position)
     return 0;
   const char *p = reinterpret_cast<const char *>(position);
@@ -250,6 +237,7 @@ void *OBSymbol::operator new(std::size_t size) {
     uint32_t number = static_cast<uint32_t>(symbolBlocks.size());
     symbolBlocks.push_back(block);
     sy_blocks = symbolBlocks.data();
+    sy_blockCount = static_cast<uint32_t>(symbolBlocks.size());
     std::pair<const char *, uint32_t> entry(block, number);
     blocksByAddress.insert(
         std::upper_bound(blocksByAddress.begin(), blocksByAddress.end(), entry,
@@ -432,6 +420,19 @@ void OBSymbolHash::GroupIndex::set(const char *name, uint32_t hash, Entry *group
   s = (Slot(hash) << 32) | numberOf(group);
 }
 
+OBSymbolHash::Entry *OBSymbolHash::GroupIndex::findOrPlace(const char *name, uint32_t hash,
+                                                           Slot *&place) {
+  if ((gi_used + 1) * 8 > gi_slots.size() * 7)
+    grow();
+  place = &gi_slots[slotOf(name, hash)];
+  return *place ? groupOf(*place) : nullptr;
+}
+
+void OBSymbolHash::GroupIndex::fill(Slot *place, uint32_t hash, Entry *group) {
+  ++gi_used;
+  *place = (Slot(hash) << 32) | numberOf(group);
+}
+
 void OBSymbolHash::GroupIndex::erase(const char *name) {
   if (gi_slots.empty())
     return;
@@ -489,7 +490,8 @@ OBSymbolHash::Entry *OBSymbolHash::addToGroup(Entry *g, CMPosition position) {
 }
 
 OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, CMPosition position) {
-  if (Entry *g = hs_groups.find(name, hash))
+  GroupIndex::Slot *place;
+  if (Entry *g = hs_groups.findOrPlace(name, hash, place))
     return addToGroup(g, position);
   Entry *e = newEntry(position);
   hs_walkOrder.reset(); // a new group
@@ -502,7 +504,7 @@ OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t hash, CMPos
     hs_buckets[bucket] = e;
   hs_lastGroups[bucket] = e;
   ++hs_groupCounts[bucket];
-  hs_groups.set(name, hash, e);
+  hs_groups.fill(place, hash, e);
   return e;
 }
 

@@ -126,7 +126,18 @@ public:
   uint32_t getValue() const;
   int getHashKind() const { return hashKindOf(sy_info); }
   // The hash kind of a symbol of this st_info.
-  static int hashKindOf(uint8_t info);
+  static int hashKindOf(uint8_t info) {
+    uint8_t b = info >> 4, t = info & 0xF;
+    if (b == STB_GLOBAL || b == STB_WEAK)
+      return OB_HASH_GLOBAL;
+    if (b > STB_WEAK)
+      return OB_HASH_ALL;
+    if (t == STT_SECTION)
+      return OB_HASH_SECTION;
+    if (t == STT_NOTYPE || t == STT_OBJECT || t == STT_FUNC || t == STT_ENTRY_POINT)
+      return OB_HASH_STATIC;
+    return OB_HASH_ALL;
+  }
   // The section holding the symbol (through its ED when linked); null after internal error.
   class OBSection *getSection() const;
   bool isFunctionLike() const;
@@ -149,7 +160,21 @@ public:
   static void operator delete(void *symbol, std::size_t size);
   // The number of the record at the position (0 for null; internal error for a position
   // that is no record of operator new), and the position of a number.
-  static uint32_t numberOf(CMPosition position);
+#ifdef OB_ENTRY_EACH_ALLOCATED
+  static uint32_t numberOf(CMPosition position) { return numberOfAny(position); }
+#else
+  // Most positions asked for lie in the newest block: the symbols just made.
+  static uint32_t numberOf(CMPosition position) {
+    if (sy_blockCount) {
+      std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(position) -
+                              reinterpret_cast<std::uintptr_t>(sy_blocks[sy_blockCount - 1]);
+      if (offset < perBlock * recordBytes && offset % recordBytes == 0)
+        return (sy_blockCount - 1) * perBlock + static_cast<uint32_t>(offset / recordBytes) + 1;
+    }
+    return numberOfAny(position);
+  }
+#endif
+  static uint32_t numberOfAny(CMPosition position);
   // The symbol whose own node is at the position (the node starts the record), and the
   // symbol's position.
   static OBSymbol *ofNode(CMPosition position) { return reinterpret_cast<OBSymbol *>(position); }
@@ -217,6 +242,7 @@ private:
   static inline CMPosition *sy_records = nullptr;
 #else
   static inline char **sy_blocks = nullptr;
+  static inline uint32_t sy_blockCount = 0;
 #endif
 };
 
@@ -385,6 +411,11 @@ private:
     void set(const char *name, Entry *group) { set(name, hashOf(name), group); }
     void set(const char *name, uint32_t hash, Entry *group); // adds the name or replaces its group
     void erase(const char *name);
+    // The group of the name, or null and the free slot where the name's new group goes
+    // (the table grows first when one more name would fill it past seven in eight): one
+    // probe serves the look-up and the entering.
+    Entry *findOrPlace(const char *name, uint32_t hash, Slot *&place);
+    void fill(Slot *place, uint32_t hash, Entry *group); // place: from findOrPlace
     static uint32_t hashOf(const char *name);
     // The first slot of the hash's probe (null: no table yet), and the group entry that
     // slot holds when it has the hash (else null).

@@ -5,18 +5,19 @@
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbolList.h"
 
+#include <array>
+
 const OBVodTypeQK500 *obFindVodTypeQK500(uint32_t type) {
-  // The rows are in ascending order of type.
-  unsigned low = 0, high = obVodTypesQK500Count;
-  while (low < high) {
-    unsigned mid = (low + high) / 2;
-    if (obVodTypesQK500[mid].type < type)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  return low < obVodTypesQK500Count && obVodTypesQK500[low].type == type ? &obVodTypesQK500[low]
-                                                                         : nullptr;
+  // Every relocation looks its type up: the rows by type (a type is one byte), made once
+  // from the table; of rows of one type the first counts.
+  static const std::array<const OBVodTypeQK500 *, 256> byType = [] {
+    std::array<const OBVodTypeQK500 *, 256> rows{};
+    for (unsigned i = 0; i < obVodTypesQK500Count; ++i)
+      if (obVodTypesQK500[i].type < rows.size() && !rows[obVodTypesQK500[i].type])
+        rows[obVodTypesQK500[i].type] = &obVodTypesQK500[i];
+    return rows;
+  }();
+  return type < byType.size() ? byType[type] : nullptr;
 }
 
 const char *obRelocationTypeNameQK500(uint32_t type) {

@@ -197,3 +197,21 @@ TEST(Prelinker, TemplateInformationIsFoundBesideEachObjectInEveryFolder) {
                 "/f.o\ninput=" + other + "/g.o\ntemplate_info=b.ti\ntemplate_info=sub/e.ti\n"
                 "template_info=" + other + "/f.ti\n");
 }
+
+TEST(Prelinker, TemplateInformationIsFoundWhenObjectsOfFoldersAlternate) {
+  std::string bin = privateBin("d=$(dirname \"$0\")\ncp \"$1\" \"$d/interface\"\n");
+  BinFolderOverride use(bin);
+  std::string dir = makeTempFolder();
+  ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
+  for (const char *o : {"a.o", "b.o", "sub/d.o", "sub/e.o", "sub/h.o"})
+    writeFile(dir + "/" + o, minimalObject());
+  writeFile(dir + "/b.ti", "");
+  writeFile(dir + "/sub/e.ti", "");
+  writeFile(dir + "/sub/h.ti", "");
+  LinkerRun r = runLinker({"-nologo", "-input=sub/d.o,a.o,sub/e.o,b.o,sub/h.o"}, dir,
+                          {"TLNK_TMP=" + makeTempFolder()});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(readFile(bin + "/interface"),
+            "input=sub/d.o\ninput=a.o\ninput=sub/e.o\ninput=b.o\ninput=sub/h.o\n"
+            "template_info=sub/e.ti\ntemplate_info=b.ti\ntemplate_info=sub/h.ti\n");
+}

@@ -57,9 +57,28 @@ TEST_F(FileLayer, NameParts) {
   n = "\"only-leading";
   stripQuotes(n, '"');
   EXPECT_STREQ(n.c_str(), "only-leading");
-  CMString full;
-  ASSERT_EQ(makeFullPath("/a/./b/../c", full), 1);
-  EXPECT_STREQ(full.c_str(), "/a/c");
+}
+
+TEST_F(FileLayer, FullPathsAreFormedFromTheirParts) {
+  struct Case {
+    const char *name, *full;
+  } cases[] = {
+      {"/a/./b/../c", "/a/c"},   {"/", "/"},           {"/..", "/"},
+      {"/a/..", "/"},            {"/a/b/..", "/a"},    {"/a/b/../", "/a/"},
+      {"/a//b/", "/a/b/"},       {"\\x\\y", "/x/y"}, {"/a/b/../../../c", "/c"},
+      {"/a/.../b", "/a/.../b"},  {"/a/..b/.c", "/a/..b/.c"}, {"/./", "/"},
+  };
+  for (const Case &c : cases) {
+    CMString full;
+    ASSERT_EQ(makeFullPath(c.name, full), 1) << c.name;
+    EXPECT_STREQ(full.c_str(), c.full) << c.name;
+  }
+  // A relative name continues the current folder's path.
+  CMString here, full;
+  ASSERT_EQ(makeFullPath("", here), 1);
+  ASSERT_EQ(makeFullPath("rel/./x.o", full), 1);
+  EXPECT_STREQ(full.c_str(), (std::string(here.c_str()) + "rel/x.o").c_str());
+  EXPECT_EQ(makeFullPath(nullptr, full), 0);
 }
 
 TEST_F(FileLayer, NameWithoutBaseNameIsRefused) {

@@ -302,6 +302,15 @@ TEST_F(QK500Types, TableHoldsTheNamedTypesInOrder) {
   EXPECT_STREQ(obRelocationTypeNameQK500(120), "");
   EXPECT_STREQ(obRelocationTypeNameQK500(229), "");
   EXPECT_EQ(obFindVodTypeQK500(175), nullptr);
+  // Every type finds its own row, and a type without one (also past a byte) none.
+  for (uint32_t type = 0; type < 600; ++type) {
+    const OBVodTypeQK500 *row = nullptr;
+    for (unsigned i = 0; i < obVodTypesQK500Count && !row; ++i)
+      if (obVodTypesQK500[i].type == type)
+        row = &obVodTypesQK500[i];
+    EXPECT_EQ(obFindVodTypeQK500(type), row) << type;
+  }
+  EXPECT_EQ(obFindVodTypeQK500(0x100 + 224), nullptr);
 }
 
 // Every documented row, for values inside and at both sides of its range, odd and

@@ -338,6 +338,46 @@ TEST_F(Symbols, GroupsWhoseFirstEntryWentStayFindableAfterTheIndexGrows) {
   EXPECT_EQ(group(OB_HASH_GLOBAL, "later19999").size(), 1u);
   EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "pair800"), nullptr);
 }
+TEST_F(Symbols, NamesEnteredAgainWhileTheIndexGrowsJoinTheirGroups) {
+  // Each new name is followed by an earlier one again, so that the index also grows on
+  // the entering of a name it holds; every group keeps its entries in order.
+  std::map<std::string, std::vector<CMPosition>> groups;
+  for (int i = 0; i < 12000; ++i) {
+    std::string name = "n" + std::to_string(i);
+    groups[name].push_back(add(OB_HASH_GLOBAL, name.c_str(), 0x12));
+    std::string again = "n" + std::to_string(i / 2);
+    groups[again].push_back(add(OB_HASH_GLOBAL, again.c_str(), 0x12));
+  }
+  for (auto &kv : groups)
+    ASSERT_EQ(group(OB_HASH_GLOBAL, kv.first.c_str()), kv.second) << kv.first;
+  EXPECT_EQ(symbols().hash(OB_HASH_GLOBAL)->groupCount(), 12000u);
+  EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "n12000"), nullptr);
+}
+
+TEST_F(Symbols, RecordNumbersAndPositionsMatchInEveryBlock) {
+  // Symbols over several blocks of records, asked for from the newest block, from older
+  // ones, and back and forth between them.
+  std::vector<CMPosition> made;
+  for (int i = 0; i < 10000; ++i)
+    made.push_back(add(OB_HASH_GLOBAL, ("r" + std::to_string(i)).c_str(), 0x12));
+  std::vector<uint32_t> numbers;
+  for (CMPosition p : made)
+    numbers.push_back(OBSymbol::numberOf(p));
+  for (size_t i = 0; i < made.size(); ++i) {
+    ASSERT_NE(numbers[i], 0u) << i;
+    ASSERT_EQ(OBSymbol::positionOf(numbers[i]), made[i]) << i;
+  }
+  EXPECT_EQ(std::set<uint32_t>(numbers.begin(), numbers.end()).size(), made.size());
+  for (size_t i = 0; i < made.size(); i += 997) {
+    ASSERT_EQ(OBSymbol::numberOf(made[made.size() - 1 - i]), numbers[made.size() - 1 - i]);
+    ASSERT_EQ(OBSymbol::numberOf(made[i]), numbers[i]);
+  }
+  EXPECT_EQ(OBSymbol::numberOf(nullptr), 0u);
+  // A place inside a record of the newest block is no position.
+  auto inside = reinterpret_cast<CMPosition>(reinterpret_cast<char *>(made.back()) + 8);
+  EXPECT_INTERNAL_ERROR(OBSymbol::numberOf(inside), "7581");
+}
+
 TEST_F(Symbols, HashClassesAndDeletedSymbols) {
   CMPosition local = symbols().insertAfterSymbol(nullptr, "x", 0x01, nullptr, nullptr);
   EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "x"), nullptr);
