@@ -8,6 +8,7 @@
 #include "fe_init.h"
 #include "fe_options.h"
 #include "host.h"
+#include "ide_info.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "mem.h"
@@ -45,6 +46,7 @@ void remove_unneeded(an_il_scope_ptr scope) {
   if (!no_error()) {
     remove_unneeded_entities = 0;
   } else if (remove_unneeded_entities) {
+    collect_ide_base_classes();
     mark_unneeded_regions();
     remove_unneeded_from_scope(scope);
   }

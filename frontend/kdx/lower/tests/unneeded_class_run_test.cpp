@@ -153,4 +153,34 @@ TEST(UnneededClassRuns, CxxDebugInformationAndBrowseFileOfUnusedClassesAreThoseO
     EXPECT_NE(dump.find(name), std::string::npos) << name << "\n" << dump;
 }
 
+// The development-environment file names the base classes of every class as a run that
+// removes nothing does: of an unused derived class, and of one only pointed to.
+std::string base_classes_of(const std::string &ide, const std::string &name) {
+  std::string::size_type at = ide.find("\nT \"" + name + "\" ");
+  if (at == std::string::npos)
+    return "no entity";
+  std::string line = ide.substr(at + 1, ide.find('\n', at + 1) - at - 1);
+  std::string::size_type bases = line.find(" SC");
+  return bases == std::string::npos ? "" : line.substr(bases);
+}
+
+TEST(UnneededClassRuns, DevelopmentInformationNamesTheBaseClassesOfRemovedClasses) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), std::string(unneeded_cxx_classes_program) +
+                                         "struct PointedTo : Base { int p; };\nPointedTo *pointed;\n");
+  std::string files[2];
+  for (int keep = 0; keep < 2; ++keep) {
+    a_front_end_run run = run_front_end(
+        dir, std::string("--cpu=qk500 -n --desk_bay_info=t.ide ") + (keep ? "--no_remove_unneeded_entities " : "") +
+                 "t.cpp");
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    files[keep] = read_file_text(dir.file("t.ide"));
+  }
+  for (const char *name : {"UnusedDerived", "PointedTo", "Derived"}) {
+    std::string bases = base_classes_of(files[1], name);
+    EXPECT_EQ(bases.rfind(" SC1:!", 0), 0u) << name << ": " << bases;
+    EXPECT_EQ(base_classes_of(files[0], name), bases) << name;
+  }
+}
+
 } // namespace
