@@ -183,4 +183,20 @@ TEST(UnneededClassRuns, DevelopmentInformationNamesTheBaseClassesOfRemovedClasse
   }
 }
 
+// A class that only a kept function instance's template arguments name stays in the unit
+// (as a declaration): the instance's external name spells it.
+TEST(UnneededClassRuns, AClassOnlyATemplateArgumentOfAKeptInstanceNamesStaysDeclared) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), "int p;\n"
+                                     "template <class T> int f() { return T::x * p; }\n"
+                                     "struct S { static const int x = 2; };\n"
+                                     "struct Gone { int g; };\n"
+                                     "int k = f<S>();\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --gen_c_file_name t.int.c t.cpp");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::string text = read_file_text(dir.file("t.int.c"));
+  EXPECT_NE(text.find("struct S;"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Gone"), std::string::npos) << text;
+}
+
 } // namespace
