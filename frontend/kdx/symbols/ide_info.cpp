@@ -106,6 +106,7 @@ struct an_ide_entity {
   // Base classes of a class type: the base's entity and its "SC" number (access plus 1,
   // plus 4 when virtual).
   std::vector<std::pair<an_ide_entity *, int>> base_classes;
+  a_boolean base_classes_collected = false;
   std::vector<an_ide_entity *> template_parameters;
   unsigned long template_argument_count = 0;
 };
@@ -883,7 +884,10 @@ void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an
 void collect_base_classes(an_ide_entity *e) {
   a_type_ptr t = e->described;
   if (e->kind != ide_type || t == nullptr || !(t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) ||
-      !e->base_classes.empty() || t->variant.class_struct_union.extra_info == nullptr)
+      e->base_classes_collected)
+    return;
+  e->base_classes_collected = true;
+  if (!e->base_classes.empty() || t->variant.class_struct_union.extra_info == nullptr)
     return;
   for (a_base_class_ptr b = t->variant.class_struct_union.extra_info->base_classes; b != nullptr; b = b->next)
     if (b->is_direct) {
