@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "corresp.h"
 #include "error.h"
 #include "fe_init.h"
 #include "fe_options.h"
 #include "host.h"
+#include "ide_info.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "mem.h"
@@ -36,7 +38,7 @@ a_trans_unit *first_secondary_unit() {
   return primary_trans_unit != nullptr ? primary_trans_unit->next : nullptr;
 }
 
-bool secondary_units_exist() {
+bool further_units_exist() {
   return first_secondary_unit() != nullptr;
 }
 
@@ -44,6 +46,7 @@ void remove_unneeded(an_il_scope_ptr scope) {
   if (!no_error()) {
     remove_unneeded_entities = 0;
   } else if (remove_unneeded_entities) {
+    collect_ide_base_classes();
     mark_unneeded_regions();
     remove_unneeded_from_scope(scope);
   }
@@ -57,14 +60,15 @@ void walk_for_needed_marks(an_il_scope_ptr scope) {
   needed_walk_in_progress = 0;
 }
 
-void add_unit_correspondence(a_source_correspondence *corresp) {
-  if (corresp->trans_unit_corresp == nullptr)
-    corresp->trans_unit_corresp = alloc_trans_unit_corresp();
+// An externalized entity stands for itself: a record of its own kind naming it canonical.
+void add_unit_correspondence(an_il_entry_kind kind, void *entry) {
+  if (trans_unit_corresp_of(entry, kind) == nullptr)
+    f_set_no_trans_unit_corresp(kind, entry);
 }
 
 void externalize_routine(a_routine_ptr routine) {
   set_externalized_name(routine, false, routine->source_corresp.name);
-  add_unit_correspondence(&routine->source_corresp);
+  add_unit_correspondence(iek_routine, routine);
   mark_as_needed(routine, iek_routine);
   if (instantiation_mode != 0)
     record_pending_function_instantiation(routine);
@@ -72,7 +76,7 @@ void externalize_routine(a_routine_ptr routine) {
 
 void externalize_variable(a_variable_ptr variable) {
   set_externalized_name(variable, true, variable->source_corresp.name);
-  add_unit_correspondence(&variable->source_corresp);
+  add_unit_correspondence(iek_variable, variable);
   mark_as_needed(variable, iek_variable);
 }
 
@@ -179,7 +183,7 @@ void finish_unit() {
   an_il_scope_ptr file_scope = il_header.file_scope;
   if (primary) {
     finish_scope_types(file_scope);
-    if (no_error() && secondary_units_exist())
+    if (no_error() && further_units_exist())
       order_file_scope_types();
     lower_il_of_unit(curr_trans_unit->file_scope_region);
   }
@@ -240,7 +244,7 @@ void wrapup_all_units() {
   finish_unit();
   // The further units' own routine bodies are not part of this unit's output: their source
   // is compiled on its own. Nothing the converter reads may lead into their memory.
-  if (secondary_units_exist()) {
+  if (further_units_exist()) {
     if (no_error())
       check_no_secondary_il_pointers();
     // Which regions are the further units' is read from their scopes and routines, which

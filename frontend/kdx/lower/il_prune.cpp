@@ -94,21 +94,51 @@ a_boolean type_entry_is_kept(a_type_ptr t) {
   return false;
 }
 
-a_type_ptr keep_marked_types(a_type_ptr &head) {
+a_boolean is_class_type(a_type_ptr t) {
+  return t != nullptr && (t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union);
+}
+
+void drop_member_lists(an_il_scope_ptr members) {
+  members->constants = nullptr;
+  members->types = nullptr;
+  members->variables = nullptr;
+  members->routines = nullptr;
+  if (a_scope_list_tails *tails = list_tails_of_scope(members)) {
+    tails->constants = nullptr;
+    tails->types = nullptr;
+    tails->variables = nullptr;
+    tails->routines = nullptr;
+  }
+}
+
+// A class taken off its scope's list: nothing may reach its members any more.
+void clear_unlinked_class(a_type_ptr t) {
+  if (!is_class_type(t))
+    return;
+  auto &csu = t->variant.class_struct_union;
+  if (language_mode == lm_cplusplus && csu.extra_info != nullptr && csu.extra_info->member_scope != nullptr)
+    drop_member_lists(csu.extra_info->member_scope);
+  csu.field_list = nullptr;
+  csu.extra_info = nullptr;
+  csu.word = nullptr;
+  csu.word2 = 0;
+}
+
+// clear_unlinked: whether an unlinked class loses its members and variant words.
+a_type_ptr keep_marked_types(a_type_ptr &head, a_boolean clear_unlinked) {
   a_type_ptr last = nullptr;
   for (a_type_ptr *slot = &head; *slot != nullptr;) {
     if (type_entry_is_kept(*slot)) {
       last = *slot;
       slot = &(*slot)->next;
     } else {
-      *slot = (*slot)->next;
+      a_type_ptr unlinked = *slot;
+      *slot = unlinked->next;
+      if (clear_unlinked)
+        clear_unlinked_class(unlinked);
     }
   }
   return last;
-}
-
-a_boolean is_class_type(a_type_ptr t) {
-  return t != nullptr && (t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union);
 }
 
 // A kept complete class whose definition neither the needed walk nor the keep walk asked
@@ -162,18 +192,8 @@ void turn_class_definition_into_declaration(a_type_ptr type) {
     extra->destructor = nullptr;
     extra->conversion_functions = nullptr;
     extra->pure_virtuals = nullptr;
-    if (an_il_scope_ptr members = extra->member_scope) {
-      members->constants = nullptr;
-      members->types = nullptr;
-      members->variables = nullptr;
-      members->routines = nullptr;
-      if (a_scope_list_tails *tails = list_tails_of_scope(members)) {
-        tails->constants = nullptr;
-        tails->types = nullptr;
-        tails->variables = nullptr;
-        tails->routines = nullptr;
-      }
-    }
+    if (an_il_scope_ptr members = extra->member_scope)
+      drop_member_lists(members);
   }
   type->incomplete = 1;
   type->size = 0;
@@ -189,7 +209,7 @@ void prune_routine_local_entity_lists() {
     if (il_header.scope_table != nullptr && r->scope_number <= il_header.highest_scope_number)
       body = il_header.scope_table[r->scope_number];
     if (body == nullptr || body->assoc.routine == nullptr || body->assoc.routine->memory_region == 0) {
-      keep_marked_types(r->types);
+      keep_marked_types(r->types, false);
       keep_marked(r->variables);
       keep_marked(r->namespaces);
       if (r->types == nullptr && r->variables == nullptr && r->namespaces == nullptr) {
@@ -213,7 +233,7 @@ void remove_unneeded_entities_of_scope(an_il_scope_ptr scope) {
     if (!n->is_alias && n->variant.scope != nullptr)
       remove_unneeded_entities_of_scope(n->variant.scope);
   tails->variables = keep_marked(scope->variables);
-  a_type_ptr last_type = keep_marked_types(scope->types);
+  a_type_ptr last_type = keep_marked_types(scope->types, true);
   tails->types = last_type;
   turn_unused_class_definitions_into_declarations(scope->types);
   if (scope->kind == sck_file)

@@ -12,6 +12,7 @@
 #include "trans_unit.h"
 #include "scope_stk.h"
 #include "stubs.h"
+#include "templates.h"
 #include "types.h"
 #include "walk_entry_internal.h"
 
@@ -324,6 +325,10 @@ void walk_routine(a_routine_ptr r) {
   walked(slot_of(r->type), iek_type);
   LIST(r->template_args, iek_template_arg, a_template_arg, next);
   reference(slot_of(r->template_entry), iek_template, true);
+  // A kept function instance's external name spells its template arguments.
+  if (walk_instance == wi_keep)
+    for (a_template_arg_ptr a = function_instance_template_args(r); a != nullptr; a = a->next)
+      walk_entry_and_subtree(a, iek_template_arg);
   if (reachability_walk() && r->memory_region != 0 && r->type != nullptr) {
     a_type_ptr type = f_skip_typerefs(r->type);
     if (type != nullptr && type->kind == tk_routine)

@@ -182,9 +182,11 @@ static a_boolean is_canonical_or_unrecorded(void *entity, an_il_entry_kind kind)
   return record == nullptr || corresp_canonical_entry(record) == entity;
 }
 
+// A non-member outside every namespace belongs to no entry that could be a duplicate.
 static a_boolean parent_is_canonical(void *entry, an_il_entry_kind kind) {
   a_source_correspondence_ptr header = source_corresp_of_il_entry(entry, kind);
-  if (header == nullptr || header->parent == nullptr) return false;
+  if (header == nullptr) return false;
+  if (header->parent == nullptr) return !header->is_class_member;
   return is_canonical_or_unrecorded(header->parent, header->is_class_member ? iek_type : iek_namespace);
 }
 

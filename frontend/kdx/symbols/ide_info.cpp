@@ -106,6 +106,7 @@ struct an_ide_entity {
   // Base classes of a class type: the base's entity and its "SC" number (access plus 1,
   // plus 4 when virtual).
   std::vector<std::pair<an_ide_entity *, int>> base_classes;
+  a_boolean base_classes_collected = false;
   std::vector<an_ide_entity *> template_parameters;
   unsigned long template_argument_count = 0;
 };
@@ -879,6 +880,23 @@ void append_entity_line(std::string &out, an_ide_entity *e, const std::vector<an
   out += "\n";
 }
 
+// The direct base classes of a class entity, once.
+void collect_base_classes(an_ide_entity *e) {
+  a_type_ptr t = e->described;
+  if (e->kind != ide_type || t == nullptr || !(t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) ||
+      e->base_classes_collected)
+    return;
+  e->base_classes_collected = true;
+  if (!e->base_classes.empty() || t->variant.class_struct_union.extra_info == nullptr)
+    return;
+  for (a_base_class_ptr b = t->variant.class_struct_union.extra_info->base_classes; b != nullptr; b = b->next)
+    if (b->is_direct) {
+      an_ide_entity *base = describe_type(b->type);
+      if (base != nullptr)
+        e->base_classes.push_back({base, b->access + 1 + (b->is_virtual ? 4 : 0)});
+    }
+}
+
 // Sizes, alignments and member positions of complete struct and union types, and the
 // body positions of defined functions, as they stand at the end of the unit.
 void complete_entities() {
@@ -902,15 +920,7 @@ void complete_entities() {
       a_type_ptr t = e->described;
       if (is_class_template_instance(t))
         e->template_argument_count = class_template_argument_count(t);
-      if ((t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) && e->base_classes.empty() &&
-          t->variant.class_struct_union.extra_info != nullptr)
-        for (a_base_class_ptr b = t->variant.class_struct_union.extra_info->base_classes; b != nullptr;
-             b = b->next)
-          if (b->is_direct) {
-            an_ide_entity *base = describe_type(b->type);
-            if (base != nullptr)
-              e->base_classes.push_back({base, b->access + 1 + (b->is_virtual ? 4 : 0)});
-          }
+      collect_base_classes(e);
     } else if (e->field != nullptr) {
       a_field_ptr f = e->field;
       e->bit_size = f->is_bit_field ? f->bit_size
@@ -942,6 +952,12 @@ void ide_info_init(unsigned long time_low, unsigned long) {
 namespace {
 a_boolean ide_information_suspended;
 } // namespace
+
+void collect_ide_base_classes(void) {
+  // Describing a base may add entities: the list is walked by index.
+  for (size_t i = 0; i < ide_entities.size(); ++i)
+    collect_base_classes(ide_entities[i].get());
+}
 
 a_boolean ide_information_requested(void) {
   return desk_bay_info_file != nullptr && !ide_information_suspended;

@@ -18,6 +18,9 @@ void suspend_ide_information(a_boolean suspended);
 // The record and events of one declaration or reference (the reference flags of
 // symbol_ref.h).
 void record_ide_information(unsigned flags, a_symbol *symbol, const a_source_position *position);
+// Takes the direct base classes of the class entities recorded so far from their classes,
+// before the end of the unit takes them from the classes it removes.
+void collect_ide_base_classes(void);
 // Writes the file named by the option (through a temporary name).
 void write_ide_info_file(void);
 

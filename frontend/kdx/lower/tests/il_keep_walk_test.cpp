@@ -193,6 +193,20 @@ TEST_F(KeepWalk, AStructOnlyPointedToBecomesADeclarationAndOneUsedAsAnObjectStay
   EXPECT_NE(shown->variant.class_struct_union.field_list, nullptr);
 }
 
+TEST_F(KeepWalk, AnUnlinkedStructLosesItsFieldsAndTheTailNamesTheLastKeptType) {
+  a_type_ptr kept = two_int_struct("Kept");
+  a_type_ptr gone = two_int_struct("Gone");
+  a_variable_ptr k = variable("k", sc_unspecified); // struct Kept k;
+  k->type = kept;
+  wrap_up();
+  ASSERT_EQ(il_header.file_scope->types, kept);
+  EXPECT_EQ(kept->next, nullptr);
+  EXPECT_EQ(file_scope_list_tails.types, kept);
+  EXPECT_NE(kept->variant.class_struct_union.field_list, nullptr);
+  EXPECT_EQ(gone->variant.class_struct_union.field_list, nullptr);
+  EXPECT_EQ(gone->variant.class_struct_union.extra_info, nullptr);
+}
+
 TEST_F(KeepWalk, AMemberReachedThroughAPointerNeedsTheDefinition) {
   a_type_ptr s = two_int_struct("S");
   used = variable("used", sc_static);
@@ -250,6 +264,42 @@ TEST_F(BefriendedLists, AClassTurnedIntoADeclarationLeavesTheListsOfItsFriendCla
   EXPECT_EQ(pal_extra->befriended_by->next, nullptr);
   EXPECT_EQ(gone->variant.class_struct_union.extra_info->friends, nullptr);
   EXPECT_TRUE(gone->incomplete);
+}
+
+// class Gone { int a, b; struct In; static int n; int f(); enum { e }; }; nothing uses it.
+TEST_F(BefriendedLists, AnUnlinkedClassDropsItsMembersListsAndItsVariantWords) {
+  il_walk_init();
+  remove_unneeded_entities = 1;
+  a_type_ptr gone = two_int_struct("Gone", tk_class);
+  a_class_type_supplement_ptr extra = gone->variant.class_struct_union.extra_info;
+  ASSERT_NE(extra, nullptr);
+  an_il_scope_ptr members = alloc_scope(sck_class, 2, nullptr);
+  extra->member_scope = members;
+  a_type_ptr in = alloc_type(tk_struct);
+  in->source_corresp.name = "In";
+  add_to_types_list_of_scope(in, members);
+  a_variable_ptr n = alloc_variable(sc_static);
+  n->type = t_int();
+  add_to_variables_list_of_scope(n, members);
+  a_routine_ptr f = alloc_routine();
+  f->source_corresp.name = "f";
+  add_to_routines_list_of_scope(f, members);
+  a_constant_ptr e = alloc_constant(ck_integer);
+  members->constants = e;
+  gone->variant.class_struct_union.word = gone;
+  gone->variant.class_struct_union.word2 = 5;
+  remove_unneeded_entities_of_scope(il_header.file_scope);
+  remove_unneeded_entities = 0;
+  EXPECT_EQ(il_header.file_scope->types, nullptr);
+  EXPECT_EQ(members->types, nullptr);
+  EXPECT_EQ(members->variables, nullptr);
+  EXPECT_EQ(members->routines, nullptr);
+  EXPECT_EQ(members->constants, nullptr);
+  const auto &csu = gone->variant.class_struct_union;
+  EXPECT_EQ(csu.field_list, nullptr);
+  EXPECT_EQ(csu.extra_info, nullptr);
+  EXPECT_EQ(csu.word, nullptr);
+  EXPECT_EQ(csu.word2, 0u);
 }
 
 TEST_F(BefriendedLists, AFriendClassThatDoesNotListTheClassIsAnInternalError) {

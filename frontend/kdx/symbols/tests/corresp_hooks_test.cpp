@@ -8,6 +8,7 @@
 #include <string>
 
 #include "corresp.h"
+#include "fe_init.h"
 #include "fe_parse_in_child.h"
 #include "il.h"
 #include "il_alloc.h"
@@ -118,6 +119,42 @@ TEST(CorrespondenceAfterTheFurtherUnit, AClassInstanceMadeAfterThePassTakesTheCa
             "type A<int>: primary-canonical count 2\n"
             "field x: primary-canonical count 2\n"
             "field n: primary-canonical count 2\n");
+}
+
+// The statics an exported definition names are externalized at the end of the exporting
+// unit; each then stands for itself: a record of its own kind naming it canonical and primary.
+std::string records_of_externalized_statics() {
+  an_il_scope_ptr file_scope = primary_trans_unit->file_scope;
+  externalize_static_entities(file_scope);
+  std::string out;
+  auto line = [&](const char *what, void *entry, const a_source_correspondence &c, an_il_entry_kind kind) {
+    a_trans_unit_corresp *record = c.trans_unit_corresp;
+    out += std::string(what) + " " + entry_name(c) + ":";
+    if (record == nullptr) {
+      out += " none\n";
+      return;
+    }
+    out += corresp_entry_kind(record) == kind ? " own kind" : " kind " + std::to_string(corresp_entry_kind(record));
+    out += corresp_canonical_entry(record) == entry ? " canonical" : " not canonical";
+    out += corresp_primary_entry(record) == entry ? " primary" : "";
+    out += " count " + std::to_string(corresp_reference_count(record)) + "\n";
+  };
+  for (a_routine_ptr r = file_scope->routines; r != nullptr; r = r->next)
+    if (std::strcmp(entry_name(r->source_corresp), "helper") == 0)
+      line("routine", r, r->source_corresp, iek_routine);
+  for (a_variable_ptr v = file_scope->variables; v != nullptr; v = v->next)
+    if (std::strcmp(entry_name(v->source_corresp), "calls") == 0)
+      line("variable", v, v->source_corresp, iek_variable);
+  return out;
+}
+
+TEST(CorrespondenceOfExternalizedStatics, EachStaticAnExportedDefinitionNamesGetsARecordNamingItCanonical) {
+  EXPECT_EQ(parse_in_child("static int calls;\n"
+                           "static int helper(int v) { return v + 1; }\n"
+                           "export template <class T> T f(T v) { ++calls; return helper(v); }\n",
+                           records_of_externalized_statics, {"--cpu=qk500", "-n", "--export"}),
+            "routine helper: own kind canonical primary count 1\n"
+            "variable calls: own kind canonical primary count 1\n");
 }
 
 // With one unit a function template instance stands for itself from its declaration on.

@@ -136,6 +136,24 @@ TEST_F(IlCorrespTest, CanonicalRoleGoesToTheStrictlyHigherRank) {
   }
 }
 
+// The rank counts the entity's parent: a non-member outside every namespace counts as one
+// whose namespace is canonical, one in a namespace that is a duplicate does not.
+TEST_F(IlCorrespTest, ANonMemberWithoutParentOutranksOneInADuplicateNamespace) {
+  a_namespace_ptr n = alloc_namespace(0), other = alloc_namespace(0);
+  f_set_trans_unit_corresp(iek_namespace, n, other);
+  ASSERT_EQ(corresp_canonical_entry(n->source_corresp.trans_unit_corresp), other);
+  a_routine_ptr in_namespace = routine(false, false);
+  in_namespace->source_corresp.parent = n;
+  a_routine_ptr outside = routine(false, false);
+  f_set_trans_unit_corresp(iek_routine, outside, in_namespace);
+  EXPECT_EQ(corresp_canonical_entry(in_namespace->source_corresp.trans_unit_corresp), outside);
+  // The other way round the entry outside stays: its rank is the higher one.
+  a_routine_ptr first = routine(false, false), second = routine(false, false);
+  second->source_corresp.parent = n;
+  f_set_trans_unit_corresp(iek_routine, second, first);
+  EXPECT_EQ(corresp_canonical_entry(first->source_corresp.trans_unit_corresp), first);
+}
+
 TEST_F(IlCorrespTest, OwnRecordsAreMadeClearedAndGuarded) {
   a_routine_ptr a = routine(false, false), b = routine(false, false), c = routine(false, false);
   a_trans_unit_corresp *own = f_set_no_trans_unit_corresp(iek_routine, a);
