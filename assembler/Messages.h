@@ -35,6 +35,12 @@ public:
   void setOutputCodePage(int codePage) { outputCodePage_ = codePage; }
   std::string localText(const char *utf8Text) const;
 
+  // The text of a message of a kind in [low, high] without copying it ("" for a disabled
+  // warning); `missing` is set and "Internal error" returned when there is none. A converted
+  // Japanese text lives in `scratch`.
+  const char *textOfKind(uint32_t number, int32_t low, int32_t high, bool &missing,
+                         std::string &scratch) const;
+
   size_t rowCount() const { return count_; }
   const MessageRow &row(size_t index) const { return rows_[index]; }
 
@@ -93,8 +99,13 @@ private:
   OutputErrorStream &stream_;
   StopCallback internalStop_ = nullptr;
   StopCallback fatalStop_ = nullptr;
+  void appendSubstituted(const char *text);
+  void startLine(char letter, uint32_t number, int line);
+  void emitLine(char letter, uint32_t number, int line, const char *text);
+
   std::string fileName_;
   std::vector<std::string> arguments_;
+  std::string line_; // the line being built, kept between messages
 };
 
 class AsExcept : public std::exception {
