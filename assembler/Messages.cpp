@@ -1,5 +1,9 @@
 #include "Messages.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +11,7 @@
 
 #include "CodePage.h"
 #include "PassControl.h"
+#include "platform/Signals.h"
 
 namespace LibAsm {
 
@@ -123,9 +128,55 @@ bool MessageDB::setWarningRangeEnabled(uint32_t first, uint32_t last, bool on) {
 
 // ---- OutputErrorStream ----
 
+namespace {
+// Lines for stderr are held here and written in one call when the space runs out, before
+// anything else is written to stdout or stderr, at exit, and by the exit signal handlers.
+char g_held[8192];
+std::atomic<size_t> g_heldLength{0};
+
+void write_all(const char *data, size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(2, data, length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+void flush_at_exit() {
+  flush_error_stream();
+}
+} // namespace
+
+OutputErrorStream::OutputErrorStream() {
+  platform::setHeldErrorLines(g_held, &g_heldLength);
+  std::atexit(flush_at_exit);
+}
+
+void flush_error_stream() {
+  size_t used = g_heldLength.load(std::memory_order_relaxed);
+  if (used == 0)
+    return;
+  platform::ExitSignalsBlocked blocked;
+  write_all(g_held, used);
+  g_heldLength.store(0, std::memory_order_release);
+}
+
 void OutputErrorStream::write(const std::string &text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  size_t used = g_heldLength.load(std::memory_order_relaxed);
+  if (used + text.size() > sizeof g_held) {
+    flush_error_stream();
+    used = 0;
+  }
+  if (text.size() > sizeof g_held) {
+    write_all(text.data(), text.size());
+  } else {
+    std::memcpy(g_held + used, text.data(), text.size());
+    g_heldLength.store(used + text.size(), std::memory_order_release);
+  }
   if (copy_) {
     std::fwrite(text.data(), 1, text.size(), copy_);
     std::fflush(copy_);
@@ -305,6 +356,7 @@ void OutputMessage::allocationFault() {
   std::string line = "F0550505:";
   line += db_.isJapanese() ? db_.localText("メモリが足りません。") : "Memory allocation fault.";
   line += '\n';
+  flush_error_stream();
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
   ++errorCount;
@@ -332,6 +384,7 @@ void AsExcept::printDebugLocation() const {
   size_t at = file_.rfind("src");
   if (at == std::string::npos)
     return;
+  flush_error_stream();
   std::cout << message_ << "\nFILE: " << file_.substr(at + 3) << "\nLINE: " << line_
             << "\nFUNC: " << function_ << "\n";
   std::cout.flush();

@@ -54,8 +54,11 @@ private:
 };
 
 // Sink of printed lines: standard error plus an optional copy (a file or a memory buffer).
+// The lines for stderr are held back until flush_error_stream(): call it before anything else
+// writes to stdout or stderr.
 class OutputErrorStream {
 public:
+  OutputErrorStream();
   void write(const std::string &text);
   void write(const char *text) { write(std::string(text ? text : "")); }
   void write(char c) { write(std::string(1, c)); }
@@ -66,6 +69,9 @@ private:
   std::FILE *copy_ = nullptr;
   std::string *copyBuffer_ = nullptr;
 };
+
+// Writes the held stderr lines; also done at exit and by the exit signal handlers.
+void flush_error_stream();
 
 using StopCallback = void (*)();
 
