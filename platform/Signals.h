@@ -13,8 +13,9 @@ namespace platform {
 // signal caught (it is never cleared), and one byte per signal is written to a non-blocking
 // self-pipe whose read end interruptPipe() gives, so a watchdog thread or poll() can wait on it.
 //
-// Exit handlers unlink the paths registered with addCleanupPath() and end the process with
-// _exit(code); nothing else runs in them.
+// Exit handlers write the held stderr lines (setHeldErrorLines) and their exit message, unlink
+// the paths registered with addCleanupPath() and end the process with _exit(code); nothing
+// else runs in them.
 
 std::atomic<int> &interruptFlag();
 int interruptPipe(); // -1 before installInterruptHandlers succeeded
