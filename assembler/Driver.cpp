@@ -62,6 +62,7 @@ void on_internal_error() {
   output_message().setFatalStop(nullptr);
   delete g_driver;
   g_driver = nullptr;
+  flush_error_stream();
   std::fflush(nullptr);
   std::exit(255);
 }
@@ -319,16 +320,21 @@ int qkasm_main(int argc, const char *const *argv) {
       g_driver = nullptr;
       set_current_gatherer(nullptr);
     }
+    flush_error_stream();
     return status & 0xFF;
   } catch (const std::bad_alloc &) {
+    flush_error_stream();
     std::fputs("C0550996:Out of memory.", stderr);
     delete g_driver; // removes the outputs still open
     g_driver = nullptr;
+    flush_error_stream();
     return 250;
   } catch (...) {
+    flush_error_stream();
     std::fputs("C0550996:Internal Error.", stderr);
     delete g_driver;
     g_driver = nullptr;
+    flush_error_stream();
     return 249;
   }
 }

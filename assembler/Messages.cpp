@@ -1,11 +1,17 @@
 #include "Messages.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "CodePage.h"
 #include "PassControl.h"
+#include "platform/Signals.h"
 
 namespace LibAsm {
 
@@ -50,22 +56,33 @@ std::string MessageDB::localText(const char *utf8Text) const {
   return text;
 }
 
-bool MessageDB::textOfKind(uint32_t number, int32_t low, int32_t high, std::string &text) const {
+const char *MessageDB::textOfKind(uint32_t number, int32_t low, int32_t high, bool &missing,
+                                  std::string &scratch) const {
+  missing = false;
   int index = find(number);
   if (index >= 0) {
     const MessageRow &row = rows_[index];
     if (row.kind >= low && row.kind <= high) {
       if (row.kind < KindError && !row.enabled)
-        text.clear();
-      else if (japanese_)
-        text = localText(row.japanese);
-      else
-        text = row.english ? row.english : "";
-      return false;
+        return "";
+      if (!japanese_)
+        return row.english ? row.english : "";
+      if (outputCodePage_ == 65001 || !row.japanese)
+        return row.japanese ? row.japanese : "";
+      scratch = localText(row.japanese);
+      return scratch.c_str();
     }
   }
-  text = "Internal error";
-  return true;
+  missing = true;
+  return "Internal error";
+}
+
+bool MessageDB::textOfKind(uint32_t number, int32_t low, int32_t high, std::string &text) const {
+  bool missing;
+  std::string scratch;
+  const char *found = textOfKind(number, low, high, missing, scratch);
+  text = found;
+  return missing;
 }
 
 bool MessageDB::internalText(uint32_t n, std::string &t) const {
@@ -111,9 +128,55 @@ bool MessageDB::setWarningRangeEnabled(uint32_t first, uint32_t last, bool on) {
 
 // ---- OutputErrorStream ----
 
+namespace {
+// Lines for stderr are held here and written in one call when the space runs out, before
+// anything else is written to stdout or stderr, at exit, and by the exit signal handlers.
+char g_held[8192];
+std::atomic<size_t> g_heldLength{0};
+
+void write_all(const char *data, size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(2, data, length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+void flush_at_exit() {
+  flush_error_stream();
+}
+} // namespace
+
+OutputErrorStream::OutputErrorStream() {
+  platform::setHeldErrorLines(g_held, &g_heldLength);
+  std::atexit(flush_at_exit);
+}
+
+void flush_error_stream() {
+  size_t used = g_heldLength.load(std::memory_order_relaxed);
+  if (used == 0)
+    return;
+  platform::ExitSignalsBlocked blocked;
+  write_all(g_held, used);
+  g_heldLength.store(0, std::memory_order_release);
+}
+
 void OutputErrorStream::write(const std::string &text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  size_t used = g_heldLength.load(std::memory_order_relaxed);
+  if (used + text.size() > sizeof g_held) {
+    flush_error_stream();
+    used = 0;
+  }
+  if (text.size() > sizeof g_held) {
+    write_all(text.data(), text.size());
+  } else {
+    std::memcpy(g_held + used, text.data(), text.size());
+    g_heldLength.store(used + text.size(), std::memory_order_release);
+  }
   if (copy_) {
     std::fwrite(text.data(), 1, text.size(), copy_);
     std::fflush(copy_);
@@ -164,54 +227,86 @@ void OutputMessage::addHexArgument(int32_t value, int minDigits) {
   addArgument((wide < 0 ? "-0x" : "0x") + digits);
 }
 
-std::string OutputMessage::substituteArguments(const std::string &text) {
-  std::string result;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9' &&
-        text[i + 2] == '%') {
-      size_t index = static_cast<size_t>(text[i + 1] - '1');
+void OutputMessage::appendSubstituted(const char *text) {
+  const char *run = text;
+  for (const char *p = std::strchr(text, '%'); p; p = std::strchr(p, '%')) {
+    if (p[1] >= '1' && p[1] <= '9' && p[2] == '%') {
+      line_.append(run, p);
+      size_t index = static_cast<size_t>(p[1] - '1');
       if (index < arguments_.size())
-        result += arguments_[index];
-      i += 2;
-      continue;
+        line_ += arguments_[index];
+      p += 3;
+      run = p;
+    } else {
+      ++p;
     }
-    result += text[i];
   }
+  line_ += run;
   arguments_.clear();
-  return result;
+}
+
+std::string OutputMessage::substituteArguments(const std::string &text) {
+  line_.clear();
+  appendSubstituted(text.c_str());
+  return line_;
+}
+
+namespace {
+// Decimal digits of `value` at the end of `buffer`; returns the first.
+char *decimal_digits(char *end, uint32_t value) {
+  do {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return end;
+}
+} // namespace
+
+void OutputMessage::startLine(char letter, uint32_t number, int line) {
+  // Built in one reused string without formatting calls: a source can warn on every line.
+  line_.assign(fileName_);
+  char buffer[40];
+  char *end = buffer + sizeof buffer;
+  char *first = end;
+  *--first = ':';
+  first = decimal_digits(first, number);
+  while (end - first < 6)
+    *--first = '0';
+  *--first = '5';
+  *--first = '0';
+  *--first = letter;
+  if (!fileName_.empty()) {
+    if (line > 0) {
+      *--first = ':';
+      *--first = ')';
+      first = decimal_digits(first, static_cast<uint32_t>(line));
+      *--first = '(';
+    } else {
+      *--first = ':';
+    }
+  }
+  line_.append(first, end);
+}
+
+void OutputMessage::emitLine(char letter, uint32_t number, int line, const char *text) {
+  startLine(letter, number, line);
+  appendSubstituted(text);
+  line_ += '\n';
+  stream_.write(line_);
 }
 
 void OutputMessage::printLine(char letter, uint32_t number, int line, const std::string &text) {
-  // Built in one string without formatting calls: a source can warn on every line.
-  std::string out;
-  out.reserve(fileName_.size() + text.size() + 32);
-  if (!fileName_.empty()) {
-    out += fileName_;
-    if (line > 0) {
-      out += '(';
-      out += std::to_string(line);
-      out += "):";
-    } else {
-      out += ':';
-    }
-  }
-  out += letter;
-  out += "05";
-  std::string digits = std::to_string(number);
-  if (digits.size() < 5)
-    out.append(5 - digits.size(), '0');
-  out += digits;
-  out += ':';
-  out += text;
-  out += '\n';
-  stream_.write(out);
+  startLine(letter, number, line);
+  line_ += text;
+  line_ += '\n';
+  stream_.write(line_);
 }
 
 void OutputMessage::internalError(uint32_t number, int line) {
-  std::string text;
-  bool missing = db_.internalText(number, text);
-  text = substituteArguments(text);
-  printLine('C', number, line, text);
+  bool missing;
+  std::string scratch;
+  const char *text = db_.textOfKind(number, KindInternal, KindInternal, missing, scratch);
+  emitLine('C', number, line, text);
   ++errorCount;
   if (missing && number != kMissingTextInternal)
     internalError(kMissingTextInternal, -1);
@@ -220,10 +315,10 @@ void OutputMessage::internalError(uint32_t number, int line) {
 }
 
 void OutputMessage::fatal(uint32_t number, int line) {
-  std::string text;
-  bool missing = db_.fatalText(number, text);
-  text = substituteArguments(text);
-  printLine('F', number, line, text);
+  bool missing;
+  std::string scratch;
+  const char *text = db_.textOfKind(number, KindFatal, KindFatal, missing, scratch);
+  emitLine('F', number, line, text);
   ++errorCount;
   if (missing)
     internalError(kMissingTextInternal, -1);
@@ -232,23 +327,23 @@ void OutputMessage::fatal(uint32_t number, int line) {
 }
 
 bool OutputMessage::error(uint32_t number, int line) {
-  std::string text;
-  db_.errorText(number, text);
-  text = substituteArguments(text);
-  printLine('E', number, line, text);
+  bool missing;
+  std::string scratch;
+  const char *text = db_.textOfKind(number, KindError, KindError, missing, scratch);
+  emitLine('E', number, line, text);
   ++errorCount;
   return true;
 }
 
 bool OutputMessage::warning(uint32_t number, int line) {
-  std::string text;
-  bool missing = db_.warningText(number, text);
+  bool missing;
+  std::string scratch;
+  const char *text = db_.textOfKind(number, KindWarningLow, KindWarning, missing, scratch);
   bool printed = false;
-  if (text.empty()) {
+  if (*text == '\0') {
     arguments_.clear();
   } else {
-    text = substituteArguments(text);
-    printLine('W', number, line, text);
+    emitLine('W', number, line, text);
     ++warningCount;
     printed = true;
   }
@@ -261,6 +356,7 @@ void OutputMessage::allocationFault() {
   std::string line = "F0550505:";
   line += db_.isJapanese() ? db_.localText("メモリが足りません。") : "Memory allocation fault.";
   line += '\n';
+  flush_error_stream();
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
   ++errorCount;
@@ -288,6 +384,7 @@ void AsExcept::printDebugLocation() const {
   size_t at = file_.rfind("src");
   if (at == std::string::npos)
     return;
+  flush_error_stream();
   std::cout << message_ << "\nFILE: " << file_.substr(at + 3) << "\nLINE: " << line_
             << "\nFUNC: " << function_ << "\n";
   std::cout.flush();

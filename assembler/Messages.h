@@ -35,6 +35,12 @@ public:
   void setOutputCodePage(int codePage) { outputCodePage_ = codePage; }
   std::string localText(const char *utf8Text) const;
 
+  // The text of a message of a kind in [low, high] without copying it ("" for a disabled
+  // warning); `missing` is set and "Internal error" returned when there is none. A converted
+  // Japanese text lives in `scratch`.
+  const char *textOfKind(uint32_t number, int32_t low, int32_t high, bool &missing,
+                         std::string &scratch) const;
+
   size_t rowCount() const { return count_; }
   const MessageRow &row(size_t index) const { return rows_[index]; }
 
@@ -48,8 +54,11 @@ private:
 };
 
 // Sink of printed lines: standard error plus an optional copy (a file or a memory buffer).
+// The lines for stderr are held back until flush_error_stream(): call it before anything else
+// writes to stdout or stderr.
 class OutputErrorStream {
 public:
+  OutputErrorStream();
   void write(const std::string &text);
   void write(const char *text) { write(std::string(text ? text : "")); }
   void write(char c) { write(std::string(1, c)); }
@@ -60,6 +69,9 @@ private:
   std::FILE *copy_ = nullptr;
   std::string *copyBuffer_ = nullptr;
 };
+
+// Writes the held stderr lines; also done at exit and by the exit signal handlers.
+void flush_error_stream();
 
 using StopCallback = void (*)();
 
@@ -93,8 +105,13 @@ private:
   OutputErrorStream &stream_;
   StopCallback internalStop_ = nullptr;
   StopCallback fatalStop_ = nullptr;
+  void appendSubstituted(const char *text);
+  void startLine(char letter, uint32_t number, int line);
+  void emitLine(char letter, uint32_t number, int line, const char *text);
+
   std::string fileName_;
   std::vector<std::string> arguments_;
+  std::string line_; // the line being built, kept between messages
 };
 
 class AsExcept : public std::exception {

@@ -87,8 +87,10 @@ int32_t assemble_source(AssemblyOptions &options) {
     register_reserved_words();
     if (options.dependencyOnly)
       write_dependency_line(options.sourceName, false);
-    if (g_settings.zm16 && g_settings.printErrorMessage)
+    if (g_settings.zm16 && g_settings.printErrorMessage) {
+      flush_error_stream();
       std::fputs("\n >> ZM16 Assembler START!\n", stderr);
+    }
 
     g_settings.passesStarted.push_back(1);
     try {
@@ -137,6 +139,7 @@ int32_t assemble_source(AssemblyOptions &options) {
     output_message().allocationFault(); // its stop callback ends the process
     status = 1;
   } catch (...) {
+    flush_error_stream();
     std::fputs("Unexpected Exception occurred.(pass0)\n", stderr);
     if (pass3Started)
       discard_output_temp();

@@ -1,6 +1,7 @@
 #include "platform/Signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,24 @@ constexpr size_t kExitMessageMax = 256;
 char gExitMessage[kMaxSignal][kExitMessageMax];
 std::atomic<size_t> gExitMessageLength[kMaxSignal];
 
+// Held stderr lines written out by the exit handler, and the signals it handles.
+std::atomic<const char *> gHeldData{nullptr};
+std::atomic<const std::atomic<size_t> *> gHeldLength{nullptr};
+sigset_t gExitSignals;
+bool gExitSignalsEmpty = true;
+
+void writeAll(int fd, const char *data, size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(fd, data, length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
 // Fixed table of paths the exit handler removes. Slot states: 0 free, 1 being filled,
 // 2 ready; only ready slots are removed.
 constexpr int kCleanupSlots = 64;
@@ -45,6 +64,10 @@ extern "C" void onInterrupt(int sig) {
 }
 
 extern "C" void onExitSignal(int sig) {
+  const char *held = gHeldData.load(std::memory_order_acquire);
+  const std::atomic<size_t> *heldLength = gHeldLength.load(std::memory_order_acquire);
+  if (held && heldLength)
+    writeAll(2, held, heldLength->load(std::memory_order_acquire));
   if (sig > 0 && sig < kMaxSignal) {
     size_t length = gExitMessageLength[sig].load(std::memory_order_acquire);
     if (length > 0) {
@@ -118,6 +141,11 @@ bool installExitHandlers(std::initializer_list<int> signals, int exitCode, bool 
     if (keepIgnored && isIgnored(sig))
       continue;
     gExitCode[sig] = exitCode;
+    if (gExitSignalsEmpty) {
+      sigemptyset(&gExitSignals);
+      gExitSignalsEmpty = false;
+    }
+    sigaddset(&gExitSignals, sig);
     ok = install(sig, onExitSignal, SA_ONSTACK) && ok;
   }
   return ok;
@@ -144,6 +172,22 @@ void setExitMessage(int sig, const std::string &line) {
   size_t length = std::min(line.size(), kExitMessageMax);
   std::memcpy(gExitMessage[sig], line.data(), length);
   gExitMessageLength[sig].store(length, std::memory_order_release);
+}
+
+void setHeldErrorLines(const char *data, const std::atomic<size_t> *length) {
+  gHeldLength.store(nullptr, std::memory_order_release);
+  gHeldData.store(data, std::memory_order_release);
+  gHeldLength.store(length, std::memory_order_release);
+}
+
+ExitSignalsBlocked::ExitSignalsBlocked() : active_(!gExitSignalsEmpty) {
+  if (active_)
+    pthread_sigmask(SIG_BLOCK, &gExitSignals, &previous_);
+}
+
+ExitSignalsBlocked::~ExitSignalsBlocked() {
+  if (active_)
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 void removeCleanupPath(int slot) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <csignal>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 
@@ -11,8 +13,9 @@ namespace platform {
 // signal caught (it is never cleared), and one byte per signal is written to a non-blocking
 // self-pipe whose read end interruptPipe() gives, so a watchdog thread or poll() can wait on it.
 //
-// Exit handlers unlink the paths registered with addCleanupPath() and end the process with
-// _exit(code); nothing else runs in them.
+// Exit handlers write the held stderr lines (setHeldErrorLines) and their exit message, unlink
+// the paths registered with addCleanupPath() and end the process with _exit(code); nothing
+// else runs in them.
 
 std::atomic<int> &interruptFlag();
 int interruptPipe(); // -1 before installInterruptHandlers succeeded
@@ -32,5 +35,24 @@ void removeCleanupPath(int slot);
 // A fixed line (at most 256 bytes) that the exit handler of `sig` writes to stderr before it
 // unlinks the paths and ends the process; an empty line writes nothing.
 void setExitMessage(int sig, const std::string &line);
+
+// Lines a program holds back for stderr: the exit handlers write the first `*length` bytes of
+// `data` before their own line. The holder publishes a grown length only after the bytes are in
+// place, and writes the lines out itself inside an ExitSignalsBlocked scope, so that a signal
+// arriving then neither cuts nor repeats them.
+void setHeldErrorLines(const char *data, const std::atomic<size_t> *length);
+
+// Blocks the signals that have exit handlers for the life of the object.
+class ExitSignalsBlocked {
+public:
+  ExitSignalsBlocked();
+  ~ExitSignalsBlocked();
+  ExitSignalsBlocked(const ExitSignalsBlocked &) = delete;
+  ExitSignalsBlocked &operator=(const ExitSignalsBlocked &) = delete;
+
+private:
+  bool active_;
+  sigset_t previous_;
+};
 
 } // namespace platform

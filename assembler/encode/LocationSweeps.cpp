@@ -343,6 +343,7 @@ void reset_relocation_trace() {
 }
 
 void print_relocation_operands(const StatementRecord &r) {
+  flush_error_stream();
   if (!g_tracePrinted) {
     std::printf("\n\n[DebugPrint:RelocationSymbolList] "
                 "-------------------------------------------------------\n\n");

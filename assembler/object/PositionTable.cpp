@@ -168,9 +168,11 @@ uint32_t section_offset_map(const std::string &section, uint32_t n) {
     if (!slot.listed || slot.name != section)
       continue;
     if (n > slot.counter) {
-      if (assembly_settings().relocationTrace)
+      if (assembly_settings().relocationTrace) {
+        flush_error_stream();
         std::printf("[Illegal Data]\n\tName:%s\tAssiged:0x%X\tMax-num:0x%X\n", section.c_str(), n,
                     slot.counter);
+      }
       internal("section_offset_map");
     }
     return slot.positions[n];

@@ -104,6 +104,44 @@ TEST_F(Reporting, LineLayoutAndPlaceholders) {
                      "E0550271:\"-0x00ff\" conflicts with previously specified \"-007\".\n");
 }
 
+// Lines are built in one buffer kept between messages: nothing of a longer line before may
+// show in a shorter one, and every file name, line number and argument is its own.
+TEST_F(Reporting, LinesInARowCarryOnlyTheirOwnParts) {
+  OutputMessage &out = output_message();
+  const std::string longName(300, 'd');
+  out.setFileName((longName + "/long.s").c_str());
+  out.addArgument(std::string(200, 'x'));
+  out.warning(50013, 2147483647);
+  out.setFileName("b.s");
+  out.addArgument("r1");
+  out.warning(50013, 9);
+  out.addArgument("r1");
+  out.warning(50013, 10);
+  out.warning(50013, 0);
+  out.setFileName(nullptr);
+  out.error(1, 5);
+  EXPECT_EQ(printed, longName + "/long.s(2147483647):W0550013:" + std::string(200, 'x') +
+                         " used as register.\n"
+                         "b.s(9):W0550013:r1 used as register.\n"
+                         "b.s(10):W0550013:r1 used as register.\n"
+                         "b.s:W0550013: used as register.\n"
+                         "E0500001:error test '', '', '', ''\n");
+}
+
+TEST_F(Reporting, ShiftJisOutputConvertsEachJapaneseLine) {
+  message_db().setLanguage(932);
+  message_db().setOutputCodePage(932);
+  std::string first, second;
+  ASSERT_TRUE(convert_code_page("\"-Q\"オプションは認識できません。", 65001, 932, first));
+  ASSERT_TRUE(convert_code_page("r1がレジスタとして使用されています。", 65001, 932, second));
+  output_message().addArgument("-Q");
+  output_message().error(50608, 0);
+  output_message().addArgument("r1");
+  output_message().warning(50013, 0);
+  message_db().setOutputCodePage(65001);
+  EXPECT_EQ(printed, "E0550608:" + first + "\nW0550013:" + second + "\n");
+}
+
 TEST_F(Reporting, DisabledWarningsPrintNothingAndDropTheirArguments) {
   OutputMessage &out = output_message();
   uint32_t warnings = out.warningCount;
