@@ -78,12 +78,14 @@ def link_table(work):
 
 def deletion_table(work):
     """Objects with the compiler's optimisation information, half their functions
-    referenced by nobody: the link with the deletion beside the one without."""
+    referenced by nobody: the link with the deletion beside the one without (the cost of
+    the deletion; no peer reads these objects)."""
     if not os.path.exists(BENCH_OBJECTS):
         skipped('qklink unreferenced-symbol deletion', 'qklink_bench_objects is not built')
         return
-    table = Table('qklink unreferenced-symbol deletion (objects, 4 functions each, half '
-                  'unreferenced)', 'qklink -optimize', ['qklink -nooptimize'])
+    table = Table('the cost of qklink unreferenced-symbol deletion (objects, 4 functions each, '
+                  'half unreferenced)', 'qklink -optimize', ['qklink -nooptimize'],
+                  ratio_label='cost')
     for count in (100, 1000, 10000):
         folder = os.path.join(work, 'del%d' % count)
         os.mkdir(folder)
