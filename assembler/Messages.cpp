@@ -134,18 +134,6 @@ namespace {
 char g_held[8192];
 std::atomic<size_t> g_heldLength{0};
 
-void write_all(const char *data, size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(2, data, length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return;
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-}
-
 void flush_at_exit() {
   flush_error_stream();
 }
@@ -161,7 +149,7 @@ void flush_error_stream() {
   if (used == 0)
     return;
   platform::ExitSignalsBlocked blocked;
-  write_all(g_held, used);
+  platform::writeAll(2, g_held, used);
   g_heldLength.store(0, std::memory_order_release);
 }
 
@@ -172,7 +160,7 @@ void OutputErrorStream::write(const std::string &text) {
     used = 0;
   }
   if (text.size() > sizeof g_held) {
-    write_all(text.data(), text.size());
+    platform::writeAll(2, text.data(), text.size());
   } else {
     std::memcpy(g_held + used, text.data(), text.size());
     g_heldLength.store(used + text.size(), std::memory_order_release);

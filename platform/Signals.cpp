@@ -11,6 +11,18 @@
 
 namespace platform {
 
+void writeAll(int fd, const char *data, size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(fd, data, length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
 namespace {
 
 static_assert(std::atomic<int>::is_always_lock_free, "handlers need a lock-free flag");
@@ -31,18 +43,6 @@ std::atomic<const char *> gHeldData{nullptr};
 std::atomic<const std::atomic<size_t> *> gHeldLength{nullptr};
 sigset_t gExitSignals;
 bool gExitSignalsEmpty = true;
-
-void writeAll(int fd, const char *data, size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(fd, data, length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return;
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-}
 
 // Fixed table of paths the exit handler removes. Slot states: 0 free, 1 being filled,
 // 2 ready; only ready slots are removed.

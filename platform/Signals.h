@@ -42,6 +42,10 @@ void setExitMessage(int sig, const std::string &line);
 // arriving then neither cuts nor repeats them.
 void setHeldErrorLines(const char *data, const std::atomic<size_t> *length);
 
+// Writes all `length` bytes to `fd` with write(2), again after EINTR, stopping at an error;
+// async-signal-safe.
+void writeAll(int fd, const char *data, size_t length);
+
 // Blocks the signals that have exit handlers for the life of the object.
 class ExitSignalsBlocked {
 public:

@@ -94,10 +94,6 @@ a_boolean type_entry_is_kept(a_type_ptr t) {
   return false;
 }
 
-a_boolean is_class_type(a_type_ptr t) {
-  return t != nullptr && (t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union);
-}
-
 void drop_member_lists(an_il_scope_ptr members) {
   members->constants = nullptr;
   members->types = nullptr;

@@ -19,10 +19,6 @@ int final_needed_walk;
 
 namespace {
 
-a_boolean is_class_type(a_type_ptr t) {
-  return t != nullptr && (t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union);
-}
-
 a_boolean is_secondary_entry(const void *entry) {
   return (il_entry_prefix_flags(entry) & IEP_SECONDARY_UNIT) != 0;
 }

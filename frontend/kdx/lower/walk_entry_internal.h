@@ -24,6 +24,11 @@ struct a_walk_state {
 a_walk_state save_walk_state();
 void restore_walk_state(const a_walk_state &state);
 
+// A class, struct or union entry itself (a typedef of one is not).
+inline a_boolean is_class_type(a_type_ptr t) {
+  return t != nullptr && (t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union);
+}
+
 // Rules of the needed and keep instances (no effect in the others).
 void class_rule(a_type_ptr type);
 void definition_rule_for_class(a_type_ptr type);

@@ -224,8 +224,7 @@ void collect_default_argument_names(const an_export_unit_declaration &d, const a
       init_token_cache(&value, 0);
       value.first = value.last = t;
       while (value.last != d.tokens.last && value.last->next != nullptr &&
-             !(value.last->next->position.seq == span->second.seq &&
-               value.last->next->position.column == span->second.column))
+             compare_source_positions(&value.last->next->position, &span->second) != 0)
         value.last = value.last->next;
       collect_identifier_names(&value, names);
     }
@@ -541,10 +540,6 @@ void declare_again_in_primary_unit(a_unit_template_state &state, a_byte kind) {
   }
 }
 
-a_boolean same_position(const a_source_position &a, const a_source_position &b) {
-  return a.seq == b.seq && a.column == b.column;
-}
-
 // The tokens of a default argument that one of the declarations of a unit's own source gives
 // (first and last); false when none holds it.
 a_boolean default_argument_tokens(const std::vector<std::unique_ptr<an_export_unit_declaration>> &declarations,
@@ -555,9 +550,9 @@ a_boolean default_argument_tokens(const std::vector<std::unique_ptr<an_export_un
   for (const auto &d : declarations) {
     a_cached_token *first = nullptr;
     for (a_cached_token *t = d->tokens.first; t != nullptr; t = t->next) {
-      if (first == nullptr && same_position(t->position, span->second.start))
+      if (first == nullptr && compare_source_positions(&t->position, &span->second.start) == 0)
         first = t;
-      if (first != nullptr && t->next != nullptr && same_position(t->next->position, span->second.end)) {
+      if (first != nullptr && t->next != nullptr && compare_source_positions(&t->next->position, &span->second.end) == 0) {
         init_token_cache(range, 0);
         range->first = first;
         range->last = t;

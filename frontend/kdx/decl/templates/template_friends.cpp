@@ -3,26 +3,28 @@
 #include "templates.h"
 #include "templates_internal.h"
 
+namespace {
+// A new entry for the class or routine at the head of a friend list.
+void push_friend_entry(a_class_friend_ptr &list, a_type_ptr cls, a_routine_ptr routine,
+                       const a_source_position *position) {
+  auto entry = static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
+  entry->class_type = cls;
+  entry->routine = routine;
+  entry->position = *position;
+  entry->next = list;
+  list = entry;
+}
+} // namespace
+
 // The class befriends the class instance.
 void add_friend_class_instance(a_type_ptr cls, a_type_ptr instance, const a_source_position *position) {
   a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
   if (extra == nullptr || cls == instance)
     return;
-  auto entry = static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
-  entry->class_type = instance;
-  entry->routine = nullptr;
-  entry->position = *position;
-  entry->next = extra->friends;
-  extra->friends = entry;
+  push_friend_entry(extra->friends, instance, nullptr, position);
   // The instance lists the classes that befriend it, as a friend class does.
-  if (a_class_type_supplement_ptr other = instance->variant.class_struct_union.extra_info) {
-    auto back = static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
-    back->class_type = cls;
-    back->routine = nullptr;
-    back->position = *position;
-    back->next = other->befriended_by;
-    other->befriended_by = back;
-  }
+  if (a_class_type_supplement_ptr other = instance->variant.class_struct_union.extra_info)
+    push_friend_entry(other->befriended_by, cls, nullptr, position);
 }
 
 // The class befriends the routine.
@@ -30,12 +32,7 @@ void add_friend_routine(a_type_ptr cls, a_routine_ptr routine, const a_source_po
   a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
   if (extra == nullptr)
     return;
-  auto entry = static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
-  entry->class_type = nullptr;
-  entry->routine = routine;
-  entry->position = *position;
-  entry->next = extra->friends;
-  extra->friends = entry;
+  push_friend_entry(extra->friends, nullptr, routine, position);
 }
 
 namespace {
