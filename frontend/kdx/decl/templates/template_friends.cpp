@@ -51,7 +51,13 @@ a_boolean template_of_symbol_is(a_symbol *found, a_symbol *templ) {
 namespace {
 // Whether the routine type returns the type the friend declaration writes (a type that
 // still depends on parameters is not judged).
+// A member function's const and volatile must be the instance's too.
 a_boolean friend_return_type_is(const a_friend_instance &f, a_type_ptr routine) {
+  a_type_qualifier_set qualifiers = routine->variant.routine.extra_info != nullptr
+                                        ? routine->variant.routine.extra_info->this_qualifiers & TQ_CV
+                                        : 0;
+  if (qualifiers != f.this_qualifiers)
+    return false;
   return f.return_type == nullptr || is_error_type(f.return_type) || is_dependent_type(f.return_type) ||
          f_identical_types(f.return_type, routine->variant.routine.return_type, 0);
 }
@@ -282,6 +288,26 @@ void skip_to_declarator_end() {
     get_token();
   }
 }
+
+// The class that the cached tokens from the first up to the one before the end name
+// ("B<int>", "N::B<T>"), read as a type name; null for another type.
+a_type_ptr class_named_by_tokens(const a_cached_token *first, const a_cached_token *end) {
+  a_token_cache tokens;
+  init_token_cache(&tokens, 1);
+  for (const a_cached_token *u = first; u != end; u = u->next)
+    append_cached_token(&tokens, copy_of_cached_token(u));
+  add_end_of_source_token_to_cache(&tokens);
+  rescan_reusable_token_cache(&tokens);
+  a_type_ptr type = error_type();
+  scan_type_name(&type, nullptr, nullptr);
+  end_cached_replay();
+  for (a_cached_token *u = tokens.first; u != nullptr; u = u->next)
+    if (u->extra_kind == ctk_constant)
+      u->extra_kind = ctk_none; // the declaration's tokens own them
+  free_cached_token_list(tokens.first);
+  a_type_ptr cls = is_error_type(type) ? nullptr : f_skip_typerefs(type);
+  return cls != nullptr && is_class_struct_union_type(cls) ? cls : nullptr;
+}
 } // namespace
 
 a_boolean friend_function_template_instance(a_decl_parse_state *state, a_boolean typedef_form) {
@@ -325,9 +351,28 @@ a_boolean friend_function_template_instance(a_decl_parse_state *state, a_boolean
   a_boolean typedef_type = false;
   a_boolean typedef_allowed = typedef_form && specifier_type != nullptr && !is_error_type(specifier_type);
   if (declaration_only && !operator_name) {
+    // The first token of the qualifiers before the current one.
+    a_cached_token *qualifiers = nullptr;
     for (a_cached_token *t = ahead.first; t != nullptr && name == nullptr; t = t->next) {
+      // A member function template of a class instance ("B<int>::m<>", "N::B<T>::m<T>").
+      a_cached_token *colons = t->code == tok_identifier && t->next != nullptr && t->next->code == tok_lt
+                                   ? after_template_args(t->next)
+                                   : nullptr;
+      if (colons != nullptr && colons->code == tok_colon_colon && t->extra_kind == ctk_locator) {
+        in_class = class_named_by_tokens(qualifiers != nullptr ? qualifiers : t, colons);
+        if (in_class != nullptr && in_class->incomplete)
+          f_instantiate_template_class(in_class);
+        in_namespace = nullptr;
+        if (qualifiers == nullptr)
+          qualifiers = t;
+        while (t->next != colons)
+          t = t->next;
+        continue;
+      }
       if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon &&
           t->extra_kind == ctk_locator) {
+        if (qualifiers == nullptr)
+          qualifiers = t;
         a_locator locator = t->extra.locator;
         a_symbol *qualifier = lookup(&locator);
         a_type_ptr cls = class_type_of_symbol(qualifier);
@@ -338,7 +383,7 @@ a_boolean friend_function_template_instance(a_decl_parse_state *state, a_boolean
       }
       if (t->code != tok_identifier || t->next == nullptr || t->next->code != tok_lt) {
         if (t->code != tok_colon_colon)
-          in_class = nullptr, in_namespace = nullptr;
+          in_class = nullptr, in_namespace = nullptr, qualifiers = nullptr;
         continue;
       }
       a_cached_token *after = after_template_args(t->next);
@@ -428,7 +473,10 @@ a_boolean friend_function_template_instance(a_decl_parse_state *state, a_boolean
     f.declared_type = declared.declared_type;
     ok = function_type_parameters(f.declared_type, &f.param_types, &f.return_type);
     if (ok) {
-      drop_nonmember_function_qualifiers(&f.declared_type, &declared_name.position);
+      // A member function of another class may be const or volatile; any other function not.
+      if (locator_qualifying_class(&declared_name) == nullptr)
+        drop_nonmember_function_qualifiers(&f.declared_type, &declared_name.position);
+      f.this_qualifiers = f_skip_typerefs(f.declared_type)->variant.routine.extra_info->this_qualifiers & TQ_CV;
       // The friend declares an instance of a template declared before it.
       a_boolean defaults = false;
       for (a_param_type_ptr p = f_skip_typerefs(f.declared_type)->variant.routine.extra_info->param_type_list;

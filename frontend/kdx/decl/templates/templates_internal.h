@@ -430,6 +430,7 @@ struct a_friend_instance {
   std::vector<a_type_ptr> param_types;
   a_type_ptr return_type = nullptr;
   a_type_ptr declared_type = nullptr; // the function type written
+  a_type_qualifier_set this_qualifiers = 0; // const and volatile of a member function
   a_source_position position{};
 };
 

@@ -146,6 +146,44 @@ TEST(FriendInstanceFunctionTypes, TheReturnTypeWrittenMustBeTheInstances) {
   run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
 }
 
+// The instance of another class's member function template: its class may be an instance
+// ("B<int>::m<>"), and its const is part of the type written.
+TEST(FriendInstanceFunctionTypes, MemberFunctionTemplateInstancesAreBefriended) {
+  const std::string instance_two = no_instance_at(2, "B<int>::m");
+  const std::string class_two = no_instance_at(2, "B::m");
+  const char *const instance_head = "template <class T> struct B { template <class U> int m(U); };\n";
+  const std::string befriended_instance =
+      std::string(instance_head) + "class A { int p; friend int B<int>::m<>(char); };\n"
+      "template <class T> template <class U> int B<T>::m(U) { A a; return a.p; }\n"
+      "int g() { B<int> b; return b.m('c'); }\n";
+  const std::string befriended_in_namespace =
+      "namespace N { template <class T> struct B { template <class U> int m(U); }; }\n"
+      "class A { int p; friend int N::B<int>::m<>(char); };\n"
+      "template <class T> template <class U> int N::B<T>::m(U) { A a; return a.p; }\n"
+      "int g() { N::B<int> b; return b.m('c'); }\n";
+  const std::string befriended_const =
+      "struct B { template <class U> int m(U) const; };\n"
+      "class A { int p; friend int B::m<>(char) const; };\n"
+      "template <class U> int B::m(U) const { A a; return a.p; }\n"
+      "int g() { B b; return b.m('c'); }\n";
+  const std::string mismatch_instance = std::string(instance_head) + "class A { friend int *B<int>::m<>(char); };\n";
+  const a_cpp_snippet_case cases[] = {
+      {"of a class instance", "--cpu=qk500 --instantiate=used", befriended_instance.c_str(), "", 0, 1},
+      {"of a namespace's class instance", "--cpu=qk500 --instantiate=used", befriended_in_namespace.c_str(), "",
+       0, 1},
+      {"a const member", "--cpu=qk500 --instantiate=used", befriended_const.c_str(), "", 0, 1},
+      {"another return type, of a class instance", "--cpu=qk500", mismatch_instance.c_str(), instance_two.c_str(),
+       2, 0},
+      {"const that the member lacks", "--cpu=qk500",
+       "struct B { template <class U> int m(U); };\nclass A { friend int B::m<>(char) const; };\n",
+       class_two.c_str(), 2, 0},
+      {"const that the friend lacks", "--cpu=qk500",
+       "struct B { template <class U> int m(U) const; };\nclass A { friend int B::m<>(char); };\n",
+       class_two.c_str(), 2, 0},
+  };
+  run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
+}
+
 // A class template's friend whose parameter types are the arguments' must name an instance
 // its template gives.
 TEST(FriendInstanceFunctionTypes, AClassTemplatesFriendNamesAnInstanceItsTemplateGives) {
