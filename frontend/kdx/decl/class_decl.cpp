@@ -847,12 +847,14 @@ a_symbol *declare_member_function(a_member_function_request *request, a_class_bo
   return symbol;
 }
 
-// "= 0" after a member function declarator.
-void scan_pure_specifier(a_symbol *symbol, a_class_body_state *body) {
+// "= 0" after a member function declarator, or after a friend's, which is no virtual
+// member of the class.
+void scan_pure_specifier(a_symbol *symbol, a_class_body_state *body,
+                         a_boolean friend_declaration = false) {
   a_source_position position = curr_token_pos;
   get_token(); // "="
-  a_routine_ptr routine = symbol != nullptr ? symbol->kind_data.routine : nullptr;
-  if (routine != nullptr && !routine->is_virtual)
+  a_routine_ptr routine = symbol != nullptr && !friend_declaration ? symbol->kind_data.routine : nullptr;
+  if (friend_declaration || (routine != nullptr && !routine->is_virtual))
     error_at_pos(319, &position);
   else if (routine != nullptr && (routine_ms_modifiers(routine) & ms_sealed))
     error_at_pos(1453, &position);
@@ -1718,12 +1720,16 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
     long width = -2;
     long declared_width = -1;
     a_boolean named = false;
-    // A type named with "typename" ("typename B<T>::G") gives no function declaration.
+    // A type named with "typename" ("typename B<T>::G") or a template parameter's name gives
+    // no function declaration without a parameter list.
     if ((state.specifier_flags & dsf_friend) && state.storage_class != sc_typedef &&
         friend_function_template_instance(
-            (state.specifier_flags & dsf_typename_specifier) ? nullptr : state.specifier_type)) {
+            &state, !(state.specifier_flags & dsf_typename_specifier) &&
+                        !(state.flags_d & dpd_template_param_type))) {
       // A function template's instance, befriended.
       first = false;
+      if (curr_token == tok_assign)
+        scan_pure_specifier(nullptr, body, true);
       if (curr_token != tok_comma)
         break;
       get_token();
@@ -1794,6 +1800,8 @@ void class_member_declaration(a_class_body_state *body, an_attribute_ptr attribu
         symbol = declare_friend_function(body, &state, &name, &info, definition);
         if (state.specifier_flags & dsf_virtual)
           error_at_pos(377, &state.virtual_position);
+        if (curr_token == tok_assign && !definition)
+          scan_pure_specifier(symbol, body, true);
       } else {
         if ((state.specifier_flags & dsf_explicit) && special != 1)
           error_at_pos(771, &state.start_position);

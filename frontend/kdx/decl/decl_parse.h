@@ -97,6 +97,11 @@ enum {
   dpc_near_far_typedef = 0x20
 };
 
+// Bits of flags_d.
+enum {
+  dpd_template_param_type = 0x01 // the type is a template parameter's, bound in an instance
+};
+
 enum {
   dpu_type_counted = 0x01,
   dpu_qualifiers_counted = 0x02,

@@ -472,6 +472,8 @@ a_boolean scan_cpp_specifier_identifier(a_decl_spec_options options, a_decl_pars
       // The injected class name stands for the class itself.
       if (symbol->supplement.flag_byte & TSF_NAMES_TAG)
         scan->basic = bt_class;
+      if (symbol->flags2 & SF2_TEMPLATE_PARAM_BINDING)
+        state->flags_d |= dpd_template_param_type;
       *scan->slot = type;
     } else {
       scan->basic = symbol->kind == sk_enum_tag ? bt_enum : bt_class;

@@ -158,10 +158,12 @@ void add_friend_function_templates(a_type_ptr cls, const a_symbol_header *name,
 
 // At a declarator of a friend declaration in a class body (after its specifiers): a
 // declarator that names an instance of a function template with an argument list ("peek<>(const
-// Box<T> &)", "f<T>(T)", "f<int>" with a function typedef's type) is read up to the "," or ";"
-// after it, and the instance it names is a friend of the class; false, with nothing read, for
-// any other declarator. A null specifier type names no instance through a typedef.
-a_boolean friend_function_template_instance(a_type_ptr specifier_type);
+// Box<T> &)", "f<T>(T)", "f<int>" with a function typedef's type) is read to its end, and the
+// instance whose type it writes is a friend of the class; false, with nothing read, for any
+// other declarator. Without typedef_form the specifiers' type names no instance through a
+// typedef.
+struct a_decl_parse_state;
+a_boolean friend_function_template_instance(a_decl_parse_state *state, a_boolean typedef_form);
 
 // A class declared without its body inside a class instance (or a class nested in one):
 // marked as an instance's member class, completed from its class template's definition

@@ -48,6 +48,21 @@ a_boolean template_of_symbol_is(a_symbol *found, a_symbol *templ) {
 }
 } // namespace
 
+namespace {
+// Whether the routine type returns the type the friend declaration writes (a type that
+// still depends on parameters is not judged).
+// A member function's const and volatile must be the instance's too.
+a_boolean friend_return_type_is(const a_friend_instance &f, a_type_ptr routine) {
+  a_type_qualifier_set qualifiers = routine->variant.routine.extra_info != nullptr
+                                        ? routine->variant.routine.extra_info->this_qualifiers & TQ_CV
+                                        : 0;
+  if (qualifiers != f.this_qualifiers)
+    return false;
+  return f.return_type == nullptr || is_error_type(f.return_type) || is_dependent_type(f.return_type) ||
+         f_identical_types(f.return_type, routine->variant.routine.return_type, 0);
+}
+} // namespace
+
 // The instance becomes the class's friend when the friend declaration names it.
 void befriend_if_named(const a_friend_instance &f, a_function_template_info *info,
                        a_function_instance *inst) {
@@ -58,11 +73,12 @@ void befriend_if_named(const a_friend_instance &f, a_function_template_info *inf
   // types make.
   std::vector<a_template_arg_value> args;
   if (f.explicit_use != nullptr &&
-      (!deduce_from_parameter_types(info, f.explicit_use, f.param_types, &args) ||
+      (!deduce_from_parameter_types(info, f.explicit_use, f.param_types, &args, f.return_type) ||
        !same_args(args, inst->args)))
     return;
   a_type_ptr type = f_skip_typerefs(inst->symbol->kind_data.routine->type);
-  if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
+  if (type->kind != tk_routine || type->variant.routine.extra_info == nullptr ||
+      !friend_return_type_is(f, type))
     return;
   a_param_type_ptr p = type->variant.routine.extra_info->param_type_list;
   for (a_type_ptr declared : f.param_types) {
@@ -156,12 +172,14 @@ a_boolean friend_names_some_instance(const a_friend_instance &f) {
   for (a_type_ptr type : f.param_types)
     if (is_dependent_type(type))
       return true;
+  if (f.return_type != nullptr && is_dependent_type(f.return_type))
+    return true;
   a_boolean templates = false;
   for (a_function_template_info *info = function_template_info_of(f.templ); info != nullptr;
        info = info->next_overload) {
     templates = true;
     std::vector<a_template_arg_value> args;
-    if (!deduce_from_parameter_types(info, f.explicit_use, f.param_types, &args))
+    if (!deduce_from_parameter_types(info, f.explicit_use, f.param_types, &args, f.return_type))
       continue;
     for (const a_template_arg_value &arg : args)
       if (arg.kind == tpk_type && is_dependent_type(arg.type))
@@ -171,8 +189,19 @@ a_boolean friend_names_some_instance(const a_friend_instance &f) {
     current_diag_position = f.position;
     a_function_instance *inst = function_instance(info, std::move(args), false);
     current_diag_position = saved;
-    if (instance_has_parameter_types(inst, f.param_types))
-      return true;
+    if (!instance_has_parameter_types(inst, f.param_types) || inst->symbol == nullptr ||
+        inst->symbol->kind_data.routine == nullptr)
+      continue;
+    a_type_ptr routine = f_skip_typerefs(inst->symbol->kind_data.routine->type);
+    if (routine->kind != tk_routine || !friend_return_type_is(f, routine))
+      continue;
+    // The friend declares the instance again: an exception specification it writes is the
+    // one the template gives the instance.
+    a_type_ptr declared = f.declared_type != nullptr ? f_skip_typerefs(f.declared_type) : nullptr;
+    if (declared != nullptr && declared->kind == tk_routine && declared->variant.routine.extra_info != nullptr &&
+        declared->variant.routine.extra_info->exception_specification != nullptr)
+      check_exception_specification(f.declared_type, inst->symbol, &f.position, true);
+    return true;
   }
   return !templates;
 }
@@ -191,13 +220,16 @@ a_boolean template_args_end_list(const a_cached_token *lt) {
   return false;
 }
 
-// The parameter types of a function type (a typedef's), false for any other type.
-a_boolean function_type_parameters(a_type_ptr type, std::vector<a_type_ptr> *types) {
-  a_type_ptr routine = is_error_type(type) ? nullptr : f_skip_typerefs(type);
+// The parameter and return types of a function type (a typedef's, or a declarator's), false
+// for any other type.
+a_boolean function_type_parameters(a_type_ptr type, std::vector<a_type_ptr> *types,
+                                   a_type_ptr *return_type) {
+  a_type_ptr routine = type == nullptr || is_error_type(type) ? nullptr : f_skip_typerefs(type);
   if (routine == nullptr || routine->kind != tk_routine || routine->variant.routine.extra_info == nullptr)
     return false;
   for (a_param_type_ptr p = routine->variant.routine.extra_info->param_type_list; p != nullptr; p = p->next)
     types->push_back(p->type);
+  *return_type = routine->variant.routine.return_type;
   return true;
 }
 
@@ -256,9 +288,30 @@ void skip_to_declarator_end() {
     get_token();
   }
 }
+
+// The class that the cached tokens from the first up to the one before the end name
+// ("B<int>", "N::B<T>"), read as a type name; null for another type.
+a_type_ptr class_named_by_tokens(const a_cached_token *first, const a_cached_token *end) {
+  a_token_cache tokens;
+  init_token_cache(&tokens, 1);
+  for (const a_cached_token *u = first; u != end; u = u->next)
+    append_cached_token(&tokens, copy_of_cached_token(u));
+  add_end_of_source_token_to_cache(&tokens);
+  rescan_reusable_token_cache(&tokens);
+  a_type_ptr type = error_type();
+  scan_type_name(&type, nullptr, nullptr);
+  end_cached_replay();
+  for (a_cached_token *u = tokens.first; u != nullptr; u = u->next)
+    if (u->extra_kind == ctk_constant)
+      u->extra_kind = ctk_none; // the declaration's tokens own them
+  free_cached_token_list(tokens.first);
+  a_type_ptr cls = is_error_type(type) ? nullptr : f_skip_typerefs(type);
+  return cls != nullptr && is_class_struct_union_type(cls) ? cls : nullptr;
+}
 } // namespace
 
-a_boolean friend_function_template_instance(a_type_ptr specifier_type) {
+a_boolean friend_function_template_instance(a_decl_parse_state *state, a_boolean typedef_form) {
+  a_type_ptr specifier_type = state->specifier_type;
   if (scope_stk_top < 0 || scope_entry(scope_stk_top)->kind != ssk_class)
     return false;
   a_token_cache ahead;
@@ -296,11 +349,30 @@ a_boolean friend_function_template_instance(a_type_ptr specifier_type) {
   };
   // "friend F f<int>;": the function type is a typedef's.
   a_boolean typedef_type = false;
-  a_boolean typedef_allowed = specifier_type != nullptr && !is_error_type(specifier_type);
+  a_boolean typedef_allowed = typedef_form && specifier_type != nullptr && !is_error_type(specifier_type);
   if (declaration_only && !operator_name) {
+    // The first token of the qualifiers before the current one.
+    a_cached_token *qualifiers = nullptr;
     for (a_cached_token *t = ahead.first; t != nullptr && name == nullptr; t = t->next) {
+      // A member function template of a class instance ("B<int>::m<>", "N::B<T>::m<T>").
+      a_cached_token *colons = t->code == tok_identifier && t->next != nullptr && t->next->code == tok_lt
+                                   ? after_template_args(t->next)
+                                   : nullptr;
+      if (colons != nullptr && colons->code == tok_colon_colon && t->extra_kind == ctk_locator) {
+        in_class = class_named_by_tokens(qualifiers != nullptr ? qualifiers : t, colons);
+        if (in_class != nullptr && in_class->incomplete)
+          f_instantiate_template_class(in_class);
+        in_namespace = nullptr;
+        if (qualifiers == nullptr)
+          qualifiers = t;
+        while (t->next != colons)
+          t = t->next;
+        continue;
+      }
       if (t->code == tok_identifier && t->next != nullptr && t->next->code == tok_colon_colon &&
           t->extra_kind == ctk_locator) {
+        if (qualifiers == nullptr)
+          qualifiers = t;
         a_locator locator = t->extra.locator;
         a_symbol *qualifier = lookup(&locator);
         a_type_ptr cls = class_type_of_symbol(qualifier);
@@ -311,7 +383,7 @@ a_boolean friend_function_template_instance(a_type_ptr specifier_type) {
       }
       if (t->code != tok_identifier || t->next == nullptr || t->next->code != tok_lt) {
         if (t->code != tok_colon_colon)
-          in_class = nullptr, in_namespace = nullptr;
+          in_class = nullptr, in_namespace = nullptr, qualifiers = nullptr;
         continue;
       }
       a_cached_token *after = after_template_args(t->next);
@@ -333,26 +405,35 @@ a_boolean friend_function_template_instance(a_type_ptr specifier_type) {
   rescan_token_cache(&ahead);
   if (name == nullptr && !operator_name)
     return false;
-  // The one instance whose parameter types the declarator writes is the friend.
+  // The one instance whose parameter and return types the declarator writes is the friend.
   a_friend_instance f;
   f.befriending = f_skip_typerefs(scope_entry(scope_stk_top)->assoc_type);
   f.position = curr_token_pos;
+  // The tokens before the argument list (pointer operators, the name and its qualifiers),
+  // read again as a declarator with the parameter list after the argument list.
+  a_token_cache declarator_tokens;
+  init_token_cache(&declarator_tokens, 0);
   while (curr_token != tok_comma && curr_token != tok_semicolon && curr_token != tok_end_of_source &&
          !(curr_token == tok_identifier && curr_token_locator.header == name) &&
-         !(operator_name && curr_token == kw_operator))
+         !(operator_name && curr_token == kw_operator)) {
+    cache_curr_token(&declarator_tokens);
     get_token();
-  if (operator_name && curr_token == kw_operator && !coalesce_operator_name()) {
+  }
+  auto give_up = [&]() {
+    clear_token_cache(&declarator_tokens);
     skip_to_declarator_end();
     return true;
-  }
+  };
+  if (operator_name && curr_token == kw_operator && !coalesce_operator_name())
+    return give_up();
   a_locator locator = curr_token_locator;
-  if (typedef_type && !function_type_parameters(specifier_type, &f.param_types)) {
+  if (typedef_type && !function_type_parameters(specifier_type, &f.param_types, &f.return_type)) {
     // Only a function may be named by a template-id.
     error_at_curr_pos(891);
-    skip_to_declarator_end();
-    return true;
+    return give_up();
   }
   f.templ = operator_name ? (locator.symbol = nullptr, id_lookup(&locator, 0)) : lookup(&locator);
+  cache_curr_token(&declarator_tokens);
   get_token(); // the name
   a_symbol *first_template = f.templ;
   if (first_template != nullptr && first_template->kind == sk_overloaded_function)
@@ -363,10 +444,8 @@ a_boolean friend_function_template_instance(a_type_ptr specifier_type) {
       }
   if (curr_token == tok_lt && first_template != nullptr && first_template->kind == sk_function_template) {
     a_symbol *named = scan_function_template_arguments(first_template);
-    if (named == nullptr) {
-      skip_to_declarator_end();
-      return true;
-    }
+    if (named == nullptr)
+      return give_up();
     f.explicit_use = explicit_template_uses[named].get();
     if (curr_token == tok_gt)
       get_token();
@@ -376,10 +455,47 @@ a_boolean friend_function_template_instance(a_type_ptr specifier_type) {
     angles.note(curr_token);
     get_token();
   }
-  a_boolean ok = typedef_type || scan_written_parameter_types(&f.param_types);
-  skip_to_declarator_end();
+  a_boolean ok = true;
+  if (typedef_type) {
+    clear_token_cache(&declarator_tokens);
+    f.declared_type = specifier_type;
+  } else {
+    // The whole function type: return type, parameters, and what follows them (const and
+    // volatile, which no friend takes, and an exception specification).
+    rescan_token_cache(&declarator_tokens);
+    a_decl_parse_state declared = *state;
+    reset_declarator_fields(&declared);
+    a_locator declared_name = empty_locator;
+    a_decl_parse_record info;
+    init_decl_parse_record(&info);
+    declarator(dro_name_allowed, &declared, nullptr, &declared_name, &info, nullptr);
+    free_symbol_list(info.param_symbols);
+    f.declared_type = declared.declared_type;
+    ok = function_type_parameters(f.declared_type, &f.param_types, &f.return_type);
+    if (ok) {
+      // A member function of another class may be const or volatile; any other function not.
+      if (locator_qualifying_class(&declared_name) == nullptr)
+        drop_nonmember_function_qualifiers(&f.declared_type, &declared_name.position);
+      f.this_qualifiers = f_skip_typerefs(f.declared_type)->variant.routine.extra_info->this_qualifiers & TQ_CV;
+      // The friend declares an instance of a template declared before it.
+      a_boolean defaults = false;
+      for (a_param_type_ptr p = f_skip_typerefs(f.declared_type)->variant.routine.extra_info->param_type_list;
+           p != nullptr; p = p->next)
+        defaults = defaults || p->has_default_arg;
+      if (defaults)
+        error_at_pos(1034, &declared_name.position);
+    } else if (declared.declarator_flags & drf_paren_initializer) {
+      // A "(" that opens no parameter list ("f<>(;", "f<>(3)"): the token after it is no type.
+      a_type_ptr written = error_type();
+      scan_type_name(&written, nullptr, nullptr);
+      skip_to_declarator_end();
+    }
+  }
   if (!ok || f.templ == nullptr)
     return true;
+  for (a_type_ptr type : f.param_types)
+    if (is_error_type(type))
+      return true;
   if (!friend_names_some_instance(f))
     error_at_pos_with_sym(493, &f.position, f.templ);
   friend_instances.push_back(f);

@@ -428,6 +428,9 @@ struct a_friend_instance {
   // The template arguments written ("f<int>"; "f<>" none), null when none are written.
   const an_explicit_template_use *explicit_use = nullptr;
   std::vector<a_type_ptr> param_types;
+  a_type_ptr return_type = nullptr;
+  a_type_ptr declared_type = nullptr; // the function type written
+  a_type_qualifier_set this_qualifiers = 0; // const and volatile of a member function
   a_source_position position{};
 };
 
