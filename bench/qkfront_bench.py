@@ -8,7 +8,8 @@ class templates instantiated recursively and a function template with 1,000 inst
 -n beside g++-12 -fsyntax-only); C++ overloads of one name at namespace scope and partial
 specializations of a class template on pairs and on vector-like templates, groups of class
 and function templates instantiated together, distinct function templates and class templates
-wrapping another (qkfront -n beside clang++-14 -fsyntax-only -std=c++98). Usage:
+wrapping another (qkfront -n beside clang++-14 -fsyntax-only
+-std=c++98); a struct whose 20,000 fields are each selected (qkfront -n beside clang-14). Usage:
 qkfront_bench.py BIN_DIR"""
 import os
 import tempfile
@@ -88,6 +89,13 @@ def nested_headers(folder, depth):
     with open(path, 'w') as f:
         f.write('#include "n0.h"\nint main(void) { return 0; }\n')
     return path
+
+
+def selected_fields(fields):
+    """A struct of fields members and a function selecting each of them."""
+    return ('struct S {\n' + ''.join('  int m%d;\n' % i for i in range(fields)) +
+            '};\nint f(struct S *p) {\n  int s = 0;\n' +
+            ''.join('  s += p->m%d;\n' % i for i in range(fields)) + '  return s;\n}\n')
 
 
 def concatenated_literal(pieces):
@@ -337,6 +345,15 @@ def long_constructs(work):
         if peer:
             results['clang-14'] = measure(['clang-14', '-std=c99', '-fsyntax-only', path], cwd=work)
         table.add(links, results)
+    table.print()
+    table = Table('qkfront -n: a struct whose every field is selected (fields)', 'qkfront', peer,
+                  memory_ratio=True)
+    for fields in (5000, 20000):
+        path = generated_unit(work, 'sf%d.c' % fields, selected_fields(fields))
+        results = {'qkfront': measure(CHECK_ONLY + [path], cwd=work)}
+        if peer:
+            results['clang-14'] = measure(['clang-14', '-std=c99', '-fsyntax-only', path], cwd=work)
+        table.add(fields, results)
     table.print()
     for title, make, sizes, name in (
             ('adjacent string literals (pieces)', concatenated_literal, (100000, 300000, 1000000),

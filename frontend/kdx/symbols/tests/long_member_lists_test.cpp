@@ -1,0 +1,74 @@
+// Names looked up among many of their kind: the fields of a struct with many of them (through
+// anonymous struct and union members too). Each finds what a short list finds, with the same
+// messages.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+// The tools a C run test needs: gcc's reference build, LLVM 14 and qemu-i386.
+bool c_run_tools_installed() {
+  for (const char *tool : {"gcc", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      return false;
+  return true;
+}
+
+// A struct of `count` plain fields followed by anonymous members and a last field.
+std::string big_struct(int count) {
+  std::string s = "struct big {\n";
+  for (int i = 0; i < count; ++i)
+    s += "  int f" + std::to_string(i) + ";\n";
+  return s + "  union { int u0; struct { short s0, s1; }; char c0; };\n"
+             "  struct { int a0; union { int a1; long a2; }; };\n"
+             "  int last;\n};\ntypedef struct big big_t;\n";
+}
+
+TEST(LongMemberLists, FieldSelectionsOfAStructWithManyFieldsAndTheirMessages) {
+  const std::string uses =
+      "int use(big_t *p) { return p->f0 + p->u0 + p->s1 + p->a0 + p->a2 + p->last + p->nope; }\n"
+      "int use2(struct big b) { return b.missing + b.c0; }\n";
+  // Few fields are walked, many are indexed: the same messages.
+  for (int count : {2, 40}) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.c"), big_struct(count) + uses);
+    a_front_end_run run = run_front_end(dir, "-m --c99 --cpu=qk500 -n t.c");
+    const std::string line = std::to_string(count + 7);
+    EXPECT_EQ(run.err, "t.c(" + line + "):E0520136:Struct \"big\" has no field \"nope\"\n"
+                       "t.c(" + std::to_string(count + 8) +
+                       "):E0520136:Struct \"big\" has no field \"missing\"\n")
+        << count << " fields";
+    EXPECT_EQ(run.exit_code, 2) << count << " fields";
+  }
+}
+
+TEST(LongMemberLists, ProgramSelectingFieldsOfAStructWithManyFieldsPrintsWhatGccBuildPrints) {
+  if (!c_run_tools_installed())
+    GTEST_SKIP() << "gcc, LLVM 14 or qemu-i386 is not installed";
+  std::string program = "int printf(const char *, ...);\n" + big_struct(40);
+  program += "struct big g;\nint main(void) {\n  big_t *p = &g;\n  long sum = 0;\n";
+  for (int i = 0; i < 40; ++i)
+    program += "  p->f" + std::to_string(i) + " = " + std::to_string(i * 3 + 1) + ";\n";
+  program += "  g.u0 = 0; p->s0 = 5; g.s1 = 6; p->a0 = 7; g.a2 = 8; p->last = 9;\n";
+  for (int i = 39; i >= 0; --i)
+    program += "  sum = sum * 7 % 1000003 + g.f" + std::to_string(i) + ";\n";
+  program += "  printf(\"%ld %d %d %d %ld %d %d\\n\", sum, g.s0, p->s1, g.a0, p->a2, g.last, "
+             "(int)sizeof g);\n  return p->f39 % 50;\n}\n";
+  a_scratch_folder dir(program);
+  write_file_text(dir.file("p.c"), program);
+  int expected_status = 0, status = 0;
+  std::string expected = compile_and_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.c") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(read_file_text(dir.file("run.err")), "") << "the reference build failed";
+  std::string ours = compile_and_run(
+      dir, "'" + qk_bin_dir() + "' '" + dir.file("p.c") + "' '" + dir.file("ours") + "'", &status);
+  EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, expected_status);
+}
+
+} // namespace
