@@ -7,8 +7,9 @@ beside clang-14 -c -emit-llvm -O0) on units of functions up to 200,000 lines, on
 class templates instantiated recursively and a function template with 1,000 instances (qkfront
 -n beside g++-12 -fsyntax-only); C++ overloads of one name at namespace scope and partial
 specializations of a class template on pairs and on vector-like templates, groups of class
-and function templates instantiated together, distinct function templates and class templates
-wrapping another (qkfront -n beside clang++-14 -fsyntax-only
+and function templates instantiated together, distinct function templates, class templates
+wrapping another and namespaces nominated by using-directives (qkfront -n beside
+clang++-14 -fsyntax-only
 -std=c++98); a struct whose 20,000 fields are each selected (qkfront -n beside clang-14). Usage:
 qkfront_bench.py BIN_DIR"""
 import os
@@ -495,6 +496,14 @@ def template_wrappers(count):
                    % (i, i, i, i, i, i, i) for i in range(count))
 
 
+def nominated_namespaces(count):
+    """count namespaces, each nominated by a using-directive after it, and a function naming a
+    tenth of their variables."""
+    return (''.join('namespace n%d { int v%d; }\nusing namespace n%d;\n' % (i, i, i)
+                    for i in range(count)) +
+            'int f() { return ' + '+'.join('v%d' % i for i in range(0, count, 10)) + '; }\n')
+
+
 def cpp_declarations(work):
     """Declarations that each meet all those of their name before them."""
     peer = ['clang++-14'] if have('clang++-14') else []
@@ -510,7 +519,9 @@ def cpp_declarations(work):
             ('distinct function templates, each called (templates)', distinct_function_templates,
              (500, 5000), 'ft'),
             ('class templates wrapping another (wrappers)', template_wrappers, (500, 5000),
-             'tw')):
+             'tw'),
+            ('namespaces each nominated by a using-directive (directives)', nominated_namespaces,
+             (1000, 4000), 'nn')):
         table = Table('qkfront -n beside clang++-14 -fsyntax-only -std=c++98: ' + title,
                       'qkfront', peer, memory_ratio=True)
         for size in sizes:

@@ -503,9 +503,10 @@ a_symbol *search_using_directives(a_scope_stack_entry *scope, a_symbol *result, 
     result = cached;
   // The nominated namespaces, and those their own using-directives nominate, transitively.
   std::vector<a_namespace_ptr> nominated;
+  std::unordered_set<a_namespace_ptr> seen;
   auto add_nominated = [&](a_namespace_ptr ns) {
     ns = unaliased(ns);
-    if (ns != nullptr && std::find(nominated.begin(), nominated.end(), ns) == nominated.end())
+    if (ns != nullptr && seen.insert(ns).second)
       nominated.push_back(ns);
   };
   for_each_visible_directive(scope, [&](a_using_directive_entry *u) { add_nominated(u->nominated); });

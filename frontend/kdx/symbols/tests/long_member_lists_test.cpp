@@ -1,6 +1,6 @@
 // Names looked up among many of their kind: the fields of a struct with many of them (through
-// anonymous struct and union members too). Each finds what a short list finds, with the same
-// messages.
+// anonymous struct and union members too) and namespaces that many using-directives nominate.
+// Each finds what a short list finds, with the same messages.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,6 +69,47 @@ TEST(LongMemberLists, ProgramSelectingFieldsOfAStructWithManyFieldsPrintsWhatGcc
       dir, "'" + qk_bin_dir() + "' '" + dir.file("p.c") + "' '" + dir.file("ours") + "'", &status);
   EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, expected_status);
+}
+
+// `count` namespaces, each nominated at file scope, and one more nominating two of them.
+std::string many_directives(int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    s += "namespace n" + n + " { int v" + n + " = " + n + "; int shared; }\nusing namespace n" + n +
+         ";\n";
+  }
+  return s + "namespace outer { using namespace n1; using namespace n2; int own = 5; }\n"
+             "using namespace outer;\n";
+}
+
+TEST(LongMemberLists, NamesThroughManyUsingDirectivesHaveTheMessagesOfFewDirectives) {
+  const std::string uses = "int f() { return v0 + v1 + own + shared; }\n"
+                           "int g() { return n0::shared + undefined_name; }\n";
+  for (int count : {3, 60}) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), many_directives(count) + uses);
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+    const int f = 2 * count + 3;
+    EXPECT_EQ(run.err, "t.cpp(" + std::to_string(f) + "):E0520266:\"shared\" is ambiguous\n"
+                       "t.cpp(" + std::to_string(f + 1) +
+                       "):E0520020:Identifier \"undefined_name\" is undefined\n")
+        << count << " directives";
+    EXPECT_EQ(run.exit_code, 2) << count << " directives";
+  }
+}
+
+TEST(LongMemberLists, ProgramNamingThroughManyUsingDirectivesPrintsWhatGppBuildPrints) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const int count = 40;
+  std::string program = "extern \"C\" int printf(const char *, ...);\n" + many_directives(count);
+  program += "int main() {\n  using namespace n7;\n  long total = own;\n";
+  for (int i = 0; i < count; ++i)
+    program += "  total = total * 5 % 1000003 + v" + std::to_string(i) + ";\n";
+  program += "  n4::shared = 3;\n  printf(\"%ld %d\\n\", total, n4::shared + n1::v1);\n"
+             "  return 0;\n}\n";
+  expect_cpp_program_runs_as_gpp(program, "", "many using-directives");
 }
 
 } // namespace
