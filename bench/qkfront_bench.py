@@ -8,8 +8,8 @@ class templates instantiated recursively and a function template with 1,000 inst
 -n beside g++-12 -fsyntax-only); C++ overloads of one name at namespace scope and partial
 specializations of a class template on pairs and on vector-like templates, groups of class
 and function templates instantiated together, distinct function templates, class templates
-wrapping another and namespaces nominated by using-directives (qkfront -n beside
-clang++-14 -fsyntax-only
+wrapping another, classes deriving from one polymorphic base and namespaces nominated
+by using-directives (qkfront -n beside clang++-14 -fsyntax-only
 -std=c++98); a struct whose 20,000 fields are each selected (qkfront -n beside clang-14). Usage:
 qkfront_bench.py BIN_DIR"""
 import os
@@ -496,6 +496,12 @@ def template_wrappers(count):
                    % (i, i, i, i, i, i, i) for i in range(count))
 
 
+def polymorphic_derived_classes(count):
+    """count classes deriving from one polymorphic base, each overriding its function."""
+    return ('struct B { int v; virtual int g(); };\n' +
+            ''.join('struct D%d : B { int w%d; int g(); };\n' % (i, i) for i in range(count)))
+
+
 def nominated_namespaces(count):
     """count namespaces, each nominated by a using-directive after it, and a function naming a
     tenth of their variables."""
@@ -520,6 +526,8 @@ def cpp_declarations(work):
              (500, 5000), 'ft'),
             ('class templates wrapping another (wrappers)', template_wrappers, (500, 5000),
              'tw'),
+            ('classes deriving from one polymorphic base (classes)', polymorphic_derived_classes,
+             (2000, 8000), 'pd'),
             ('namespaces each nominated by a using-directive (directives)', nominated_namespaces,
              (1000, 4000), 'nn')):
         table = Table('qkfront -n beside clang++-14 -fsyntax-only -std=c++98: ' + title,

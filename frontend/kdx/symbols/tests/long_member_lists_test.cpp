@@ -1,6 +1,7 @@
 // Names looked up among many of their kind: the fields of a struct with many of them (through
-// anonymous struct and union members too) and namespaces that many using-directives nominate.
-// Each finds what a short list finds, with the same messages.
+// anonymous struct and union members too), virtual functions of a base that many classes
+// override and namespaces that many using-directives nominate. Each finds what a short list
+// finds, with the same messages.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,6 +70,60 @@ TEST(LongMemberLists, ProgramSelectingFieldsOfAStructWithManyFieldsPrintsWhatGcc
       dir, "'" + qk_bin_dir() + "' '" + dir.file("p.c") + "' '" + dir.file("ours") + "'", &status);
   EXPECT_EQ(ours, expected) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, expected_status);
+}
+
+// A polymorphic base, `count` functions and `count` classes overriding its virtual function,
+// then classes that hide, silence, make static or change the result of the base's functions.
+std::string many_overriders(int count) {
+  std::string s = "struct B { virtual int g(int); virtual B *self(); virtual ~B(); };\n";
+  for (int i = 0; i < count; ++i)
+    s += "int helper" + std::to_string(i) + "(int a) { return a + " + std::to_string(i) + "; }\n";
+  for (int i = 0; i < count; ++i)
+    s += "struct D" + std::to_string(i) + " : B { int g(int); };\n";
+  return s + "struct H : B { int g(long); };\n"
+             "struct U : B { using B::g; int g(long); };\n"
+             "struct S : B { static int g(int); };\n"
+             "struct R : B { int *self(); };\n"
+             "struct C : B { D1 *self(); };\n";
+}
+
+TEST(LongMemberLists, OverridersOfOneBaseHaveTheMessagesOfAClassAlone) {
+  for (int count : {2, 60}) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), many_overriders(count));
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+    const int h = 2 * count + 2;
+    EXPECT_EQ(run.err,
+              "t.cpp(" + std::to_string(h) + "):W0520997:Function \"B::g(int)\" is hidden by "
+              "\"H::g\" -- virtual function override intended?\n"
+              "t.cpp(" + std::to_string(h + 2) + "):E0520314:Only nonstatic member functions may "
+              "be virtual\n"
+              "t.cpp(" + std::to_string(h + 3) + "):E0520317:Return type is not identical to nor "
+              "covariant with return type \"B *\" of overridden virtual function \"B::self\"\n")
+        << count << " classes";
+    EXPECT_EQ(run.exit_code, 2) << count << " classes";
+  }
+}
+
+TEST(LongMemberLists, ProgramCallingManyOverridersPrintsWhatGppBuildPrints) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  std::string program = "extern \"C\" int printf(const char *, ...);\n"
+                        "struct B { virtual int g(int a) { return a; } virtual ~B() {} };\n"
+                        "struct M : B { int g(long a) { return (int)a * 100; } };\n";
+  const int count = 40;
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    program += "int helper" + n + "(int a) { return a * " + n + "; }\n"
+               "struct D" + n + " : B { int g(int a) { return helper" + n + "(a) + " + n + "; } };\n";
+  }
+  program += "int main() {\n  long total = 0;\n";
+  for (int i = 0; i < count; ++i)
+    program += "  { D" + std::to_string(i) + " d; B &b = d; total = total * 31 % 1000003 + b.g(" +
+               std::to_string(i + 2) + "); }\n";
+  program += "  M m; B &bm = m;\n  printf(\"%ld %d %d\\n\", total, bm.g(3), m.g(3L));\n"
+             "  return 0;\n}\n";
+  expect_cpp_program_runs_as_gpp(program, "", "many overriders");
 }
 
 // `count` namespaces, each nominated at file scope, and one more nominating two of them.
