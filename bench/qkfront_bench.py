@@ -8,8 +8,8 @@ class templates instantiated recursively and a function template with 1,000 inst
 -n beside g++-12 -fsyntax-only); C++ overloads of one name at namespace scope and partial
 specializations of a class template on pairs and on vector-like templates, groups of class
 and function templates instantiated together, distinct function templates, class templates
-wrapping another, classes deriving from one polymorphic base and namespaces nominated
-by using-directives (qkfront -n beside clang++-14 -fsyntax-only
+wrapping another, classes deriving from one polymorphic base, namespaces nominated by
+using-directives and a chain of derived classes (qkfront -n beside clang++-14 -fsyntax-only
 -std=c++98); a struct whose 20,000 fields are each selected (qkfront -n beside clang-14). Usage:
 qkfront_bench.py BIN_DIR"""
 import os
@@ -510,6 +510,13 @@ def nominated_namespaces(count):
             'int f() { return ' + '+'.join('v%d' % i for i in range(0, count, 10)) + '; }\n')
 
 
+def derivation_chain(depth):
+    """depth classes, each deriving from the one before, and a function using the last."""
+    return ('struct B0 { int v; };\n' +
+            ''.join('struct B%d : B%d { int w%d; };\n' % (i, i - 1, i) for i in range(1, depth)) +
+            'int f(B%d &b) { return b.v + b.w1; }\n' % (depth - 1))
+
+
 def cpp_declarations(work):
     """Declarations that each meet all those of their name before them."""
     peer = ['clang++-14'] if have('clang++-14') else []
@@ -529,7 +536,9 @@ def cpp_declarations(work):
             ('classes deriving from one polymorphic base (classes)', polymorphic_derived_classes,
              (2000, 8000), 'pd'),
             ('namespaces each nominated by a using-directive (directives)', nominated_namespaces,
-             (1000, 4000), 'nn')):
+             (1000, 4000), 'nn'),
+            ('a chain of classes, each deriving from the one before (depth)', derivation_chain,
+             (200, 800), 'dc')):
         table = Table('qkfront -n beside clang++-14 -fsyntax-only -std=c++98: ' + title,
                       'qkfront', peer, memory_ratio=True)
         for size in sizes:

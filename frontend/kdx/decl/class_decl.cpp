@@ -214,25 +214,44 @@ void append_base(a_class_type_supplement_ptr extra, a_base_class_ptr record) {
 void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
                         a_base_class_ptr direct) {
   a_class_type_supplement_ptr base_extra = class_extra(direct->type);
-  if (base_extra == nullptr)
+  if (base_extra == nullptr || base_extra->base_classes == nullptr)
     return;
+  // The class's records by type, in list order, and the list's tail: each base of the direct
+  // base is then placed without walking the list (as find_base_record and append_base would).
+  std::unordered_map<a_type_ptr, std::vector<a_base_class_ptr>> records;
+  a_base_class_ptr *tail = &extra->base_classes;
+  for (; *tail != nullptr; tail = &(*tail)->next)
+    records[skip_typedefs((*tail)->type)].push_back(*tail);
   for (a_base_class_ptr b = base_extra->base_classes; b != nullptr; b = b->next) {
     a_type_ptr type = skip_typedefs(b->type);
-    if (b->is_virtual) {
-      a_base_class_ptr existing = find_base_record(extra, type, true);
-      if (existing != nullptr)
-        continue;
-    } else {
-      a_base_class_ptr existing = find_base_record(extra, type, false);
-      if (existing != nullptr)
-        existing->duplicate_indirect = 1;
-    }
+    std::vector<a_base_class_ptr> &same = records[type];
+    a_base_class_ptr existing = nullptr;
+    for (a_base_class_ptr r : same)
+      if (r->is_virtual == b->is_virtual) {
+        existing = r;
+        break;
+      }
+    if (b->is_virtual && existing != nullptr)
+      continue;
+    if (existing != nullptr)
+      existing->duplicate_indirect = 1;
     a_base_class_ptr record = new_base_record(type, derived);
     record->is_virtual = b->is_virtual;
     record->inherited_from = direct;
     record->access = direct->access > b->access ? direct->access : b->access;
     record->position = direct->position;
-    append_base(extra, record);
+    // A class that is both a virtual and a non-virtual base is several subobjects: naming
+    // it as the base is ambiguous.
+    a_boolean mixed = false;
+    for (a_base_class_ptr r : same)
+      if (r->is_virtual != record->is_virtual)
+        mixed = true;
+    *tail = record;
+    tail = &record->next;
+    same.push_back(record);
+    if (mixed)
+      for (a_base_class_ptr r : same)
+        r->duplicate_indirect = 1;
   }
 }
 

@@ -44,8 +44,9 @@ struct a_field_index {
 // On the C library heap: a precompiled header keeps none of it.
 std::unordered_map<a_symbol_header *, a_name_index> name_indexes;
 std::unordered_map<a_type_ptr, a_field_index> field_indexes;
-const a_pch_rebuilt_variables member_index_state = {PCH_REBUILT(name_indexes),
-                                                    PCH_REBUILT(field_indexes)};
+std::unordered_map<a_type_ptr, std::vector<a_base_class_ptr>> direct_bases;
+const a_pch_rebuilt_variables member_index_state = {
+    PCH_REBUILT(name_indexes), PCH_REBUILT(field_indexes), PCH_REBUILT(direct_bases)};
 
 // Types with fewer fields than this are walked.
 const size_t fields_indexed_from = 16;
@@ -187,6 +188,23 @@ void forget_member_index(void) {
   a_pch_heap_pause pause;
   name_indexes.clear();
   field_indexes.clear();
+  direct_bases.clear();
+}
+
+const std::vector<a_base_class_ptr> *direct_base_classes(a_type_ptr cls) {
+  if (!is_class_struct_union_type(cls) || cls->incomplete ||
+      cls->variant.class_struct_union.extra_info == nullptr)
+    return nullptr;
+  auto found = direct_bases.find(cls);
+  if (found == direct_bases.end()) {
+    a_pch_heap_pause pause;
+    found = direct_bases.emplace(cls, std::vector<a_base_class_ptr>()).first;
+    for (a_base_class_ptr b = cls->variant.class_struct_union.extra_info->base_classes; b != nullptr;
+         b = b->next)
+      if (b->is_direct)
+        found->second.push_back(b);
+  }
+  return &found->second;
 }
 
 const std::vector<a_field_ptr> *indexed_field_path(a_type_ptr struct_type, a_symbol_header *name) {

@@ -28,4 +28,8 @@ const std::vector<a_symbol *> *indexed_class_members(a_symbol_header *header, a_
 // (the caller walks its fields).
 const std::vector<a_field_ptr> *indexed_field_path(a_type_ptr struct_type, a_symbol_header *name);
 
+// The direct bases of a complete class, in the order of its list of bases; null for a class
+// still being defined (the caller walks the list).
+const std::vector<a_base_class_ptr> *direct_base_classes(a_type_ptr cls);
+
 #endif

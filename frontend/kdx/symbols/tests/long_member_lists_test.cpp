@@ -1,7 +1,7 @@
 // Names looked up among many of their kind: the fields of a struct with many of them (through
 // anonymous struct and union members too), virtual functions of a base that many classes
-// override and namespaces that many using-directives nominate. Each finds what a short list
-// finds, with the same messages.
+// override, namespaces that many using-directives nominate, and the bases of a long chain of
+// derived classes. Each finds what a short list finds, with the same messages.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -165,6 +165,57 @@ TEST(LongMemberLists, ProgramNamingThroughManyUsingDirectivesPrintsWhatGppBuildP
   program += "  n4::shared = 3;\n  printf(\"%ld %d\\n\", total, n4::shared + n1::v1);\n"
              "  return 0;\n}\n";
   expect_cpp_program_runs_as_gpp(program, "", "many using-directives");
+}
+
+// A chain of `depth` classes on a base that is there twice (through B1 and B2), and a class
+// holding that base both virtually and not.
+std::string derivation_chain(int depth) {
+  std::string s = "struct A { int a; };\nstruct B1 : A { int b1; };\nstruct B2 : A { int b2; };\n"
+                  "struct V1 : virtual A { int v1; };\nstruct C0 : B1, B2 { int c0; };\n";
+  for (int i = 1; i < depth; ++i)
+    s += "struct C" + std::to_string(i) + " : C" + std::to_string(i - 1) + " { int c" +
+         std::to_string(i) + "; };\n";
+  const std::string last = "C" + std::to_string(depth - 1);
+  return s + "int f(" + last + " &c) { return c.a + c.b1 + c.c0; }\n"
+             "struct M : V1, " + last + " {};\n"
+             "A *g(M *m) { return m; }\nint h(M &m) { return m.v1 + m.c" +
+             std::to_string(depth - 1) + " + m.a; }\n";
+}
+
+TEST(LongMemberLists, BasesAtTheEndOfALongDerivationChainHaveTheMessagesOfAShortOne) {
+  for (int depth : {2, 60}) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), derivation_chain(depth));
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+    const int f = depth + 5;
+    EXPECT_EQ(run.err, "t.cpp(" + std::to_string(f) + "):E0520266:\"A::a\" is ambiguous\n"
+                       "t.cpp(" + std::to_string(f + 2) + "):E0520286:Base class \"A\" is ambiguous\n"
+                       "t.cpp(" + std::to_string(f + 3) + "):E0520266:\"A::a\" is ambiguous\n")
+        << depth << " classes";
+    EXPECT_EQ(run.exit_code, 2) << depth << " classes";
+  }
+}
+
+TEST(LongMemberLists, ProgramUsingTheBasesOfALongDerivationChainPrintsWhatGppBuildPrints) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  const int depth = 40;
+  std::string program = "extern \"C\" int printf(const char *, ...);\n"
+                        "struct X { int x; virtual int k() { return x; } };\n"
+                        "struct Y { int y; virtual int k() { return y * 10; } };\n"
+                        "struct C0 : X, Y { int c0; int k() { return c0 * 100; } };\n";
+  for (int i = 1; i < depth; ++i) {
+    const std::string n = std::to_string(i);
+    program += "struct C" + n + " : C" + std::to_string(i - 1) + " { int c" + n + "; };\n";
+  }
+  const std::string last = "C" + std::to_string(depth - 1);
+  program += "int main() {\n  " + last + " c;\n  c.x = 1; c.y = 2; c.c0 = 3;\n";
+  for (int i = 1; i < depth; ++i)
+    program += "  c.c" + std::to_string(i) + " = " + std::to_string(i * 7) + ";\n";
+  program += "  Y *y = &c; X *x = &c; C20 *mid = &c;\n"
+             "  printf(\"%d %d %d %d %d\\n\", y->y, x->x, y->k(), mid->c20, mid->c0);\n"
+             "  return c.c" + std::to_string(depth - 1) + " % 100;\n}\n";
+  expect_cpp_program_runs_as_gpp(program, "", "a long derivation chain");
 }
 
 } // namespace
