@@ -7,8 +7,10 @@ beside clang-14 -c -emit-llvm -O0) on units of functions up to 200,000 lines, on
 class templates instantiated recursively and a function template with 1,000 instances (qkfront
 -n beside g++-12 -fsyntax-only); C++ overloads of one name at namespace scope and partial
 specializations of a class template on pairs and on vector-like templates, groups of class
-and function templates instantiated together, distinct function templates and class templates
-wrapping another (qkfront -n beside clang++-14 -fsyntax-only -std=c++98). Usage:
+and function templates instantiated together, distinct function templates, class templates
+wrapping another, classes deriving from one polymorphic base, namespaces nominated by
+using-directives and a chain of derived classes (qkfront -n beside clang++-14 -fsyntax-only
+-std=c++98); a struct whose 20,000 fields are each selected (qkfront -n beside clang-14). Usage:
 qkfront_bench.py BIN_DIR"""
 import os
 import tempfile
@@ -88,6 +90,13 @@ def nested_headers(folder, depth):
     with open(path, 'w') as f:
         f.write('#include "n0.h"\nint main(void) { return 0; }\n')
     return path
+
+
+def selected_fields(fields):
+    """A struct of fields members and a function selecting each of them."""
+    return ('struct S {\n' + ''.join('  int m%d;\n' % i for i in range(fields)) +
+            '};\nint f(struct S *p) {\n  int s = 0;\n' +
+            ''.join('  s += p->m%d;\n' % i for i in range(fields)) + '  return s;\n}\n')
 
 
 def concatenated_literal(pieces):
@@ -338,6 +347,15 @@ def long_constructs(work):
             results['clang-14'] = measure(['clang-14', '-std=c99', '-fsyntax-only', path], cwd=work)
         table.add(links, results)
     table.print()
+    table = Table('qkfront -n: a struct whose every field is selected (fields)', 'qkfront', peer,
+                  memory_ratio=True)
+    for fields in (5000, 20000):
+        path = generated_unit(work, 'sf%d.c' % fields, selected_fields(fields))
+        results = {'qkfront': measure(CHECK_ONLY + [path], cwd=work)}
+        if peer:
+            results['clang-14'] = measure(['clang-14', '-std=c99', '-fsyntax-only', path], cwd=work)
+        table.add(fields, results)
+    table.print()
     for title, make, sizes, name in (
             ('adjacent string literals (pieces)', concatenated_literal, (100000, 300000, 1000000),
              'sc'),
@@ -478,6 +496,27 @@ def template_wrappers(count):
                    % (i, i, i, i, i, i, i) for i in range(count))
 
 
+def polymorphic_derived_classes(count):
+    """count classes deriving from one polymorphic base, each overriding its function."""
+    return ('struct B { int v; virtual int g(); };\n' +
+            ''.join('struct D%d : B { int w%d; int g(); };\n' % (i, i) for i in range(count)))
+
+
+def nominated_namespaces(count):
+    """count namespaces, each nominated by a using-directive after it, and a function naming a
+    tenth of their variables."""
+    return (''.join('namespace n%d { int v%d; }\nusing namespace n%d;\n' % (i, i, i)
+                    for i in range(count)) +
+            'int f() { return ' + '+'.join('v%d' % i for i in range(0, count, 10)) + '; }\n')
+
+
+def derivation_chain(depth):
+    """depth classes, each deriving from the one before, and a function using the last."""
+    return ('struct B0 { int v; };\n' +
+            ''.join('struct B%d : B%d { int w%d; };\n' % (i, i - 1, i) for i in range(1, depth)) +
+            'int f(B%d &b) { return b.v + b.w1; }\n' % (depth - 1))
+
+
 def cpp_declarations(work):
     """Declarations that each meet all those of their name before them."""
     peer = ['clang++-14'] if have('clang++-14') else []
@@ -493,7 +532,13 @@ def cpp_declarations(work):
             ('distinct function templates, each called (templates)', distinct_function_templates,
              (500, 5000), 'ft'),
             ('class templates wrapping another (wrappers)', template_wrappers, (500, 5000),
-             'tw')):
+             'tw'),
+            ('classes deriving from one polymorphic base (classes)', polymorphic_derived_classes,
+             (2000, 8000), 'pd'),
+            ('namespaces each nominated by a using-directive (directives)', nominated_namespaces,
+             (1000, 4000), 'nn'),
+            ('a chain of classes, each deriving from the one before (depth)', derivation_chain,
+             (200, 800), 'dc')):
         table = Table('qkfront -n beside clang++-14 -fsyntax-only -std=c++98: ' + title,
                       'qkfront', peer, memory_ratio=True)
         for size in sizes:

@@ -32,6 +32,7 @@
 #include "il_scopes.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
+#include "member_index.h"
 #include "overload.h"
 #include "pack_pragma.h"
 #include "pragma.h"
@@ -213,25 +214,44 @@ void append_base(a_class_type_supplement_ptr extra, a_base_class_ptr record) {
 void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
                         a_base_class_ptr direct) {
   a_class_type_supplement_ptr base_extra = class_extra(direct->type);
-  if (base_extra == nullptr)
+  if (base_extra == nullptr || base_extra->base_classes == nullptr)
     return;
+  // The class's records by type, in list order, and the list's tail: each base of the direct
+  // base is then placed without walking the list (as find_base_record and append_base would).
+  std::unordered_map<a_type_ptr, std::vector<a_base_class_ptr>> records;
+  a_base_class_ptr *tail = &extra->base_classes;
+  for (; *tail != nullptr; tail = &(*tail)->next)
+    records[skip_typedefs((*tail)->type)].push_back(*tail);
   for (a_base_class_ptr b = base_extra->base_classes; b != nullptr; b = b->next) {
     a_type_ptr type = skip_typedefs(b->type);
-    if (b->is_virtual) {
-      a_base_class_ptr existing = find_base_record(extra, type, true);
-      if (existing != nullptr)
-        continue;
-    } else {
-      a_base_class_ptr existing = find_base_record(extra, type, false);
-      if (existing != nullptr)
-        existing->duplicate_indirect = 1;
-    }
+    std::vector<a_base_class_ptr> &same = records[type];
+    a_base_class_ptr existing = nullptr;
+    for (a_base_class_ptr r : same)
+      if (r->is_virtual == b->is_virtual) {
+        existing = r;
+        break;
+      }
+    if (b->is_virtual && existing != nullptr)
+      continue;
+    if (existing != nullptr)
+      existing->duplicate_indirect = 1;
     a_base_class_ptr record = new_base_record(type, derived);
     record->is_virtual = b->is_virtual;
     record->inherited_from = direct;
     record->access = direct->access > b->access ? direct->access : b->access;
     record->position = direct->position;
-    append_base(extra, record);
+    // A class that is both a virtual and a non-virtual base is several subobjects: naming
+    // it as the base is ambiguous.
+    a_boolean mixed = false;
+    for (a_base_class_ptr r : same)
+      if (r->is_virtual != record->is_virtual)
+        mixed = true;
+    *tail = record;
+    tail = &record->next;
+    same.push_back(record);
+    if (mixed)
+      for (a_base_class_ptr r : same)
+        r->duplicate_indirect = 1;
   }
 }
 
@@ -404,6 +424,10 @@ a_boolean same_signature(a_routine_ptr a, a_type_ptr type) {
 // "this", matches on its parameters alone.
 a_symbol *find_overridden(a_type_ptr base, a_symbol_header *header, a_type_ptr routine_type,
                           a_boolean destructor, a_boolean is_static) {
+  // A complete class without virtual functions of its own or of a base has none to override.
+  if (is_class_struct_union_type(base) && !base->variant.class_struct_union.is_polymorphic &&
+      !base->variant.class_struct_union.is_dependent)
+    return nullptr;
   auto matches = [&](a_routine_ptr r) {
     return is_static ? same_parameter_types(r->type, routine_type) : same_signature(r, routine_type);
   };
@@ -413,20 +437,42 @@ a_symbol *find_overridden(a_type_ptr base, a_symbol_header *header, a_type_ptr r
     if (extra != nullptr && extra->destructor != nullptr && extra->destructor->is_virtual)
       return extra->destructor->source_corresp.symbol;
   } else {
-    for (a_symbol *list : {header->inactive_symbols, header->symbols})
-      for (a_symbol *s = list; s != nullptr; s = s->next) {
-        if (!(s->flags1 & SF1_IS_CLASS_MEMBER) || s->parent != base)
-          continue;
-        if (s->kind == sk_overloaded_function) {
-          for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next)
-            if (is_member_function_symbol(f) && f->kind_data.routine != nullptr &&
-                f->kind_data.routine->is_virtual && matches(f->kind_data.routine))
-              return f;
-        } else if (is_member_function_symbol(s) && s->kind_data.routine != nullptr &&
-                   s->kind_data.routine->is_virtual && matches(s->kind_data.routine)) {
-          return s;
-        }
+    // The virtual function of the signature that a member of the class's gives.
+    auto overridden_in = [&](a_symbol *s) -> a_symbol * {
+      if (s->kind == sk_overloaded_function) {
+        for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next)
+          if (is_member_function_symbol(f) && f->kind_data.routine != nullptr &&
+              f->kind_data.routine->is_virtual && matches(f->kind_data.routine))
+            return f;
+      } else if (is_member_function_symbol(s) && s->kind_data.routine != nullptr &&
+                 s->kind_data.routine->is_virtual && matches(s->kind_data.routine)) {
+        return s;
       }
+      return nullptr;
+    };
+    // A long list of the name's symbols is indexed by class; when several members could
+    // give the function, the first on the lists is the one.
+    a_boolean walk = true;
+    if (const std::vector<a_symbol *> *members = indexed_class_members(header, base)) {
+      a_symbol *found = nullptr;
+      int count = 0;
+      for (a_symbol *s : *members)
+        if (a_symbol *f = overridden_in(s)) {
+          found = f;
+          ++count;
+        }
+      if (count == 1)
+        return found;
+      walk = count > 1;
+    }
+    if (walk)
+      for (a_symbol *list : {header->inactive_symbols, header->symbols})
+        for (a_symbol *s = list; s != nullptr; s = s->next) {
+          if (!(s->flags1 & SF1_IS_CLASS_MEMBER) || s->parent != base)
+            continue;
+          if (a_symbol *f = overridden_in(s))
+            return f;
+        }
   }
   (void)info;
   // Further up.
@@ -2380,6 +2426,19 @@ void number_converting_overriders(a_class_body_state *body) {
   }
 }
 
+// Each symbol of the name that is a member of the class, in no particular order.
+template <typename F> void for_each_class_member(a_symbol_header *header, a_type_ptr class_type, F f) {
+  if (const std::vector<a_symbol *> *members = indexed_class_members(header, class_type)) {
+    for (a_symbol *s : *members)
+      f(s);
+    return;
+  }
+  for (a_symbol *list : {header->symbols, header->inactive_symbols})
+    for (a_symbol *s = list; s != nullptr; s = s->next)
+      if ((s->flags1 & SF1_IS_CLASS_MEMBER) && s->parent == class_type)
+        f(s);
+}
+
 // Whether the class declares a function that overrides the routine (same name, same
 // parameters and this qualifiers).
 a_boolean class_overrides(a_type_ptr class_type, a_routine_ptr routine) {
@@ -2391,15 +2450,13 @@ a_boolean class_overrides(a_type_ptr class_type, a_routine_ptr routine) {
     return extra->destructor != nullptr;
   }
   a_boolean found = false;
-  for (a_symbol *list : {symbol->header->symbols, symbol->header->inactive_symbols})
-    for (a_symbol *s = list; s != nullptr && !found; s = s->next) {
-      if (!(s->flags1 & SF1_IS_CLASS_MEMBER) || s->parent != class_type)
-        continue;
+  for_each_class_member(symbol->header, class_type, [&](a_symbol *s) {
+    if (!found)
       for_each_function(s, [&](a_routine_ptr r) {
         if (!found && same_signature(r, routine->type))
           found = true;
       });
-    }
+  });
   return found;
 }
 
@@ -2627,6 +2684,24 @@ static void check_new_delete_pairing(a_class_body_state *body) {
   }
 }
 
+// The scope that lists the member routines of a class defined here.
+static an_il_scope_ptr member_routines_scope() {
+  return namespace_scope_index >= 0 ? scope_entry(namespace_scope_index)->il_scope : curr_file_scope;
+}
+
+// Notes the last routine of that scope's list, when its tail is known.
+static void mark_enclosing_routines(a_class_body_state *body) {
+  an_il_scope_ptr scope = member_routines_scope();
+  // Another scope's tails are asked for only once it has them.
+  if (scope == nullptr || (scope != curr_file_scope && scope->words[0] == nullptr))
+    return;
+  a_routine_ptr tail = list_tails_of_scope(scope)->routines;
+  if (scope->routines == nullptr || (tail != nullptr && tail->next == nullptr)) {
+    body->routines_marked = true;
+    body->routines_before = scope->routines == nullptr ? nullptr : tail;
+  }
+}
+
 // A member function that hides a base's virtual function of its name without overriding
 // it: 997 when the base has one such function or none of them is overridden, 611 when only
 // some of an overloaded set are; a using-declaration of the name silences both.
@@ -2637,13 +2712,15 @@ static void check_pending_overrides(a_class_body_state *body) {
   if (extra->member_scope == nullptr || body->tag == nullptr || extra->base_classes == nullptr)
     return;
   // Member routines are listed in the scope of the class's namespace.
-  an_il_scope_ptr enclosing =
-      namespace_scope_index >= 0 ? scope_entry(namespace_scope_index)->il_scope : curr_file_scope;
+  an_il_scope_ptr enclosing = member_routines_scope();
   std::vector<a_routine_ptr> own;
   for (an_il_scope_ptr scope : {extra->member_scope, enclosing != extra->member_scope ? enclosing : nullptr}) {
     if (scope == nullptr)
       continue;
-    for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+    a_routine_ptr first = scope->routines;
+    if (scope == enclosing && body->routines_marked)
+      first = body->routines_before != nullptr ? body->routines_before->next : scope->routines;
+    for (a_routine_ptr r = first; r != nullptr; r = r->next)
       if (r->source_corresp.is_class_member && r->source_corresp.parent == class_type &&
           !r->compiler_declared && (r->special_kind == 0 || r->special_kind == 4) &&
           r->source_corresp.symbol != nullptr)
@@ -2656,17 +2733,14 @@ static void check_pending_overrides(a_class_body_state *body) {
       continue;
     names_done.push_back(header);
     a_boolean using_declared = false;
-    for (a_symbol *list : {header->symbols, header->inactive_symbols})
-      for (a_symbol *s = list; s != nullptr; s = s->next) {
-        if (!(s->flags1 & SF1_IS_CLASS_MEMBER) || s->parent != class_type)
-          continue;
-        if (is_using_declared_function(s))
-          using_declared = true;
-        if (s->kind == sk_overloaded_function)
-          for (a_symbol *o = s->kind_data.overload_first; o != nullptr; o = o->next)
-            if (is_using_declared_function(o))
-              using_declared = true;
-      }
+    for_each_class_member(header, class_type, [&](a_symbol *s) {
+      if (is_using_declared_function(s))
+        using_declared = true;
+      if (s->kind == sk_overloaded_function)
+        for (a_symbol *o = s->kind_data.overload_first; o != nullptr; o = o->next)
+          if (is_using_declared_function(o))
+            using_declared = true;
+    });
     if (using_declared)
       continue;
     for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
@@ -3280,6 +3354,7 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
   body.enclosing = innermost_body;
   a_class_type_supplement_ptr extra = class_extra(type);
   extra->property_flags[0] |= CIP_TRIVIAL_COPY_ASSIGNMENT | CIP_TRIVIAL_COPY_CONSTRUCTOR;
+  mark_enclosing_routines(&body);
   if (routine_scope_index >= 0 || in_local_class) {
     body.state_flags |= cbs_local_class;
     extra->is_local = 1;

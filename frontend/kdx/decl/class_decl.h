@@ -30,6 +30,10 @@ struct a_class_body_state {
   int member_count;
   int named_count;
   a_class_body_state *enclosing;
+  // The enclosing scope's last routine when the body opened (its list only grows): the
+  // class's member routines listed there come after it.
+  a_boolean routines_marked;
+  a_routine_ptr routines_before;
 };
 enum {
   cbm_no_member_yet = 0x01,

@@ -117,6 +117,15 @@ a_boolean empty_base_collides(a_class_type_supplement_ptr extra, a_type_ptr empt
 
 } // namespace
 
+// Two base classes are the same class when their keys are equal (as same_or_corresponding_type
+// decides): the class, or its record of the classes that correspond across units.
+static const void *base_class_key(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  if (t != nullptr && il_generation_in_progress && t->source_corresp.trans_unit_corresp != nullptr)
+    return t->source_corresp.trans_unit_corresp;
+  return t;
+}
+
 void layout_class_type(a_type_ptr type) {
   a_class_type_supplement_ptr extra = class_extra(type);
   if (extra == nullptr) {
@@ -243,14 +252,23 @@ void layout_class_type(a_type_ptr type) {
     extra->non_virtual_size = offset;
     extra->non_virtual_alignment = alignment;
   }
-  // Indirect non-virtual bases: their direct base's offset plus their place in it.
+  // Indirect non-virtual bases: their direct base's offset plus their place in it (the first
+  // record of their class in the direct base's list, found by the class's key).
+  std::unordered_map<a_base_class_ptr, std::unordered_map<const void *, a_base_class_ptr>> inner_records;
   for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
     if (b->is_direct || b->is_virtual || b->inherited_from == nullptr)
       continue;
     a_base_class_ptr via = b->inherited_from;
-    a_base_class_ptr inner = find_base_class_in_list(class_extra(via->type)->base_classes,
-                                                     skip_typedefs(b->type));
-    b->offset = via->offset + (inner != nullptr ? inner->offset : 0);
+    a_base_class_ptr list = class_extra(via->type)->base_classes;
+    auto found = inner_records.find(via);
+    if (found == inner_records.end()) {
+      found = inner_records.emplace(via, std::unordered_map<const void *, a_base_class_ptr>()).first;
+      for (a_base_class_ptr r = list; r != nullptr; r = r->next)
+        found->second.emplace(base_class_key(r->type), r);
+    }
+    auto inner = found->second.find(base_class_key(skip_typedefs(b->type)));
+    a_boolean known = language_mode == lm_cplusplus && inner != found->second.end();
+    b->offset = via->offset + (known ? inner->second->offset : 0);
   }
   offset = align_up(offset, alignment);
   a_targ_size_t aligned_size = offset;

@@ -28,6 +28,7 @@
 #include "mem.h"
 #include "implicit_conv.h"
 #include "lookup.h"
+#include "member_index.h"
 #include "misra.h"
 #include "misra2004_operands.h"
 #include "misra_essential.h"
@@ -1313,6 +1314,10 @@ static a_boolean field_has_name(a_field_ptr f, a_symbol_header *name) {
 // outermost first, appended to the path; false when the struct has no such member.
 static a_boolean find_member_path(a_type_ptr struct_type, a_symbol_header *name,
                                   std::vector<a_field_ptr> *path) {
+  if (const std::vector<a_field_ptr> *indexed = indexed_field_path(struct_type, name)) {
+    path->insert(path->end(), indexed->begin(), indexed->end());
+    return !indexed->empty();
+  }
   for (a_field_ptr f = f_skip_typerefs(struct_type)->variant.class_struct_union.field_list;
        f != nullptr; f = f->next) {
     if (field_has_name(f, name)) {

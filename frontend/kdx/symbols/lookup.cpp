@@ -503,9 +503,10 @@ a_symbol *search_using_directives(a_scope_stack_entry *scope, a_symbol *result, 
     result = cached;
   // The nominated namespaces, and those their own using-directives nominate, transitively.
   std::vector<a_namespace_ptr> nominated;
+  std::unordered_set<a_namespace_ptr> seen;
   auto add_nominated = [&](a_namespace_ptr ns) {
     ns = unaliased(ns);
-    if (ns != nullptr && std::find(nominated.begin(), nominated.end(), ns) == nominated.end())
+    if (ns != nullptr && seen.insert(ns).second)
       nominated.push_back(ns);
   };
   for_each_visible_directive(scope, [&](a_using_directive_entry *u) { add_nominated(u->nominated); });
@@ -770,13 +771,14 @@ struct a_progenitor {
 
 // With skip_dependent, the bases that the class's template names with parameters are left
 // out.
+// path is the way down to cls, given back as it came.
 void find_progenitors(a_type_ptr cls, a_locator *locator, unsigned long flags,
-                      a_type_ptr virtual_root, const std::vector<a_type_ptr> &path,
+                      a_type_ptr virtual_root, std::vector<a_type_ptr> *path,
                       std::vector<a_progenitor> *out, a_boolean skip_dependent = false);
 
 // The base's own members first; only when it has none of the name, its bases.
 void find_progenitor_in_base_class(a_base_class_ptr base, a_locator *locator, unsigned long flags,
-                                   a_type_ptr virtual_root, const std::vector<a_type_ptr> &path,
+                                   a_type_ptr virtual_root, std::vector<a_type_ptr> *path,
                                    std::vector<a_progenitor> *out) {
   a_type_ptr base_type = base->type;
   while (base_type != nullptr && base_type->kind == tk_typeref)
@@ -784,27 +786,35 @@ void find_progenitor_in_base_class(a_base_class_ptr base, a_locator *locator, un
   if (base_type == nullptr)
     return;
   a_type_ptr root = base->is_virtual ? base_type : virtual_root;
-  std::vector<a_type_ptr> base_path;
-  if (!base->is_virtual)
-    base_path = path;
-  base_path.push_back(base_type);
+  // A virtual base starts a path of its own.
+  std::vector<a_type_ptr> from_virtual_base;
+  std::vector<a_type_ptr> *base_path = base->is_virtual ? &from_virtual_base : path;
+  base_path->push_back(base_type);
   a_locator own = *locator;
   own.symbol = nullptr;
   a_symbol *s = class_member_id_lookup(&own, base_type, flags | 0x1000);
   if (s != nullptr) {
     // A using-declaration stays: it gives the member its access in the base.
     a_symbol *member = s->kind == sk_projection && (s->flags4 & SF4_USING_DECLARATION) ? s : resolved(s);
-    out->push_back(a_progenitor{member, base_type, root, base_path});
-    return;
+    out->push_back(a_progenitor{member, base_type, root, *base_path});
+  } else {
+    find_progenitors(base_type, locator, flags, root, base_path, out);
   }
-  find_progenitors(base_type, locator, flags, root, base_path, out);
+  base_path->pop_back();
 }
 
 void find_progenitors(a_type_ptr cls, a_locator *locator, unsigned long flags,
-                      a_type_ptr virtual_root, const std::vector<a_type_ptr> &path,
+                      a_type_ptr virtual_root, std::vector<a_type_ptr> *path,
                       std::vector<a_progenitor> *out, a_boolean skip_dependent) {
   if (cls->variant.class_struct_union.extra_info == nullptr)
     return;
+  // A complete class's direct bases are kept apart from its indirect ones.
+  if (const std::vector<a_base_class_ptr> *direct = direct_base_classes(cls)) {
+    for (a_base_class_ptr b : *direct)
+      if (!(skip_dependent && is_dependent_base(b)))
+        find_progenitor_in_base_class(b, locator, flags, virtual_root, path, out);
+    return;
+  }
   for (a_base_class_ptr b = cls->variant.class_struct_union.extra_info->base_classes; b != nullptr;
        b = b->next)
     if (b->is_direct && !(skip_dependent && is_dependent_base(b)))
@@ -1002,8 +1012,8 @@ a_symbol *class_member_id_lookup(a_locator *locator, a_type_ptr class_type, unsi
     // Base classes: one projection for the candidate that is left once dominated ones are
     // dropped, ambiguous when several denote different members or subobjects.
     std::vector<a_progenitor> progenitors;
-    find_progenitors(cls, locator, flags, nullptr, std::vector<a_type_ptr>(), &progenitors,
-                     unqualified);
+    std::vector<a_type_ptr> path;
+    find_progenitors(cls, locator, flags, nullptr, &path, &progenitors, unqualified);
     a_boolean ambiguous = false;
     a_symbol *found = choose_progenitor(&progenitors, &ambiguous);
     if (found != nullptr) {

@@ -1,10 +1,12 @@
 // Class members by name (see member_index.h).
 #include "member_index.h"
 
+#include <string_view>
 #include <unordered_map>
 
 #include "pch_heap.h"
 #include "precompiled_header.h"
+#include "types.h"
 
 #ifdef KDX_CHECK_MEMBER_INDEX
 #include <cstdio>
@@ -33,9 +35,38 @@ struct a_name_index {
   std::unordered_map<const void *, std::vector<a_symbol *>> members;
 };
 
+// The fields of one struct or union by name; not indexed for a type with few fields.
+struct a_field_index {
+  bool indexed = false;
+  std::unordered_map<std::string_view, std::vector<a_field_ptr>> paths;
+};
+
 // On the C library heap: a precompiled header keeps none of it.
 std::unordered_map<a_symbol_header *, a_name_index> name_indexes;
-const a_pch_rebuilt_variables member_index_state = {PCH_REBUILT(name_indexes)};
+std::unordered_map<a_type_ptr, a_field_index> field_indexes;
+std::unordered_map<a_type_ptr, std::vector<a_base_class_ptr>> direct_bases;
+const a_pch_rebuilt_variables member_index_state = {
+    PCH_REBUILT(name_indexes), PCH_REBUILT(field_indexes), PCH_REBUILT(direct_bases)};
+
+// Types with fewer fields than this are walked.
+const size_t fields_indexed_from = 16;
+
+const std::vector<a_field_ptr> no_path;
+
+// Each named field reached through fields and anonymous members in order, the first of a
+// name kept.
+void index_fields(a_type_ptr type, std::vector<a_field_ptr> *path, a_field_index *index) {
+  for (a_field_ptr f = f_skip_typerefs(type)->variant.class_struct_union.field_list; f != nullptr;
+       f = f->next) {
+    path->push_back(f);
+    if (f->source_corresp.name != nullptr)
+      index->paths.emplace(std::string_view(f->source_corresp.name), *path);
+    if ((f->is_anonymous_member || f->source_corresp.name == nullptr) &&
+        is_class_struct_union_type(f->type))
+      index_fields(f->type, path, index);
+    path->pop_back();
+  }
+}
 
 const std::vector<a_symbol *> no_members;
 
@@ -156,6 +187,49 @@ void note_symbol_membership_changed(a_symbol *s) {
 void forget_member_index(void) {
   a_pch_heap_pause pause;
   name_indexes.clear();
+  field_indexes.clear();
+  direct_bases.clear();
+}
+
+const std::vector<a_base_class_ptr> *direct_base_classes(a_type_ptr cls) {
+  if (!is_class_struct_union_type(cls) || cls->incomplete ||
+      cls->variant.class_struct_union.extra_info == nullptr)
+    return nullptr;
+  auto found = direct_bases.find(cls);
+  if (found == direct_bases.end()) {
+    a_pch_heap_pause pause;
+    found = direct_bases.emplace(cls, std::vector<a_base_class_ptr>()).first;
+    for (a_base_class_ptr b = cls->variant.class_struct_union.extra_info->base_classes; b != nullptr;
+         b = b->next)
+      if (b->is_direct)
+        found->second.push_back(b);
+  }
+  return &found->second;
+}
+
+const std::vector<a_field_ptr> *indexed_field_path(a_type_ptr struct_type, a_symbol_header *name) {
+  a_type_ptr type = f_skip_typerefs(struct_type);
+  if (!is_class_struct_union_type(type) || type->incomplete)
+    return nullptr;
+  auto found = field_indexes.find(type);
+  if (found == field_indexes.end()) {
+    size_t count = 0;
+    for (a_field_ptr f = type->variant.class_struct_union.field_list;
+         f != nullptr && count < fields_indexed_from; f = f->next)
+      ++count;
+    a_pch_heap_pause pause;
+    found = field_indexes.emplace(type, a_field_index()).first;
+    if (count < fields_indexed_from)
+      return nullptr;
+    std::vector<a_field_ptr> path;
+    index_fields(type, &path, &found->second);
+    found->second.indexed = true;
+  }
+  const a_field_index &index = found->second;
+  if (!index.indexed)
+    return nullptr;
+  auto at = index.paths.find(std::string_view(name->name, name->length));
+  return at == index.paths.end() ? &no_path : &at->second;
 }
 
 const std::vector<a_symbol *> *indexed_class_members(a_symbol_header *header, a_type_ptr cls) {

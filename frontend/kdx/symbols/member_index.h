@@ -22,4 +22,14 @@ void forget_member_index(void);
 // when the lists are short and not indexed (the caller walks them).
 const std::vector<a_symbol *> *indexed_class_members(a_symbol_header *header, a_type_ptr cls);
 
+// The field of the name in a complete struct or union with many fields, after the anonymous
+// struct and union members that lead to it, outermost first (the first such field of a
+// walk of the fields in order); empty when it has none; null when the type is not indexed
+// (the caller walks its fields).
+const std::vector<a_field_ptr> *indexed_field_path(a_type_ptr struct_type, a_symbol_header *name);
+
+// The direct bases of a complete class, in the order of its list of bases; null for a class
+// still being defined (the caller walks the list).
+const std::vector<a_base_class_ptr> *direct_base_classes(a_type_ptr cls);
+
 #endif
