@@ -25,7 +25,10 @@ namespace LibAsm {
 
 namespace {
 
+// A buffer's first chunk; later ones double up to the largest, so that a large section
+// costs few allocations and a small one little storage.
 const uint32_t kChunkSize = 256;
+const uint32_t kLargestChunk = 64 * 1024;
 const int kAbsoluteList = -1, kGlobalList = 0;
 
 struct NameNode {
@@ -291,7 +294,7 @@ uint8_t *DataBuffer::reserve(uint32_t n) {
     return p;
   }
   Chunk next;
-  next.capacity = std::max(kChunkSize, n);
+  next.capacity = std::max(n, std::min(kLargestChunk, std::max(kChunkSize, last.capacity * 2)));
   next.bytes.reset(new uint8_t[next.capacity]);
   next.used = n;
   chunks_.push_back(std::move(next));
