@@ -50,6 +50,8 @@ NamedOperatorToken &NamedOperatorToken::operator=(uint32_t token) {
   return *this;
 }
 
+const char image_anchor = 0;
+
 void packed_pointer_out_of_range() {
   put_message_arg(50808, current_source_line(), "packed pointer");
   throw_status(1);

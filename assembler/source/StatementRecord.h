@@ -103,8 +103,8 @@ const uint32_t kTokenReexpandable = 1u << 29;
 const uint32_t kTokenSizeByLabel = 1u << 30;
 const uint32_t kTokenByExpansion = 1u << 31;
 
-// Fields ordered by size, so that the record has no padding inside; pointers take six bytes.
-struct StatementRecord {
+// Packed, so that the record has no padding; pointers take six bytes, the opcode four.
+struct __attribute__((packed)) StatementRecord {
   constexpr StatementRecord() : operandCount(0), slotCapacity(4), expanded(0), fromInclude(0) {}
   uint32_t word0 = 0; // directives: the value word
   uint32_t word1 = 0;
@@ -115,7 +115,7 @@ struct StatementRecord {
   PackedPointer<StatementRecord> next;
   PackedPointer<SymbolEntry> symbol; // section, defined symbol or label
   PackedPointer<SymbolEntry> label;  // pass 1: the pending label
-  PackedPointer<const void> opcode;
+  ImagePointer<const void> opcode; // a record of the encoder's constant tables
   uint8_t operandCount : 5;
   // The operand slots a stored record has: its storage ends behind `slots[slotCapacity - 1]`.
   // An instruction or data record has its operands' (with room for the condition operand
