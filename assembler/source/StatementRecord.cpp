@@ -225,8 +225,12 @@ void append_packed_bytes(const std::string &bytes) {
     packed.pieces.back().bytes += bytes;
     packed.pieces.back().size += bytes.size();
   } else {
+    // Behind a full run the data goes on in runs of a piece's size; behind a repetition it
+    // may be a few bytes before the next one, and a run takes only what it holds.
+    bool continuing = !packed.pieces.back().body;
     packed.pieces.push_back({bytes, nullptr, 0, bytes.size()});
-    packed.pieces.back().bytes.reserve(kPieceBytes);
+    if (continuing)
+      packed.pieces.back().bytes.reserve(kPieceBytes);
   }
 }
 

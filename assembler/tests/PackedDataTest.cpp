@@ -231,7 +231,8 @@ TEST(PackedData, RepeatedBytesAreExpandedIntoTheSectionInOrder) {
 
 // `.rept 10000000` around one data line makes 40 MB of data; 255 nested `.rept 2` around one
 // byte would pass the address space and end with its message; 20 nested ones around a
-// half-word after other bytes make 2 MiB. Each used to build millions of records (gigabytes,
+// half-word after other bytes make 2 MiB; thousands of small repetitions with bytes between
+// them make a few kilobytes. Each used to build millions of records (gigabytes,
 // minutes); under a limit of 400 MB of address space they now finish.
 TEST(PackedData, HugeRepetitionsRunInMemoryBoundedByTheirOutput) {
   SKIP_WITHOUT_OBJECT_WRITER();
@@ -247,6 +248,13 @@ TEST(PackedData, HugeRepetitionsRunInMemoryBoundedByTheirOutput) {
   for (int i = 0; i < 20; ++i)
     nested += "\t.endm\n";
   nested += "\t.db 0x44\n";
+  // A byte before each of thousands of small repetitions: each run of bytes between them
+  // takes what it holds (they used to take a megabyte each, gigabytes in all).
+  std::string between = "\t.data\n", betweenBytes;
+  for (int i = 0; i < 5000; ++i) {
+    between += "\t.db 1\n\t.rept 2\n\t.db 2\n\t.endm\n";
+    betweenBytes += "\x01\x02\x02";
+  }
 
   {
     ScratchFolder dir;
@@ -278,6 +286,13 @@ TEST(PackedData, HugeRepetitionsRunInMemoryBoundedByTheirOutput) {
       expected += "\x33\x22";
     expected += "\x44";
     EXPECT_TRUE(elf_section(read_file(dir / "t.obj"), ".data") == expected);
+  }
+  {
+    ScratchFolder dir;
+    write_file(dir / "t.s", between);
+    RunResult r = packed_data_run_limited(dir.path(), 400);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(elf_section(read_file(dir / "t.obj"), ".data") == betweenBytes);
   }
 }
 
