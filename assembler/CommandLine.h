@@ -28,6 +28,7 @@ public:
   bool finishOptions();
   void addPredefinedSymbols();
   void addDefinition(const std::string &name, const std::string *value);
+  void reserveDefinitions(size_t count) { assembly_.defines.reserve(count); }
 
   AssemblyOptions &assemblyOptions() { return assembly_; }
   RunOptions &runOptions() { return run_; }

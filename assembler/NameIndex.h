@@ -5,7 +5,10 @@
 // the high half of the name's hash above the entry's number, so that a name costs its entry
 // and about three slots, and a look-up reads one slot and, when the hash halves match, one
 // entry. The high half also places the slot, so that growing moves slots without reading a
-// name again. Nothing is removed singly.
+// name again. Nothing is removed singly. With a `KeyOf` the entry holds only its value and
+// the name is read from it (`KeyOf()(value)`): the value must name itself, with the text
+// inserted, for as long as it is in the table (a value-initialised one reads as no name until
+// the caller sets it).
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -16,7 +19,21 @@
 
 namespace LibAsm {
 
-template <class Value> class NameIndex {
+// An entry of the table: a view of its name beside the value, or the value alone where the
+// value gives its name.
+template <class Value, class KeyOf> struct NameIndexEntry {
+  Value value;
+  std::string_view name() const { return KeyOf()(value); }
+  void setName(std::string_view) {}
+};
+template <class Value> struct NameIndexEntry<Value, void> {
+  std::string_view text;
+  Value value;
+  std::string_view name() const { return text; }
+  void setName(std::string_view name) { text = name; }
+};
+
+template <class Value, class KeyOf = void> class NameIndex {
 public:
   // The value of `name`; null when it is not in the table.
   Value *find(std::string_view name) { return find(name, hashOf(name)); }
@@ -30,7 +47,7 @@ public:
 
   // The value of `name`, added value-initialised when the name is new (`added` says which).
   // The table keeps a view of `name`: its text must live as long as the entry, unless
-  // `copyName` asks the table for a copy of its own.
+  // `copyName` asks the table for a copy of its own (never with a `KeyOf`).
   Value &insert(std::string_view name, bool copyName, bool *added = nullptr) {
     return insert(name, hashOf(name), copyName, added);
   }
@@ -46,7 +63,7 @@ public:
     if (count_ == kChunkEntries * chunks_.size())
       chunks_.emplace_back(new Entry[kChunkEntries]);
     Entry &e = entry(count_);
-    e.name = copyName ? copyText(name) : name;
+    e.setName(copyName ? copyText(name) : name);
     e.value = Value();
     slots_[at] = (hash & kTagMask) | (count_ + 1);
     ++count_;
@@ -72,10 +89,7 @@ public:
   }
 
 private:
-  struct Entry {
-    std::string_view name;
-    Value value;
-  };
+  using Entry = NameIndexEntry<Value, KeyOf>;
   static const size_t kChunkEntries = 4096;
   static const size_t kTextBlock = 64 * 1024;
   static const uint64_t kTagMask = ~uint64_t(0) << 32;
@@ -95,7 +109,7 @@ private:
       uint64_t slot = slots_[at];
       if (!slot)
         return at;
-      if ((slot & kTagMask) == (hash & kTagMask) && entry(numberOf(slot)).name == name)
+      if ((slot & kTagMask) == (hash & kTagMask) && entry(numberOf(slot)).name() == name)
         return at;
     }
   }

@@ -195,6 +195,14 @@ void DefineTable::undefine(const std::string &name) {
 }
 
 void DefineTable::moveToOptions(HvbCommandLine &commandLine) {
+  // Names are no longer looked up; the options get room for every entry at once (a driver
+  // passes definitions by the ten thousand).
+  std::unordered_map<std::string, size_t>().swap(positions_);
+  size_t defined = 0;
+  for (const Entry &entry : entries_)
+    if (entry.state != State::Undefined)
+      ++defined;
+  commandLine.reserveDefinitions(defined);
   for (Entry &entry : entries_) {
     if (entry.state == State::Undefined) {
       commandLine.addDefinition(entry.name, nullptr);

@@ -298,6 +298,7 @@ bool parse_define_value(const std::string &text, int32_t &value) {
 
 void build_define_list(AssemblyOptions &options) {
   g_settings.defineSymbols.clear();
+  g_settings.defineSymbols.reserve(options.defines.size());
   for (const auto &pair : options.defines) {
     const std::string &text = pair.second;
     int32_t value = 0;

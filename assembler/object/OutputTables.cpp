@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <numeric>
 #include <unordered_map>
@@ -24,13 +25,24 @@ namespace LibAsm {
 
 namespace {
 
+// A buffer's first chunk; later ones double up to the largest, so that a large section
+// costs few allocations and a small one little storage.
 const uint32_t kChunkSize = 256;
+const uint32_t kLargestChunk = 64 * 1024;
 const int kAbsoluteList = -1, kGlobalList = 0;
 
 struct NameNode {
   uint8_t *entry = nullptr;
   uint32_t ordinal = 0;
   int list = kGlobalList; // -1 absolute, 0 global, n the local list of section n
+  const char *name = nullptr; // its copy in the string table (section symbols: `ownNames`)
+};
+
+// The name index reads each name from its node.
+struct NodeName {
+  std::string_view operator()(const NameNode &node) const {
+    return node.name ? std::string_view(node.name) : std::string_view();
+  }
 };
 
 struct Tables {
@@ -38,7 +50,8 @@ struct Tables {
   OutputSection *current = nullptr;
   DataBuffer absoluteList, globalList;
   uint32_t absoluteCount = 0, globalCount = 0, localTotal = 0;
-  NameIndex<NameNode> names; // keeps copies of the names
+  NameIndex<NameNode, NodeName> names;
+  std::deque<std::string> ownNames; // names of section symbols, which the string table lacks
   std::unordered_map<std::string, uint32_t> sectionNumbers; // name -> first slot given it
   std::unique_ptr<OutputSection> strtab; // joins the table in make_section_init
   uint32_t strtabSize = 0;
@@ -281,7 +294,7 @@ uint8_t *DataBuffer::reserve(uint32_t n) {
     return p;
   }
   Chunk next;
-  next.capacity = std::max(kChunkSize, n);
+  next.capacity = std::max(n, std::min(kLargestChunk, std::max(kChunkSize, last.capacity * 2)));
   next.bytes.reset(new uint8_t[next.capacity]);
   next.used = n;
   chunks_.push_back(std::move(next));
@@ -461,7 +474,9 @@ void put_section_symbol(SymbolEntry *sectionSymbol) {
   node.entry = entry;
   node.ordinal = ++out->localCount;
   node.list = static_cast<int>(number);
-  g_tables.names.insert(sectionSymbol->name ? sectionSymbol->name : "", true) = node;
+  g_tables.ownNames.emplace_back(sectionSymbol->name ? sectionSymbol->name : "");
+  node.name = g_tables.ownNames.back().c_str();
+  g_tables.names.insert(node.name, false) = node;
 }
 
 void reserve_section_numbers(uint32_t count) {
@@ -515,7 +530,9 @@ void put_lcomm(uint32_t size) {
 
 // ---- Symbols ----
 
-uint32_t put_string(const char *text) {
+namespace {
+// Appends `text` to the string table; `kept` gets the copy.
+uint32_t put_kept_string(const char *text, const char **kept) {
   if (!text)
     return 0;
   if (!g_tables.strtab) {
@@ -528,10 +545,18 @@ uint32_t put_string(const char *text) {
     g_tables.strtabSize = 1;
   }
   uint32_t n = static_cast<uint32_t>(std::strlen(text)) + 1;
-  std::memcpy(g_tables.strtab->data.reserve(n), text, n);
+  uint8_t *copy = g_tables.strtab->data.reserve(n);
+  std::memcpy(copy, text, n);
+  if (kept)
+    *kept = reinterpret_cast<const char *>(copy);
   uint32_t offset = g_tables.strtabSize;
   g_tables.strtabSize += n;
   return offset;
+}
+} // namespace
+
+uint32_t put_string(const char *text) {
+  return put_kept_string(text, nullptr);
 }
 
 uint8_t *put_symbol(const char *name, const uint8_t entry[16], uint32_t sectionNumber) {
@@ -572,9 +597,10 @@ uint8_t *put_symbol(const char *name, const uint8_t entry[16], uint32_t sectionN
     slotBytes[15] = 0xFF;
   }
   slotBytes[12] = info;
-  store_u32(slotBytes, put_string(name));
+  node.name = "";
+  store_u32(slotBytes, put_kept_string(name, &node.name));
   node.entry = slotBytes;
-  g_tables.names.insert(name ? name : "", true) = node;
+  g_tables.names.insert(node.name, false) = node;
   return slotBytes;
 }
 

@@ -281,7 +281,7 @@ void output_icode(OutputState &, StatementRecord &r) {
       put_fill(0, length - held);
     } else if (text && piecewise_text_size(text) == length) {
       // Repeated or large packed bytes are expanded into the section as they are written.
-      write_piecewise_text(
+      hand_over_piecewise_text(
           text, [](const char *run, size_t n) { put_bytes(run, static_cast<uint32_t>(n)); });
     }
     advance_location(length);

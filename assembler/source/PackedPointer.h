@@ -45,4 +45,39 @@ private:
   uint8_t bytes_[6];
 };
 
+// A pointer into the program's own constant tables (the encoder's opcode records), held in
+// four bytes: its distance from `image_anchor`, which stands among them (an image is far
+// smaller than 2 GiB; a pointer elsewhere is an internal error, never a cut pointer).
+extern const char image_anchor;
+
+template <class T> class __attribute__((packed)) ImagePointer {
+public:
+  constexpr ImagePointer() : distance_(0) {}
+  ImagePointer(T *p) { set(p); }
+  ImagePointer &operator=(T *p) {
+    set(p);
+    return *this;
+  }
+  T *get() const {
+    if (distance_ == 0)
+      return nullptr;
+    return reinterpret_cast<T *>(reinterpret_cast<intptr_t>(&image_anchor) + distance_);
+  }
+  operator T *() const { return get(); }
+  T *operator->() const { return get(); }
+
+private:
+  void set(T *p) {
+    if (!p) {
+      distance_ = 0;
+      return;
+    }
+    intptr_t d = reinterpret_cast<intptr_t>(p) - reinterpret_cast<intptr_t>(&image_anchor);
+    if (d == 0 || d < INT32_MIN || d > INT32_MAX)
+      packed_pointer_out_of_range();
+    distance_ = static_cast<int32_t>(d);
+  }
+  int32_t distance_;
+};
+
 } // namespace LibAsm

@@ -672,7 +672,7 @@ void apply_define_options() {
     symbol->value = static_cast<uint32_t>(d.value);
     symbol->attributes = 0xB0000B;
   }
-  s.defineSymbols.clear();
+  std::vector<DefineSymbol>().swap(s.defineSymbols);
 }
 
 } // namespace LibAsm

@@ -50,6 +50,8 @@ NamedOperatorToken &NamedOperatorToken::operator=(uint32_t token) {
   return *this;
 }
 
+const char image_anchor = 0;
+
 void packed_pointer_out_of_range() {
   put_message_arg(50808, current_source_line(), "packed pointer");
   throw_status(1);
@@ -71,12 +73,12 @@ struct PackedPiece {
 };
 
 // Bytes of a run past which more bytes start a new piece.
-const size_t kPieceBytes = size_t(1) << 20;
+const size_t kPieceBytes = size_t(256) << 10;
 
 struct PackedText {
   SymbolEntry *text = nullptr;
   std::string bytes;               // the bytes, unless `pieces` holds them
-  std::vector<PackedPiece> pieces; // after a repetition or past 1 MiB, until pass 3
+  std::vector<PackedPiece> pieces; // after a repetition or past 256 KiB, until pass 3
   uint64_t size = 0;
 };
 
@@ -84,7 +86,7 @@ struct PackedData {
   std::deque<PackedText> texts; // every packed record of the file
   SymbolEntry *open = nullptr;  // the text of the last packed record made
   // After pass 1: the texts held in pieces.
-  std::unordered_map<const SymbolEntry *, const PackedText *> piecewise;
+  std::unordered_map<const SymbolEntry *, PackedText *> piecewise;
 };
 
 PackedData &packed_data() {
@@ -197,9 +199,10 @@ bool is_open_packed_record(const StatementRecord *record) {
          record->slots[0].first.pointer == data.open;
 }
 
-// Whether `bytes` more would make a run of bytes of a piece's size move to larger storage.
+// Whether `bytes` more would take a run of bytes past a piece's size (a run holds at least
+// one statement's bytes).
 bool run_is_full(const std::string &run, size_t bytes) {
-  return run.size() >= kPieceBytes && run.size() + bytes > run.capacity();
+  return !run.empty() && run.size() + bytes > kPieceBytes;
 }
 
 void append_packed_bytes(const std::string &bytes) {
@@ -208,6 +211,7 @@ void append_packed_bytes(const std::string &bytes) {
   packed.size += bytes.size();
   if (packed.pieces.empty() && run_is_full(packed.bytes, bytes.size())) {
     // Large data grows by pieces, not by copying all of its bytes each time it doubles.
+    packed.bytes.shrink_to_fit();
     packed.pieces.push_back({std::move(packed.bytes), nullptr, 0, 0});
     packed.pieces.back().size = packed.pieces.back().bytes.size();
     packed.bytes = std::string();
@@ -221,8 +225,12 @@ void append_packed_bytes(const std::string &bytes) {
     packed.pieces.back().bytes += bytes;
     packed.pieces.back().size += bytes.size();
   } else {
+    // Behind a full run the data goes on in runs of a piece's size; behind a repetition it
+    // may be a few bytes before the next one, and a run takes only what it holds.
+    bool continuing = !packed.pieces.back().body;
     packed.pieces.push_back({bytes, nullptr, 0, bytes.size()});
-    packed.pieces.back().bytes.reserve(kPieceBytes);
+    if (continuing)
+      packed.pieces.back().bytes.reserve(kPieceBytes);
   }
 }
 
@@ -283,7 +291,7 @@ void repeat_packed_bytes(const PackedMark &mark, uint64_t times) {
 void finish_packed_data() {
   PackedData &data = packed_data();
   data.piecewise.clear();
-  for (const PackedText &packed : data.texts)
+  for (PackedText &packed : data.texts)
     if (!packed.pieces.empty())
       data.piecewise.emplace(packed.text, &packed);
 }
@@ -303,6 +311,21 @@ void write_piecewise_text(const SymbolEntry *text,
   PieceWriter writer(write);
   for (const PackedPiece &piece : found->second->pieces)
     writer.write(piece);
+}
+
+void hand_over_piecewise_text(const SymbolEntry *text,
+                              const std::function<void(const char *, size_t)> &write) {
+  PackedData &data = packed_data();
+  auto found = data.piecewise.find(text);
+  if (found == data.piecewise.end())
+    return;
+  PieceWriter writer(write);
+  for (PackedPiece &piece : found->second->pieces) {
+    writer.write(piece);
+    // A repeated body may be written again by a later piece; a run of bytes is not.
+    if (!piece.body)
+      std::string().swap(piece.bytes);
+  }
 }
 
 std::string text_bytes(const SymbolEntry *text) {

@@ -103,8 +103,8 @@ const uint32_t kTokenReexpandable = 1u << 29;
 const uint32_t kTokenSizeByLabel = 1u << 30;
 const uint32_t kTokenByExpansion = 1u << 31;
 
-// Fields ordered by size, so that the record has no padding inside; pointers take six bytes.
-struct StatementRecord {
+// Packed, so that the record has no padding; pointers take six bytes, the opcode four.
+struct __attribute__((packed)) StatementRecord {
   constexpr StatementRecord() : operandCount(0), slotCapacity(4), expanded(0), fromInclude(0) {}
   uint32_t word0 = 0; // directives: the value word
   uint32_t word1 = 0;
@@ -115,7 +115,7 @@ struct StatementRecord {
   PackedPointer<StatementRecord> next;
   PackedPointer<SymbolEntry> symbol; // section, defined symbol or label
   PackedPointer<SymbolEntry> label;  // pass 1: the pending label
-  PackedPointer<const void> opcode;
+  ImagePointer<const void> opcode; // a record of the encoder's constant tables
   uint8_t operandCount : 5;
   // The operand slots a stored record has: its storage ends behind `slots[slotCapacity - 1]`.
   // An instruction or data record has its operands' (with room for the condition operand
@@ -210,7 +210,7 @@ PackedMark packed_mark();
 // body only added those bytes), without copying them; F0550537 when they would pass the
 // address space.
 void repeat_packed_bytes(const PackedMark &mark, uint64_t times);
-// At the end of pass 1: a packed record whose bytes were repeated or grew past 1 MiB keeps
+// At the end of pass 1: a packed record whose bytes were repeated or grew past 256 KiB keeps
 // them in pieces, which pass 3 expands straight into the section (`write_piecewise_text`).
 void finish_packed_data();
 // The size of such a text; 0 for a text whose name holds its bytes.
@@ -219,6 +219,10 @@ uint64_t piecewise_text_size(const SymbolEntry *text);
 // without building them whole.
 void write_piecewise_text(const SymbolEntry *text,
                           const std::function<void(const char *, size_t)> &write);
+// The same for the last reader of the bytes (pass 3 without a listing): each piece is
+// forgotten once written, so that the bytes are not held twice while the section gets them.
+void hand_over_piecewise_text(const SymbolEntry *text,
+                              const std::function<void(const char *, size_t)> &write);
 // The bytes of any text, whole (record dumps).
 std::string text_bytes(const SymbolEntry *text);
 // Statements of the file that made no record, their bytes having joined the last record.

@@ -25,10 +25,18 @@ namespace {
 // chain holding both would be walked.
 const size_t kSymbolBlockBytes = 64 * 1024;
 
+// The symbol index reads each symbol's name from its entry.
+struct EntryName {
+  std::string_view operator()(const SymbolEntry *entry) const {
+    return entry && entry->name ? std::string_view(entry->name) : std::string_view();
+  }
+};
+using SymbolIndex = NameIndex<SymbolEntry *, EntryName>;
+
 struct Table {
   KeywordRow *buckets[kSymbolBuckets] = {};
   bool bucketsEmpty = true; // nothing was entered since the buckets were cleared
-  NameIndex<SymbolEntry *> symbols; // keys are the entries' names
+  SymbolIndex symbols; // keys are the entries' names
   // Large blocks: a source makes entries by the million, and a block per few of them made
   // allocation the larger part of the run.
   BlockPool entries{kSymbolBlockBytes};
@@ -234,7 +242,7 @@ SymbolLink lookup(const char *name, uint32_t create) {
     if (std::strcmp(row->name, name) == 0)
       return keyword_link(row);
   SymbolLink found;
-  uint64_t hash = NameIndex<SymbolEntry *>::hashOf(std::string_view(name, length));
+  uint64_t hash = SymbolIndex::hashOf(std::string_view(name, length));
   if (SymbolEntry **known = t.symbols.find(std::string_view(name, length), hash)) {
     found.tag = 2;
     found.pointer = *known;

@@ -9,19 +9,17 @@ namespace LibAsm {
 
 struct SectionRecord;
 
-// Fields ordered so that the entry has no padding inside but at its end (one per label).
+// Fields ordered so that the entry has no padding inside but at its end (one per label);
+// 64 bytes.
 struct SymbolEntry {
   char *name = nullptr; // as written, case kept
   uint64_t value = 0;   // value records of the lexer use all 64 bits
   SectionRecord *section = nullptr;
   const char *kindText = nullptr; // section symbols: kind text
-  uint32_t word2 = 0;
-  int32_t word4 = 0;
   uint32_t size = 0;
-  uint32_t word6 = 0;
   uint32_t attributes = 0; // kind 0-15, type 16-19, binding 20-23
   uint32_t offset = 0;
-  uint32_t word11a = 0, word11b = 0;
+  uint32_t word11a = 0;
   // Section symbols: location counter and padding total.
   uint32_t location = 0;
   uint32_t padding = 0;
@@ -36,6 +34,8 @@ struct SymbolEntry {
   void setBinding(uint32_t b) { attributes = (attributes & 0x000FFFFFu) | ((b & 0xF) << 20); }
   void setType(uint32_t t) { attributes = (attributes & 0xFFF0FFFFu) | ((t & 0xF) << 16); }
 };
+
+static_assert(sizeof(SymbolEntry) == 64, "entries are made by the million");
 
 const uint32_t kSymbolBuckets = 21187;
 

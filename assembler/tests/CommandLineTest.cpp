@@ -208,4 +208,37 @@ TEST_F(CommandLineCases, ErrorFileCopiesTheMessagesOfTheCommandLine) {
             "not found.\n");
 }
 
+// Thousands of definitions, some given again or taken back, reach every input file in full.
+TEST_F(CommandLineCases, ManyDefinitionsWithValuesReachEveryInputFile) {
+  SKIP_WITHOUT_OBJECT_WRITER();
+  const int count = 5000;
+  std::vector<std::string> args;
+  for (int i = 0; i < count; ++i)
+    args.push_back("-DD" + std::to_string(i) + "=" + std::to_string(i * 7 - 100));
+  args.push_back("-DD17=0x12345678"); // the latter is valid
+  args.push_back("-DBare");          // value 1
+  args.push_back("-DGone=4");
+  args.push_back("-UGone");
+  args.push_back("a.s");
+  args.push_back("b.s");
+  write_file(dir / "a.s", "\t.data\n\t.dw D0, D17, D4999, Bare\n");
+  write_file(dir / "b.s", "\t.data\n\t.dw D2500, D1\n$ifdef Gone\n\t.dw 99\n$endif\n");
+  RunResult r = run_qkasm(args, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "W0550647:The \"-DD17\" option is specified more than once. The latter is valid.\n"
+            "W0550649:The \"-DGone\" option is ignored when the \"-UGone\" option and the "
+            "\"-DGone\" option are inconsistent.\n");
+  auto words = [](std::initializer_list<int64_t> values) {
+    std::string bytes;
+    for (int64_t v : values)
+      for (int b = 0; b < 4; ++b)
+        bytes.push_back(static_cast<char>(static_cast<uint64_t>(v) >> (8 * b)));
+    return bytes;
+  };
+  EXPECT_EQ(elf_section(read_file(dir / "a.obj"), ".data"),
+            words({-100, 0x12345678, 4999 * 7 - 100, 1}));
+  EXPECT_EQ(elf_section(read_file(dir / "b.obj"), ".data"), words({2500 * 7 - 100, -93}));
+}
+
 } // namespace

@@ -53,6 +53,45 @@ TEST(LargeSource, TwentyThousandSectionsWithRelocationsAndGroups) {
   EXPECT_NE(relocations.find(" d9999 + 0", at), std::string::npos);
 }
 
+// The object's symbols are found by their names when relocations and `.type` name them:
+// thousands of sections, each with a public and a local symbol, whose words name symbols of
+// other sections, and a size for every public one.
+TEST(LargeSource, RelocationsAndSizesFindTheSymbolsTheyName) {
+  const int n = 3000;
+  std::string source;
+  for (int i = 0; i < n; ++i) {
+    std::string k = std::to_string(i);
+    source += "\t.section s" + k + ", data\n\t.public g" + k + "\ng" + k + ":\t.dw " + k +
+              "\nl" + k + ":\t.dw g" + std::to_string((i * 7) % n) + ", l" +
+              std::to_string((i * 11) % n) + "\n\t.type g" + k + ", " + std::to_string(i + 4) +
+              "\n";
+  }
+  ScratchFolder dir;
+  write_file(dir / "t.s", source);
+  RunResult r = run_qkasm({"t.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+
+  std::string relocations = large_source_readelf(dir.path(), "-r -W t.obj");
+  std::string symbols = large_source_readelf(dir.path(), "-s -W t.obj");
+  for (int i = 0; i < n; ++i) {
+    std::string k = std::to_string(i);
+    size_t at = relocations.find("'.relas" + k + "'");
+    ASSERT_NE(at, std::string::npos) << k;
+    size_t end = relocations.find("Relocation section", at + 1);
+    std::string own = relocations.substr(at, end == std::string::npos ? end : end - at);
+    EXPECT_NE(own.find(" g" + std::to_string((i * 7) % n) + " + 0\n"), std::string::npos) << own;
+    EXPECT_NE(own.find(" l" + std::to_string((i * 11) % n) + " + 0\n"), std::string::npos) << own;
+    char line[64];
+    std::snprintf(line, sizeof line, "00000000 %5d OBJECT  GLOBAL DEFAULT", i + 4);
+    size_t symbol = symbols.find(" g" + k + "\n");
+    ASSERT_NE(symbol, std::string::npos) << k;
+    size_t start = symbols.rfind('\n', symbol) + 1;
+    EXPECT_NE(symbols.substr(start, symbol - start).find(line), std::string::npos)
+        << symbols.substr(start, symbol - start + 8);
+  }
+}
+
 TEST(LargeSource, ManySymbolsForwardBranchesSetChainAndParameters) {
   const int n = 50000, parameters = 10000;
   std::string source;

@@ -63,4 +63,46 @@ TEST(NameIndex, AGivenHashFindsAndAddsAsTheNameAlone) {
   EXPECT_EQ(index.size(), 5000u);
 }
 
+// An index whose values name themselves holds no view of its own: each name is read from its
+// value, through the index's growth and past a chunk of entries, and a name whose value has
+// the same hash halves but another text is not taken for it.
+struct NamedValue {
+  std::string name;
+  int number = 0;
+};
+struct NameOfValue {
+  std::string_view operator()(const NamedValue *value) const {
+    return value ? std::string_view(value->name) : std::string_view();
+  }
+};
+
+TEST(NameIndex, ValuesThatNameThemselvesAreFoundByTheirNames) {
+  using Index = LibAsm::NameIndex<const NamedValue *, NameOfValue>;
+  Index index;
+  std::vector<NamedValue> values(20000);
+  for (int i = 0; i < 20000; ++i)
+    values[i] = {"S" + std::to_string(i), i};
+  for (const NamedValue &v : values) {
+    bool added = false;
+    const NamedValue *&slot = index.insert(v.name, Index::hashOf(v.name), false, &added);
+    EXPECT_TRUE(added) << v.name;
+    EXPECT_EQ(slot, nullptr);
+    slot = &v;
+  }
+  EXPECT_EQ(index.size(), values.size());
+  for (const NamedValue &v : values) {
+    const NamedValue *const *found = index.find(v.name);
+    ASSERT_NE(found, nullptr) << v.name;
+    EXPECT_EQ((*found)->number, v.number);
+    bool added = true;
+    EXPECT_EQ(index.insert(v.name, false, &added), &v);
+    EXPECT_FALSE(added);
+  }
+  EXPECT_EQ(index.find("S20000"), nullptr);
+  EXPECT_EQ(index.find("S1 "), nullptr);
+  EXPECT_EQ(index.find(""), nullptr);
+  index.clear();
+  EXPECT_EQ(index.find("S1"), nullptr);
+}
+
 } // namespace

@@ -112,6 +112,58 @@ TEST(PackedData, DataStatementsHoldTheBytesOfOneRecordPerElement) {
   }
 }
 
+// Megabytes of data are kept in pieces, which pass 3 hands to the section one by one: words
+// with labels and label words between them, lines of many elements that cross from one piece
+// to the next, and a second section's run between the runs of the first must give the bytes
+// that a listing's one record per element gives.
+TEST(PackedData, LargeDataAcrossPiecesMatchesOneRecordPerElement) {
+  SKIP_WITHOUT_OBJECT_WRITER();
+  std::string source = "\t.data\n", data;
+  auto word = [](uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
+  for (uint32_t i = 0; i < 400000; ++i) {
+    uint32_t v = i * 2654435761u;
+    if (i % 50000 == 7) {
+      source += "L" + std::to_string(i) + ":\t.dw L" + std::to_string(i) + ", " +
+                std::to_string(v) + "\n";
+      data += word(0) + word(v); // the label's word is left to its relocation
+    } else if (i % 9 == 0) {
+      source += "\t.dw " + std::to_string(v) + ", 1, 2, 3, 4, 5, 6, 7\n";
+      data += word(v);
+      for (uint32_t k = 1; k < 8; ++k)
+        data += word(k);
+    } else {
+      source += "\t.dw " + std::to_string(v) + "\n";
+      data += word(v);
+    }
+    if (i == 200000)
+      source += "\t.cseg const\n\t.rept 150000\n\t.dhw 0x0201\n\t.endm\n\t.data\n";
+  }
+  std::string constData;
+  for (int i = 0; i < 150000; ++i)
+    constData += "\x01\x02";
+  std::string sections[2][2];
+  for (int listing = 0; listing < 2; ++listing) {
+    ScratchFolder dir;
+    write_file(dir / "t.s", source);
+    std::vector<std::string> args = {"t.s"};
+    if (listing)
+      args.insert(args.begin(), "-Xprn_path=.");
+    RunResult r = run_qkasm(args, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string object = read_file(dir / "t.obj");
+    sections[listing][0] = elf_section(object, ".data");
+    sections[listing][1] = elf_section(object, ".const");
+  }
+  EXPECT_EQ(sections[0][0].size(), data.size());
+  EXPECT_TRUE(sections[0][0] == data);
+  EXPECT_TRUE(sections[0][1] == constData);
+  EXPECT_TRUE(sections[0][0] == sections[1][0]);
+  EXPECT_TRUE(sections[0][1] == sections[1][1]);
+}
+
 // Data lines read in place still count as lines: a message after them, in the source and in
 // an included file, names its own line.
 TEST(PackedData, MessagesAfterDataLinesNameTheirLines) {
@@ -179,7 +231,8 @@ TEST(PackedData, RepeatedBytesAreExpandedIntoTheSectionInOrder) {
 
 // `.rept 10000000` around one data line makes 40 MB of data; 255 nested `.rept 2` around one
 // byte would pass the address space and end with its message; 20 nested ones around a
-// half-word after other bytes make 2 MiB. Each used to build millions of records (gigabytes,
+// half-word after other bytes make 2 MiB; thousands of small repetitions with bytes between
+// them make a few kilobytes. Each used to build millions of records (gigabytes,
 // minutes); under a limit of 400 MB of address space they now finish.
 TEST(PackedData, HugeRepetitionsRunInMemoryBoundedByTheirOutput) {
   SKIP_WITHOUT_OBJECT_WRITER();
@@ -195,6 +248,13 @@ TEST(PackedData, HugeRepetitionsRunInMemoryBoundedByTheirOutput) {
   for (int i = 0; i < 20; ++i)
     nested += "\t.endm\n";
   nested += "\t.db 0x44\n";
+  // A byte before each of thousands of small repetitions: each run of bytes between them
+  // takes what it holds (they used to take a megabyte each, gigabytes in all).
+  std::string between = "\t.data\n", betweenBytes;
+  for (int i = 0; i < 5000; ++i) {
+    between += "\t.db 1\n\t.rept 2\n\t.db 2\n\t.endm\n";
+    betweenBytes += "\x01\x02\x02";
+  }
 
   {
     ScratchFolder dir;
@@ -226,6 +286,13 @@ TEST(PackedData, HugeRepetitionsRunInMemoryBoundedByTheirOutput) {
       expected += "\x33\x22";
     expected += "\x44";
     EXPECT_TRUE(elf_section(read_file(dir / "t.obj"), ".data") == expected);
+  }
+  {
+    ScratchFolder dir;
+    write_file(dir / "t.s", between);
+    RunResult r = packed_data_run_limited(dir.path(), 400);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(elf_section(read_file(dir / "t.obj"), ".data") == betweenBytes);
   }
 }
 

@@ -46,6 +46,26 @@ TEST(RecordStorage, PackedPointersGiveBackEveryAddressOfAProcess) {
   EXPECT_EQ(pointer, reinterpret_cast<void *>(highest));
 }
 
+// A record's opcode is held as its distance from an anchor among the program's constant
+// tables: addresses on either side of it, far into the image, and null come back as given.
+void a_function_of_the_image() {}
+
+TEST(RecordStorage, ImagePointersGiveBackAddressesOfTheProgramsTables) {
+  static const int table[4] = {1, 2, 3, 4};
+  static const char text[] = "text";
+  const void *addresses[] = {nullptr, &table[0], &table[3], text, &LibAsm::image_anchor + 1,
+                             reinterpret_cast<const void *>(&a_function_of_the_image)};
+  for (const void *address : addresses) {
+    LibAsm::ImagePointer<const void> held(address);
+    EXPECT_EQ(held.get(), address);
+    LibAsm::ImagePointer<const void> copy;
+    EXPECT_EQ(copy.get(), nullptr);
+    copy = held;
+    EXPECT_EQ(static_cast<const void *>(copy), address);
+  }
+  EXPECT_EQ(sizeof(LibAsm::ImagePointer<const void>), 4u);
+}
+
 size_t lines_with(const std::string &text, const std::string &part) {
   std::istringstream in(text);
   size_t count = 0;

@@ -119,12 +119,25 @@ TEST(ElfLayer, WritesLittleEndianFieldsThroughTheStream) {
 TEST(OutputBuffers, RequestsAreNeverSplitAcrossChunks) {
   DataBuffer buffer;
   buffer.reserve(10);
-  buffer.reserve(300); // more than one chunk: a chunk of exactly that size
-  buffer.reserve(1);   // then a fresh 256-byte chunk
-  ASSERT_EQ(buffer.chunks().size(), 3u);
-  EXPECT_EQ(buffer.chunks()[1].capacity, 300u);
-  EXPECT_EQ(buffer.chunks()[2].capacity, 256u);
-  EXPECT_EQ(buffer.size(), 311u);
+  buffer.reserve(300); // past the first chunk: a chunk of twice its size
+  buffer.reserve(212); // fills it
+  buffer.reserve(2000); // more than the next chunk would hold: a chunk of exactly that size
+  buffer.reserve(1);    // then a chunk of twice the last one's size
+  ASSERT_EQ(buffer.chunks().size(), 4u);
+  EXPECT_EQ(buffer.chunks()[1].capacity, 512u);
+  EXPECT_EQ(buffer.chunks()[1].used, 512u);
+  EXPECT_EQ(buffer.chunks()[2].capacity, 2000u);
+  EXPECT_EQ(buffer.chunks()[3].capacity, 4000u);
+  EXPECT_EQ(buffer.size(), 2523u);
+  // Chunks double up to 64 KiB, and stay there.
+  for (int i = 0; i < 400; ++i)
+    buffer.reserve(1000);
+  uint32_t largest = 0;
+  for (const DataBuffer::Chunk &c : buffer.chunks())
+    largest = std::max(largest, c.capacity);
+  EXPECT_EQ(largest, 64u * 1024);
+  EXPECT_EQ(buffer.chunks().back().capacity, 64u * 1024);
+  EXPECT_EQ(buffer.size(), 2523u + 400 * 1000);
 }
 
 TEST(OutputBuffers, Leb128Encoders) {
