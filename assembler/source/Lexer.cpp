@@ -212,7 +212,71 @@ OperandTerm Lexical::nextToken(int mode) {
   return term_;
 }
 
+namespace {
+
+// Identifier and digit characters, by byte: the characters a word continues with.
+struct WordChars {
+  bool in[256];
+  WordChars() {
+    for (int c = 0; c < 256; ++c) {
+      int cls = char_row(c).charClass;
+      in[c] = cls == CharIdent || cls == CharDigit;
+    }
+  }
+};
+const WordChars g_wordChars;
+
+} // namespace
+
 void Lexical::readWord(bool exponentSign) {
+  SourceReader &reader = source_reader();
+  const char *p = reader.position();
+  const char *end = reader.end();
+  if (p < reader.start() || p >= end) {
+    readWordAtEdge(exponentSign);
+    return;
+  }
+  while (p < end && (*p == ' ' || *p == '\t'))
+    ++p;
+  if (p == end) {
+    reader.setPosition(p);
+    word_.clear();
+    return;
+  }
+  const char *begin = p;
+  unsigned char c = static_cast<unsigned char>(*p++);
+  bool macros = macro_frames_active();
+  bool tildeWord =
+      c == '~' && macros && p < end && g_wordChars.in[static_cast<unsigned char>(*p)];
+  if (!g_wordChars.in[c] && !tildeWord) {
+    reader.setPosition(p);
+    word_.clear();
+    word_.push_back(static_cast<char>(c));
+    return;
+  }
+  bool signTaken = false;
+  while (p < end) {
+    c = static_cast<unsigned char>(*p);
+    if (g_wordChars.in[c] || c == '$' || (c == '~' && macros)) {
+      ++p;
+      continue;
+    }
+    if (exponentSign && !signTaken && (c == '+' || c == '-') && (p[-1] == 'e' || p[-1] == 'E')) {
+      signTaken = true;
+      ++p;
+      continue;
+    }
+    break;
+  }
+  reader.setPosition(p);
+  word_.clear();
+  word_.append(begin, static_cast<size_t>(p - begin));
+  if (tildeWord || macros || pass1_state().inlineAsmOpen)
+    finishWord(tildeWord, macros);
+}
+
+// The same word reading one character at a time, for a position outside the text.
+void Lexical::readWordAtEdge(bool exponentSign) {
   SourceReader &reader = source_reader();
   word_.clear();
   int c = reader.getChar();
@@ -248,15 +312,19 @@ void Lexical::readWord(bool exponentSign) {
     reader.ungetChar();
     break;
   }
+  finishWord(tildeWord, macro_frames_active());
+}
+
+void Lexical::finishWord(bool tildeWord, bool macros) {
   if (tildeWord) {
     // A word may not begin with the concatenation mark.
     put_message(51200);
     g_failedWord = true;
     return;
   }
-  if (macro_frames_active())
+  if (macros)
     substitute_macro_arguments(word_);
-  if ((macro_frames_active() || pass1_state().inlineAsmOpen) && !word_.empty()) {
+  if ((macros || pass1_state().inlineAsmOpen) && !word_.empty()) {
     int k = char_row(static_cast<unsigned char>(word_[0])).charClass;
     if (k == CharIdent || k == CharDigit)
       replace_local_name(word_);

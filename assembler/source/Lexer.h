@@ -39,6 +39,8 @@ public:
   const OperandTerm &current() const { return term_; }
 
 private:
+  void readWordAtEdge(bool exponentSign);
+  void finishWord(bool tildeWord, bool macros);
   OperandTerm scanNumber();
   OperandTerm scanName(int mode);
   OperandTerm scanPunctuation();

@@ -227,11 +227,11 @@ SymbolLink lookup(const char *name, uint32_t create) {
       if (*c >= 'A' && *c <= 'Z')
         *c = static_cast<char>(*c - 'A' + 'a');
     for (KeywordRow *row = t.buckets[(lowerSum & 0xFFFF) % kSymbolBuckets]; row; row = row->next)
-      if (std::strcmp(row->name, lower) == 0)
+      if (row->name[0] == lower[0] && std::strcmp(row->name, lower) == 0)
         return keyword_link(row);
   }
   for (KeywordRow *row = t.buckets[(sum & 0xFFFF) % kSymbolBuckets]; row; row = row->next)
-    if (std::strcmp(row->name, name) == 0)
+    if (row->name[0] == name[0] && std::strcmp(row->name, name) == 0)
       return keyword_link(row);
   SymbolLink found;
   uint64_t hash = NameIndex<SymbolEntry *>::hashOf(std::string_view(name, length));
