@@ -68,9 +68,9 @@ enum class LexException { Failed };
 class Lexical {
 public:
   virtual ~Lexical() = default;
-  virtual void reset(int mode);
-  virtual bool takeBitSelectPending(bool clear) { return false; }
-  virtual void setBitSelectPending(bool flag) {}
+  void reset(int mode);
+  bool takeBitSelectPending(bool clear) { return false; }
+  void setBitSelectPending(bool flag) {}
 
   // Modes: 0 look up and create, 1 no lookup (kind 4), 3 look up without creating,
   // 4 as 0 (statement head). Mode 2 belongs to the term list.
