@@ -308,6 +308,8 @@ int Driver::assembleFile(const std::string &name) {
 int qkasm_main(int argc, const char *const *argv) {
   // An interrupted run removes the work files of its outputs and ends with status 255.
   platform::installExitHandlers({SIGINT, SIGTERM, SIGHUP}, 255, true);
+  // A crash still shows the messages held for stderr, and ends with its own signal.
+  platform::installCrashHandlers({SIGSEGV, SIGABRT, SIGBUS, SIGFPE});
   try {
     g_driver = new Driver();
     int status;

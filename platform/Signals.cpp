@@ -81,6 +81,29 @@ extern "C" void onExitSignal(int sig) {
   _exit(sig > 0 && sig < kMaxSignal ? gExitCode[sig] : 1);
 }
 
+// The actions the crash handlers replaced.
+struct sigaction gCrashPrevious[kMaxSignal];
+
+extern "C" void onCrashSignal(int sig, siginfo_t *info, void *) {
+  const char *held = gHeldData.load(std::memory_order_acquire);
+  const std::atomic<size_t> *heldLength = gHeldLength.load(std::memory_order_acquire);
+  if (held && heldLength)
+    writeAll(2, held, heldLength->load(std::memory_order_acquire));
+  struct sigaction previous;
+  if (sig > 0 && sig < kMaxSignal) {
+    previous = gCrashPrevious[sig];
+  } else {
+    std::memset(&previous, 0, sizeof previous);
+    previous.sa_handler = SIG_DFL;
+  }
+  if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN)
+    previous.sa_handler = SIG_DFL;
+  sigaction(sig, &previous, nullptr);
+  // A fault of the program's own comes again when the handler returns; a sent signal does not.
+  if (!info || info->si_code <= 0)
+    raise(sig);
+}
+
 // The exit handler runs on its own stack, so a stack overflow still ends with the exit
 // code and the cleanup instead of a second fault.
 alignas(16) char gAltStack[64 * 1024];
@@ -147,6 +170,27 @@ bool installExitHandlers(std::initializer_list<int> signals, int exitCode, bool 
     }
     sigaddset(&gExitSignals, sig);
     ok = install(sig, onExitSignal, SA_ONSTACK) && ok;
+  }
+  return ok;
+}
+
+bool installCrashHandlers(std::initializer_list<int> signals) {
+  bool ok = useAlternateStack();
+  for (int sig : signals) {
+    if (sig <= 0 || sig >= kMaxSignal) {
+      ok = false;
+      continue;
+    }
+    struct sigaction current;
+    if (sigaction(sig, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
+        current.sa_sigaction == onCrashSignal)
+      continue; // installed already: the action it replaced stays the one to put back
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = onCrashSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    ok = sigaction(sig, &action, &gCrashPrevious[sig]) == 0 && ok;
   }
   return ok;
 }

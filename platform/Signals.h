@@ -27,6 +27,12 @@ bool installInterruptHandlers(std::initializer_list<int> signals, bool keepIgnor
 bool installExitHandlers(std::initializer_list<int> signals, int exitCode,
                          bool keepIgnored = false);
 
+// Crash handlers (SIGSEGV, SIGABRT, SIGBUS, SIGFPE...) write the held stderr lines, put back
+// the action they replaced (the default one; an ignored signal gets the default) and let the
+// signal end the process as it would have: a fault made by the program happens again on return,
+// a sent signal is raised again. False when a handler could not be installed.
+bool installCrashHandlers(std::initializer_list<int> signals);
+
 // Registers a file for removal by the exit handlers; returns a slot number, or -1 when the
 // fixed table is full or the path too long. Not to be called from a signal handler.
 int addCleanupPath(const std::string &path);

@@ -273,10 +273,12 @@ void location_sweep() {
     }
     if (sweeper.layout(*r, sw.sweep != 3))
       continue;
-    if (context && context->apply_switch_directive(code))
+    // No switch directive shares a code with an instruction or a data statement.
+    if (!is_instruction_token(code) && !is_data_token(code)) {
+      if (context)
+        context->apply_switch_directive(code);
       continue;
-    if (!is_instruction_token(code) && !is_data_token(code))
-      continue;
+    }
     if (sw.sweep == 1) {
       size_step(*r, previous);
     } else if (sw.sweep == 2) {

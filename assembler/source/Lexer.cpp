@@ -43,6 +43,26 @@ void clear_value_text() {
   g_value.name = &g_valueText[0];
 }
 
+// The texts of punctuation tokens, kept for the process: one character, or one of the pairs.
+const char *punctuation_text(const char *word, size_t length) {
+  struct Singles {
+    char text[256][2] = {};
+    Singles() {
+      for (int c = 0; c < 256; ++c)
+        text[c][0] = static_cast<char>(c);
+    }
+  };
+  static const Singles singles;
+  static const char *const pairs[] = {"!=", "&&", "==", "||", "<<", "<=", ">>", ">="};
+  if (length == 1)
+    return singles.text[static_cast<unsigned char>(word[0])];
+  for (const char *pair : pairs)
+    if (length == 2 && word[0] == pair[0] && word[1] == pair[1])
+      return pair;
+  set_value_text(std::string(word, length));
+  return g_value.name;
+}
+
 [[noreturn]] void fail_scan(uint32_t number) {
   put_message(number);
   throw LexException::Failed;
@@ -180,13 +200,16 @@ OperandTerm Lexical::nextToken(int mode) {
       term_ = OperandTerm::symbol(&g_value);
     } else if (word_.size() > 1 && word_[0] == '-' && word_[1] >= '0' && word_[1] <= '9') {
       // A negative number argument of a macro.
-      word_.erase(0, 1);
+      {
+        std::string digits = word_.str().substr(1);
+        word_.assign(digits.data(), digits.size());
+      }
       term_ = scanNumber();
       g_value.value = g_value.kind() == Tok::Int64 ? (~g_value.value + 1)
                                                   : ((~g_value.value + 1) & 0xFFFFFFFFu);
       if (g_value.kind() == Tok::IntZero)
         g_value.setKind(Tok::Int32);
-      set_value_text("-" + word_);
+      set_value_text("-" + word_.str());
       g_value.name = &g_valueText[0];
     } else {
       int first = static_cast<unsigned char>(word_[0]);
@@ -212,7 +235,70 @@ OperandTerm Lexical::nextToken(int mode) {
   return term_;
 }
 
+namespace {
+
+// Identifier and digit characters, by byte: the characters a word continues with.
+struct WordChars {
+  bool in[256];
+  WordChars() {
+    for (int c = 0; c < 256; ++c) {
+      int cls = char_row(c).charClass;
+      in[c] = cls == CharIdent || cls == CharDigit;
+    }
+  }
+};
+const WordChars g_wordChars;
+
+} // namespace
+
 void Lexical::readWord(bool exponentSign) {
+  SourceReader &reader = source_reader();
+  const char *p = reader.position();
+  const char *end = reader.end();
+  if (p < reader.start() || p >= end) {
+    readWordAtEdge(exponentSign);
+    return;
+  }
+  while (p < end && (*p == ' ' || *p == '\t'))
+    ++p;
+  if (p == end) {
+    reader.setPosition(p);
+    word_.clear();
+    return;
+  }
+  const char *begin = p;
+  unsigned char c = static_cast<unsigned char>(*p++);
+  bool macros = macro_frames_active();
+  bool tildeWord =
+      c == '~' && macros && p < end && g_wordChars.in[static_cast<unsigned char>(*p)];
+  if (!g_wordChars.in[c] && !tildeWord) {
+    reader.setPosition(p);
+    word_.clear();
+    word_.push_back(static_cast<char>(c));
+    return;
+  }
+  bool signTaken = false;
+  while (p < end) {
+    c = static_cast<unsigned char>(*p);
+    if (g_wordChars.in[c] || c == '$' || (c == '~' && macros)) {
+      ++p;
+      continue;
+    }
+    if (exponentSign && !signTaken && (c == '+' || c == '-') && (p[-1] == 'e' || p[-1] == 'E')) {
+      signTaken = true;
+      ++p;
+      continue;
+    }
+    break;
+  }
+  reader.setPosition(p);
+  word_.assign(begin, static_cast<size_t>(p - begin));
+  if (tildeWord || macros || pass1_state().inlineAsmOpen)
+    finishWord(tildeWord, macros);
+}
+
+// The same word reading one character at a time, for a position outside the text.
+void Lexical::readWordAtEdge(bool exponentSign) {
   SourceReader &reader = source_reader();
   word_.clear();
   int c = reader.getChar();
@@ -248,26 +334,33 @@ void Lexical::readWord(bool exponentSign) {
     reader.ungetChar();
     break;
   }
+  finishWord(tildeWord, macro_frames_active());
+}
+
+void Lexical::finishWord(bool tildeWord, bool macros) {
   if (tildeWord) {
     // A word may not begin with the concatenation mark.
     put_message(51200);
     g_failedWord = true;
     return;
   }
-  if (macro_frames_active())
-    substitute_macro_arguments(word_);
-  if ((macro_frames_active() || pass1_state().inlineAsmOpen) && !word_.empty()) {
-    int k = char_row(static_cast<unsigned char>(word_[0])).charClass;
+  std::string word = word_.str();
+  if (macros)
+    substitute_macro_arguments(word);
+  if ((macros || pass1_state().inlineAsmOpen) && !word.empty()) {
+    int k = char_row(static_cast<unsigned char>(word[0])).charClass;
     if (k == CharIdent || k == CharDigit)
-      replace_local_name(word_);
+      replace_local_name(word);
   }
+  word_.assign(word.data(), word.size());
 }
 
 OperandTerm Lexical::scanNumber() {
-  set_value_text(word_);
+  const std::string w = word_.str();
+  set_value_text(w);
   g_value.name = &g_valueText[0];
   if (is_current_data_kind(16) || is_current_data_kind(32)) {
-    std::string text = word_;
+    std::string text = w;
     if (text.size() >= 3 && text[0] == '0' && (text[1] == 'f' || text[1] == 'F'))
       text = text.substr(2);
     char *end = nullptr;
@@ -291,7 +384,6 @@ OperandTerm Lexical::scanNumber() {
     return OperandTerm::symbol(&g_value);
   }
 
-  const std::string &w = word_;
   uint64_t value = 0;
   size_t n = w.size();
   char last = lower(w[n - 1]);
@@ -409,7 +501,7 @@ OperandTerm Lexical::scanPunctuation() {
   default:
     break;
   }
-  set_value_text(word_);
+  g_value.name = const_cast<char *>(punctuation_text(word_.c_str(), word_.size()));
   g_value.setKind(code);
   return OperandTerm::symbol(&g_value);
 }

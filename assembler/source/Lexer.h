@@ -1,6 +1,7 @@
 #pragma once
 // The lexer: characters of the current source text into tokens, one token per call.
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 #include <string>
@@ -10,22 +11,76 @@
 
 namespace LibAsm {
 
+// The text of the word being read: a growing buffer, always terminated, with no library call
+// for the short words of a statement.
+class WordText {
+public:
+  WordText() : data_(kInline), capacity_(sizeof kInline) { kInline[0] = '\0'; }
+  WordText(const WordText &) = delete;
+  WordText &operator=(const WordText &) = delete;
+  void clear() {
+    size_ = 0;
+    data_[0] = '\0';
+  }
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  const char *c_str() const { return data_; }
+  char operator[](size_t i) const { return data_[i]; }
+  char back() const { return data_[size_ - 1]; }
+  void push_back(char c) {
+    if (size_ + 1 >= capacity_)
+      grow(size_ + 1);
+    data_[size_++] = c;
+    data_[size_] = '\0';
+  }
+  void assign(const char *text, size_t length) {
+    if (length >= capacity_)
+      grow(length);
+    for (size_t i = 0; i < length; ++i)
+      data_[i] = text[i];
+    size_ = length;
+    data_[size_] = '\0';
+  }
+  std::string str() const { return std::string(data_, size_); }
+
+private:
+  void grow(size_t length) {
+    size_t capacity = capacity_;
+    while (capacity <= length)
+      capacity *= 2;
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    for (size_t i = 0; i <= size_; ++i)
+      bigger[i] = data_[i];
+    heap_ = std::move(bigger);
+    data_ = heap_.get();
+    capacity_ = capacity;
+  }
+  char kInline[64];
+  std::unique_ptr<char[]> heap_;
+  char *data_;
+  size_t size_ = 0;
+  size_t capacity_;
+};
+
 // Thrown inside a scan to end it; caught by nextToken only.
 enum class LexException { Failed };
 
 class Lexical {
 public:
   virtual ~Lexical() = default;
-  virtual void reset(int mode);
-  virtual bool takeBitSelectPending(bool clear) { return false; }
-  virtual void setBitSelectPending(bool flag) {}
+  void reset(int mode);
+  bool takeBitSelectPending(bool clear) { return false; }
+  void setBitSelectPending(bool flag) {}
 
   // Modes: 0 look up and create, 1 no lookup (kind 4), 3 look up without creating,
   // 4 as 0 (statement head). Mode 2 belongs to the term list.
   OperandTerm nextToken(int mode);
   // Reads the next word into `word()`; empty at the end of input.
   void readWord(bool exponentSign);
-  const std::string &word() const { return word_; }
+  const std::string &word() const {
+    wordCopy_ = word_.str();
+    return wordCopy_;
+  }
   // Reads a string whose opening character was read; `closing` '"', '\'' or '(' (for ')').
   // Fills the value record (code 8); false on failure.
   bool scanString(int closing, int charset, bool escapes);
@@ -39,11 +94,14 @@ public:
   const OperandTerm &current() const { return term_; }
 
 private:
+  void readWordAtEdge(bool exponentSign);
+  void finishWord(bool tildeWord, bool macros);
   OperandTerm scanNumber();
   OperandTerm scanName(int mode);
   OperandTerm scanPunctuation();
 
-  std::string word_;
+  WordText word_;
+  mutable std::string wordCopy_; // what word() gives
   int mode_ = 0;
   OperandTerm term_;
   // The places scanned since the positions were last cleared, in ascending order.

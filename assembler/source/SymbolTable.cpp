@@ -204,14 +204,28 @@ SymbolEntry *make_symbol_entry(const char *name, uint32_t length) {
   return entry;
 }
 
+namespace {
+// Keyword names are short: compared in place, without a library call.
+bool same_keyword_name(const char *keyword, const char *name) {
+  for (;; ++keyword, ++name) {
+    if (*keyword != *name)
+      return false;
+    if (*keyword == '\0')
+      return true;
+  }
+}
+} // namespace
+
 SymbolLink lookup(const char *name, uint32_t create) {
   if (!name)
     put_message_arg(50808, current_source_line(), "symbol is NULL(lookup())");
   Table &t = table();
   // One pass gives the length and the bucket sums of the name as written and in lower case.
+  // A short name's lower-case copy is made on the way.
   uint32_t sum = 0, lowerSum = 0;
   size_t length = 0;
   bool hasUpper = false;
+  char small[64];
   for (const char *p = name; *p; ++p, ++length) {
     int c = static_cast<signed char>(*p);
     sum += static_cast<uint32_t>(c * (c + 16));
@@ -220,26 +234,27 @@ SymbolLink lookup(const char *name, uint32_t create) {
       hasUpper = true;
     }
     lowerSum += static_cast<uint32_t>(c * (c + 16));
+    if (length < sizeof small)
+      small[length] = static_cast<char>(c);
   }
   if (hasUpper) {
-    char small[64];
     std::string large;
     char *lower = small;
     if (length >= sizeof small) {
       large.assign(name, length);
       lower = &large[0];
+      for (char *c = lower; *c; ++c)
+        if (*c >= 'A' && *c <= 'Z')
+          *c = static_cast<char>(*c - 'A' + 'a');
     } else {
-      std::memcpy(small, name, length + 1);
+      small[length] = '\0';
     }
-    for (char *c = lower; *c; ++c)
-      if (*c >= 'A' && *c <= 'Z')
-        *c = static_cast<char>(*c - 'A' + 'a');
     for (KeywordRow *row = t.buckets[(lowerSum & 0xFFFF) % kSymbolBuckets]; row; row = row->next)
-      if (std::strcmp(row->name, lower) == 0)
+      if (same_keyword_name(row->name, lower))
         return keyword_link(row);
   }
   for (KeywordRow *row = t.buckets[(sum & 0xFFFF) % kSymbolBuckets]; row; row = row->next)
-    if (std::strcmp(row->name, name) == 0)
+    if (same_keyword_name(row->name, name))
       return keyword_link(row);
   SymbolLink found;
   uint64_t hash = SymbolIndex::hashOf(std::string_view(name, length));

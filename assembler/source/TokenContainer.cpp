@@ -58,11 +58,28 @@ bool is_shared_kind(uint32_t kind) {
   return (kind >= Tok::Not && kind <= Tok::Tilde) || kind == Tok::EndOfInput;
 }
 
+// Punctuation texts are one or two characters: no library call for them.
+size_t short_text_length(const char *text) {
+  if (text[0] == '\0')
+    return 0;
+  if (text[1] == '\0')
+    return 1;
+  if (text[2] == '\0')
+    return 2;
+  return std::strlen(text);
+}
+bool same_short_text(const char *a, const char *b, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (a[i] != b[i])
+      return false;
+  return true;
+}
+
 SymbolEntry *shared_record(const SymbolEntry &v) {
   using Key = std::tuple<uint32_t, uint64_t, std::string>;
   static std::map<Key, std::unique_ptr<SymbolEntry>> records;
   const char *name = v.name ? v.name : "";
-  size_t length = v.length ? v.length : std::strlen(name);
+  size_t length = v.length ? v.length : short_text_length(name);
   // The record last handed out for each code, tried first: a statement's commas and line ends
   // find theirs without a search.
   struct Recent {
@@ -74,7 +91,7 @@ SymbolEntry *shared_record(const SymbolEntry &v) {
   Recent &recent = last[code == Tok::EndOfInput ? Tok::Tilde - Tok::Not + 1 : code - Tok::Not];
   if (recent.record && recent.record->attributes == v.attributes &&
       recent.record->value == v.value && recent.length == length &&
-      std::memcmp(recent.record->name, name, length) == 0)
+      same_short_text(recent.record->name, name, length))
     return recent.record;
   auto kept = records.try_emplace(Key(v.attributes, v.value, std::string(name, length))).first;
   if (!kept->second) {

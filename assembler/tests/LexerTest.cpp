@@ -110,6 +110,26 @@ TEST_F(Lexer, NamesKeywordsAndPunctuation) {
   EXPECT_NE(messages.find("E0550201:Illegal character."), std::string::npos);
 }
 
+// A word of any length is read whole and leaves the reader just behind it; a punctuation
+// token's record carries its own text.
+TEST_F(Lexer, LongWordsAndPunctuationTextsAreKeptWhole) {
+  for (size_t length : {62, 63, 64, 65, 300, 5000}) {
+    std::string name(length, 'q');
+    name[0] = '_';
+    name[length - 1] = '9';
+    OperandTerm t = first(name + ",x");
+    ASSERT_EQ(t.kind, 2) << length;
+    EXPECT_EQ(std::string(t.record()->name), name) << length;
+    EXPECT_EQ(get_token(0).code(), Tok::Comma) << length;
+  }
+  for (const char *text : {"<<", "<=", ">>", ">=", "!=", "&&", "||", "==", "(", ")", ",", "+", "-",
+                           "[", "]", "#", "%"}) {
+    OperandTerm t = first(std::string(text) + "\n");
+    ASSERT_EQ(t.kind, 2) << text;
+    EXPECT_STREQ(t.record()->name, text);
+  }
+}
+
 TEST_F(Lexer, ALineWithoutLineFeedEndsAtEndOfInput) {
   source_reader().loadText("x");
   source_line_number() = 1;

@@ -6,7 +6,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 using namespace platform;
@@ -77,4 +80,89 @@ TEST(SignalsDeathTest, StackOverflowStillEndsWithTheExitCode) {
       },
       testing::ExitedWithCode(5), "");
   EXPECT_FALSE(pathExists(temp));
+}
+
+namespace {
+char gHeld[64];
+std::atomic<size_t> gHeldUsed{0};
+
+void holdLines(const char *text) {
+  size_t length = std::strlen(text);
+  std::memcpy(gHeld, text, length);
+  gHeldUsed.store(length);
+  setHeldErrorLines(gHeld, &gHeldUsed);
+}
+
+volatile int *gNowhere = nullptr;
+volatile int gZero = 0;
+volatile int gDividend = 12345;
+
+extern "C" void exitSeven(int) {
+  _exit(7);
+}
+} // namespace
+
+// The held lines reach stderr and the signal still ends the process, with its own number.
+TEST(SignalsDeathTest, CrashHandlerWritesHeldLinesAndKeepsTheSignal) {
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
+    SCOPED_TRACE(sig);
+    EXPECT_EXIT(
+        {
+          installCrashHandlers({SIGSEGV, SIGABRT, SIGBUS, SIGFPE});
+          holdLines("a.s(3):W0550013:first\na.s(4):E0551200:second\n");
+          raise(sig);
+        },
+        testing::KilledBySignal(sig), "a.s\\(3\\):W0550013:first\na.s\\(4\\):E0551200:second\n$");
+  }
+  EXPECT_EXIT(
+      {
+        installCrashHandlers({SIGABRT});
+        holdLines("held before abort\n");
+        abort();
+      },
+      testing::KilledBySignal(SIGABRT), "held before abort\n$");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QK_ASAN_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QK_ASAN_BUILD 1
+#endif
+#endif
+
+// A fault of the program's own (here a null write and a division by zero) happens again once
+// the default action is back: the status is the fault's signal.
+TEST(SignalsDeathTest, CrashHandlerLetsAFaultEndTheProcess) {
+#ifdef QK_ASAN_BUILD
+  GTEST_SKIP() << "the sanitizer runtime reports faults itself";
+#else
+  EXPECT_EXIT(
+      {
+        installCrashHandlers({SIGSEGV});
+        holdLines("held before the fault\n");
+        *gNowhere = 1;
+      },
+      testing::KilledBySignal(SIGSEGV), "held before the fault\n$");
+  EXPECT_EXIT(
+      {
+        installCrashHandlers({SIGFPE});
+        holdLines("held before the division\n");
+        gZero = gDividend / gZero;
+      },
+      testing::KilledBySignal(SIGFPE), "held before the division\n$");
+#endif
+}
+
+// The action the handler replaced is the one put back, also when it is installed twice.
+TEST(SignalsDeathTest, CrashHandlerPutsBackTheReplacedAction) {
+  EXPECT_EXIT(
+      {
+        signal(SIGFPE, exitSeven);
+        installCrashHandlers({SIGFPE});
+        installCrashHandlers({SIGFPE});
+        holdLines("held\n");
+        raise(SIGFPE);
+      },
+      testing::ExitedWithCode(7), "^held\n$");
 }
