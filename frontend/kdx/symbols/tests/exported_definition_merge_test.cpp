@@ -23,19 +23,30 @@ struct a_merged_program {
   const char *output;
 };
 
-// lib.cpp is compiled exporting in tdir; t.cpp is built with lib.cpp as its template source
-// and as a unit of the program, and must print what g++'s build of the one source does.
-// lib.cpp (m.h, then `definitions`) compiled exporting in tdir, as the using unit's template
-// source.
+// lib.cpp (m.h, then `definitions`) compiled exporting, as the using unit's template source.
+// A source without an external definition has a unit id made from its time stamp and the
+// directory it is compiled from: where the program's units are compiled from the current
+// directory, so is lib.cpp here (by its full name, its exported template file in tdir), or its
+// statics would have another name than in the program's compilation of it. Otherwise it is
+// compiled in tdir, where the using unit's messages name it "lib.cpp".
 void compile_merged_program_source(const a_scratch_folder &dir, const std::string &header,
-                                   const std::string &definitions) {
+                                   const std::string &definitions, bool from_current_directory = false) {
   ASSERT_EQ(std::system(("mkdir -p '" + dir.file("tdir") + "'").c_str()), 0);
   write_file_text(dir.file("m.h"), header);
   write_file_text(dir.file("tdir/lib.cpp"), "#include \"../m.h\"\n" + definitions);
-  std::string exporting = "cd '" + dir.file("tdir") + "' && '" + qk_bin_dir() +
-                          "/qkfront' -n --cif --cpu=qk500 --little_endian --init_data l.int --blk l.blk "
-                          "--filename l.fnm --obj_full_path l.obj --src_full_path lib.cpp -o l.bc --export "
-                          "--instantiate=used lib.cpp >'" + dir.file("l.err") + "' 2>&1";
+  const std::string words = "-n --cif --cpu=qk500 --little_endian --export --instantiate=used ";
+  const std::string lib = dir.file("tdir/lib.cpp");
+  std::string exporting =
+      from_current_directory
+          ? "'" + qk_bin_dir() + "/qkfront' " + words + "--init_data '" + dir.file("tdir/l.int") + "' --blk '" +
+                dir.file("tdir/l.blk") + "' --filename '" + dir.file("tdir/l.fnm") + "' --obj_full_path '" +
+                dir.file("tdir/l.obj") + "' --template_info_file '" + dir.file("tdir/lib.ti") +
+                "' --exported_template_file '" + dir.file("tdir/lib.et") + "' --src_full_path '" + lib + "' -o '" +
+                dir.file("tdir/l.bc") + "' '" + lib + "'"
+          : "cd '" + dir.file("tdir") + "' && '" + qk_bin_dir() + "/qkfront' " + words +
+                "--init_data l.int --blk l.blk --filename l.fnm --obj_full_path l.obj --src_full_path lib.cpp "
+                "-o l.bc lib.cpp";
+  exporting += " >'" + dir.file("l.err") + "' 2>&1";
   ASSERT_EQ(std::system(exporting.c_str()), 0) << read_file_text(dir.file("l.err"));
 }
 
@@ -43,7 +54,7 @@ void expect_merged_program_runs_as_gpp(const a_merged_program &p) {
   SCOPED_TRACE(p.what);
   a_scratch_folder dir;
   const std::string header = std::string("extern \"C\" int printf(const char *, ...);\n") + p.header;
-  compile_merged_program_source(dir, header, p.definitions);
+  compile_merged_program_source(dir, header, p.definitions, true);
   if (::testing::Test::HasFatalFailure())
     return;
   write_file_text(dir.file("t.cpp"), std::string("#include \"m.h\"\n") + p.user);
@@ -301,6 +312,10 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
        "int lib_anchor() { return 0; }\nP operator+(P x, P y) { P r; r.a = x.a * 10 + y.a; return r; }\n"
        "export template <class T> T use(T v) { return v + v; }\n",
        "int main() { P p; p.a = 3; printf(\"%d %d\\n\", use(p).a, lib_anchor()); return 0; }\n", "33 0\n"},
+      {"a static routine and a static variable of a source without an external definition", merged_use,
+       "static int helper(int v) { return v + 100; }\nstatic int level = 5;\n"
+       "export template <class T> T use(T v) { return helper(v) + level; }\n",
+       "int main() { printf(\"%d\\n\", use(2)); return 0; }\n", "107\n"},
   };
   for (const a_merged_program &p : programs)
     expect_merged_program_runs_as_gpp(p);
@@ -339,7 +354,7 @@ TEST(ExportedDefinitionsMerged, EachUnitsOwnDeclarationsServeItsOwnCode) {
     SCOPED_TRACE(p.what);
     a_scratch_folder dir;
     compile_merged_program_source(dir, std::string("extern \"C\" int printf(const char *, ...);\n") + p.header,
-                                  p.definitions);
+                                  p.definitions, true);
     if (::testing::Test::HasFatalFailure())
       return;
     write_file_text(dir.file("t.cpp"), std::string("#include \"m.h\"\n") + p.user);
