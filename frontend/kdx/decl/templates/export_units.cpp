@@ -720,7 +720,8 @@ a_boolean using_names_primary_entities(const an_export_unit_declaration &d, an_i
 
 // The using-declarations and using-directives at the file scope of a unit's own source that
 // come before a definition are read at the start of its body again, where they make the same
-// names visible to it and to nothing else of this unit.
+// names visible to it and to nothing else of this unit. A constructor's body scope holds its
+// initializers too: there they are read after the ":" that starts the initializer list.
 void put_usings_into_body(a_token_cache *definition, const std::vector<const an_export_unit_declaration *> &usings) {
   a_cached_token *first = definition->first;
   if (first == nullptr)
@@ -733,7 +734,7 @@ void put_usings_into_body(a_token_cache *definition, const std::vector<const an_
       return;
     if (nesting.at_top() && t->code == tok_lparen)
       paren_seen = true;
-    if (nesting.at_top() && t->code == tok_lbrace) {
+    if (nesting.at_top() && (t->code == tok_lbrace || (t->code == tok_colon && paren_seen))) {
       body = paren_seen ? t : nullptr;
       break;
     }
@@ -1617,6 +1618,10 @@ void note_default_argument_span(an_expr_node_ptr value, const a_source_position 
                                 const a_source_position *end) {
   if (capturing_export_unit_declaration && value != nullptr && start->seq != 0)
     default_argument_spans[value] = a_default_argument_span{*start, *end};
+}
+
+a_boolean other_unit_definition_being_read() {
+  return defaults_in_force != nullptr;
 }
 
 an_other_unit_defaults_view::an_other_unit_defaults_view(const void *definition) : outer(defaults_in_force) {

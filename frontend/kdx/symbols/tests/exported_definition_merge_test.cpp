@@ -316,6 +316,12 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
        "static int helper(int v) { return v + 100; }\nstatic int level = 5;\n"
        "export template <class T> T use(T v) { return helper(v) + level; }\n",
        "int main() { printf(\"%d\\n\", use(2)); return 0; }\n", "107\n"},
+      {"a using-declaration and a using-directive of the other source in a constructor's initializers",
+       "namespace N { int f(int); int g(int); }\nexport template <class T> struct C { T m, n; C(); };\n",
+       "namespace N { int f(int v) { return v + 40; } int g(int v) { return v * 1000; } }\n"
+       "using N::f;\nusing namespace N;\n"
+       "template <class T> C<T>::C() : m(f(1)), n(g(2)) { m += f(2) + g(1); }\n",
+       "int main() { C<int> c; printf(\"%d %d\\n\", c.m, c.n); return 0; }\n", "1083 2000\n"},
   };
   for (const a_merged_program &p : programs)
     expect_merged_program_runs_as_gpp(p);
