@@ -322,6 +322,16 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
        "using N::f;\nusing namespace N;\n"
        "template <class T> C<T>::C() : m(f(1)), n(g(2)) { m += f(2) + g(1); }\n",
        "int main() { C<int> c; printf(\"%d %d\\n\", c.m, c.n); return 0; }\n", "1083 2000\n"},
+      {"an operator function of a namespace only the other source declares, found through its operands",
+       "namespace N { struct X { int a; }; }\nexport template <class T> T use(T v);\n",
+       "namespace N { X operator+(X x, X y) { X r; r.a = x.a * 10 + y.a; return r; } }\n"
+       "export template <class T> T use(T v) { return v + v; }\n",
+       "int main() { N::X p; p.a = 3; printf(\"%d\\n\", use(p).a); return 0; }\n", "33\n"},
+      {"a static operator function of the other source, called by the definition's operator",
+       "struct P { int a; };\nexport template <class T> T use(T v);\n",
+       "static P operator+(P x, P y) { P r; r.a = x.a * 10 + y.a; return r; }\n"
+       "export template <class T> T use(T v) { return v + v; }\n",
+       "int main() { P p; p.a = 3; printf(\"%d\\n\", use(p).a); return 0; }\n", "33\n"},
   };
   for (const a_merged_program &p : programs)
     expect_merged_program_runs_as_gpp(p);
@@ -355,6 +365,25 @@ TEST(ExportedDefinitionsMerged, EachUnitsOwnDeclarationsServeItsOwnCode) {
        "int pick(long v) { return (int)v * 100; }\ntemplate <class T> int mine(T v) { return pick(v); }\n"
        "int main() { printf(\"%d %d\\n\", use(2), mine(1)); return 0; }\n",
        "502 100\n"},
+      {"the unit's own template using the built-in operator where only the other source declares one",
+       "struct P { int a; operator int() const { return a; } };\nexport template <class T> T use(T v);\n",
+       "P operator+(P x, P y) { P r; r.a = x.a * 10 + y.a; return r; }\n"
+       "export template <class T> T use(T v) { return v + v; }\n",
+       "template <class T> int mine(T v) { return v + v; }\n"
+       "int main() { P p; p.a = 3; int a = use(p).a; printf(\"%d %d\\n\", a, mine(p)); return 0; }\n",
+       "33 6\n"},
+      {"namespace and static operators only the other source declares, for its definitions alone",
+       "namespace N { struct X { int a; operator int() const { return a; } }; }\n"
+       "struct Q { int q; operator int() const { return q; } };\nexport template <class T> T use(T v);\n",
+       "namespace N { static X operator-(X x, X y) { X r; r.a = x.a * 10 - y.a; return r; }\n"
+       "  X operator+(X x, X y) { X r; r.a = x.a * 10 + y.a; return r; } }\n"
+       "Q operator+(Q x, Q y) { Q r; r.q = x.q * 100 + y.q; return r; }\n"
+       "static Q operator-(Q x, Q y) { Q r; r.q = x.q * 100 - y.q; return r; }\n"
+       "export template <class T> T use(T v) { return (v + v) - v; }\n",
+       "template <class T> int mine(T v) { return (v + v) - v; }\n"
+       "int main() { N::X p; p.a = 3; Q q; q.q = 2; int a = use(p).a; int b = use(q).q;\n"
+       "  printf(\"%d %d %d %d\\n\", a, b, mine(p), mine(q)); return 0; }\n",
+       "327 20198 3 2\n"},
   };
   for (const a_merged_program &p : programs) {
     SCOPED_TRACE(p.what);
@@ -446,6 +475,7 @@ TEST(ExportedDefinitionsMerged, TheOtherSourcesRoutinesDrawNoMessageInTheUsingUn
   a_scratch_folder dir;
   compile_merged_program_source(dir, "struct P { int a; };\nint pick(long);\nexport template <class T> T use(T v);\n",
                                 "P operator-(P x, P y) { P r; r.a = x.a - y.a; return r; }\n"
+                                "static P operator*(P x, P y) { P r; r.a = x.a * y.a; return r; }\n"
                                 "int pick(int v) { return v; }\n"
                                 "export template <class T> T use(T v) { return pick(5L) ? v : v; }\n");
   if (::testing::Test::HasFatalFailure())
