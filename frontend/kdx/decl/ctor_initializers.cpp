@@ -13,6 +13,7 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
+#include "keyword_tokens.h"
 #include "initializers.h"
 #include "lookup.h"
 #include "lower_cpp.h"
@@ -22,6 +23,7 @@
 #include "special_members.h"
 #include "symbol_tbl.h"
 #include "target.h"
+#include "templates.h"
 #include "operand_conv.h"
 #include "cpp_decls.h"
 #include "access_check.h"
@@ -306,8 +308,12 @@ void append_ctor_item(an_il_scope_ptr scope, a_ctor_init_ptr item) {
 
 void scan_constructor_initializers(a_routine_ptr routine, a_boolean list_follows) {
   a_source_position colon = curr_token_pos;
-  if (list_follows)
+  if (list_follows) {
     get_token(); // ":"
+    // The other source's using-declarations, read again for its exported definition.
+    while (curr_token == kw_using && other_unit_definition_being_read())
+      using_declaration_or_directive();
+  }
   a_routine_type_supplement_ptr rx =
       routine != nullptr ? ctor_routine_extra(routine) : nullptr;
   a_type_ptr class_type = rx != nullptr ? rx->class_type : nullptr;

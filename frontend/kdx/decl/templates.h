@@ -317,6 +317,9 @@ void end_export_unit_declaration(void *handle);
 // it): within such a declaration, its tokens are kept for the units that read it again.
 void note_default_argument_span(an_expr_node_ptr value, const a_source_position *start,
                                 const a_source_position *end);
+// Whether a definition another source exported is being read in this unit: its
+// constructor's initializer list may start with that source's using-declarations.
+a_boolean other_unit_definition_being_read();
 // A type of a unit compiled for an exported definition, in the primary unit.
 a_type_ptr type_in_primary_unit(a_type_ptr type);
 // Whether such a type has a counterpart in the primary unit (types only the other unit

@@ -1116,7 +1116,9 @@ void check_routine_symbol(a_symbol *s, a_scope_kind kind) {
   }
   a_boolean referenced = r->source_corresp.referenced || symbol_is_referenced(s) ||
                          (has_internal_linkage_in_unit(&r->source_corresp, c) &&
-                          named_by_exported_definitions(&r->source_corresp));
+                          named_by_exported_definitions(&r->source_corresp)) ||
+                         // The exported definitions' operators may call a static operator function.
+                         (has_internal_linkage_in_unit(&r->source_corresp, c) && reached_by_exported_operators(r));
   if (referenced) {
     if ((c == sc_static || unnamed) && !routine_has_definition(r)) {
       diag_with_sym(es_error, 114, &s->decl_position, s);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "corresp.h"
+#include "cpp_decls.h"
 #include "decl_entities.h"
 #include "decl_parse.h"
 #include "decls.h"
@@ -188,6 +189,13 @@ a_boolean named_by_exported_definitions(const a_source_correspondence *corresp) 
   return names.count("::" + full_spelling(namespaces, source_name(*corresp))) != 0;
 }
 
+a_boolean reached_by_exported_operators(a_routine_ptr routine) {
+  if (language_mode != lm_cplusplus || !export_option || routine->special_kind != 4 ||
+      routine->source_corresp.is_local || routine->source_corresp.is_class_member)
+    return false;
+  return names_of_further_units.count(curr_trans_unit) != 0 || !exported_template_definitions().empty();
+}
+
 a_boolean has_internal_linkage_in_unit(const a_source_correspondence *corresp, int storage_class) {
   if (storage_class == sc_static)
     return true;
@@ -201,10 +209,13 @@ int externalize_statics_mode() {
          !exported_template_definitions().empty();
 }
 
+// A static operator function is reached by the definitions' operators, not by its name.
 int is_static_routine_to_externalize(a_routine_ptr routine) {
-  return externalize_statics_mode() &&
-         has_internal_linkage_in_unit(&routine->source_corresp, routine->storage_class) &&
-         routine->special_kind == 0 && named_by_exported_definitions(&routine->source_corresp);
+  if (!externalize_statics_mode() || !has_internal_linkage_in_unit(&routine->source_corresp, routine->storage_class))
+    return false;
+  if (routine->special_kind == 4)
+    return reached_by_exported_operators(routine);
+  return routine->special_kind == 0 && named_by_exported_definitions(&routine->source_corresp);
 }
 
 int is_static_variable_to_externalize(a_variable_ptr variable) {
@@ -224,8 +235,8 @@ public:
 
   void declare_scope(an_il_scope_ptr scope) {
     for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
-      // An operator function is declared when it has external linkage (below).
-      if (r->special_kind != 0 && (r->special_kind != 4 || has_internal_linkage_in_unit(&r->source_corresp, r->storage_class)))
+      // Of the special routines, operator functions are declared (below).
+      if (r->special_kind != 0 && r->special_kind != 4)
         continue;
       // A static inline routine is read again in the primary unit.
       if (has_internal_linkage_in_unit(&r->source_corresp, r->storage_class) && !r->is_inline)
@@ -272,13 +283,8 @@ private:
         qualified.push_back(spelling);
     std::string global = full_spelling(namespaces, name);
     a_boolean from_global_scope = names.count("::" + global) != 0;
-    // An operator function is named by the operators of an expression: one of external
-    // linkage at the file scope is declared here under its own name, for the calls the
-    // definitions' operators make.
-    if (!is_variable && external && namespaces.empty() && !unnamed && is_operator_name(name)) {
-      join_overloads(declare_routine(static_cast<a_routine_ptr>(entity), name,
-                                     finish_mangled_name(mangled_routine_name(static_cast<a_routine_ptr>(entity)))));
-      entities_declared_in_primary.insert(entity);
+    if (!is_variable && !unnamed && is_operator_name(name)) {
+      declare_operator(static_cast<a_routine_ptr>(entity), corresp, external);
       return;
     }
     if (!plain && qualified.empty() && !from_global_scope)
@@ -325,15 +331,57 @@ private:
       aliases.global.emplace(global, to);
   }
 
-  // A routine declared beside the primary unit's of its name is kept with its overload set:
-  // it is seen only where the further unit's definitions are read.
-  // (It is the other unit's: this unit's checks of unreferenced routines leave it alone.)
+  // An operator function is named by the operators of an expression: it is declared here
+  // under its own name, in the namespace that holds it (where its operands' namespaces lead
+  // the definitions' operators to it); a static one has the name its externalized
+  // definition has.
+  void declare_operator(a_routine_ptr routine, const a_source_correspondence &corresp, a_boolean external) {
+    a_namespace_ptr ns = static_cast<a_namespace_ptr>(corresp.parent);
+    a_namespace_ptr mine = nullptr;
+    if (ns != nullptr) {
+      a_trans_unit_corresp *record = trans_unit_corresp_of(ns, iek_namespace);
+      mine = record != nullptr ? static_cast<a_namespace_ptr>(corresp_primary_entry(record)) : nullptr;
+      if (mine == nullptr)
+        return;
+    }
+    const char *own_id = swap_unique_translation_unit_id(unit_id);
+    std::string encoded = finish_mangled_name(mangled_routine_name(routine));
+    swap_unique_translation_unit_id(own_id);
+    std::string final_name =
+        external ? encoded : finish_mangled_name(externalized_mangled_name(encoded.c_str(), false, unit_id));
+    int reopened = mine != nullptr ? reactivate_namespace_scopes(mine, true) : 0;
+    int saved_depth = decl_scope_index;
+    if (reopened != 0)
+      decl_scope_index = scope_stk_top;
+    join_overloads(declare_routine(routine, source_name(corresp), final_name));
+    decl_scope_index = saved_depth;
+    pop_reactivated_class_scopes(reopened);
+    entities_declared_in_primary.insert(routine);
+  }
+
+  // A routine declared beside the primary unit's of its name is kept with its overload set,
+  // an operator function even alone: it is seen only where the further unit's definitions are
+  // read. (It is the other unit's: this unit's checks of unreferenced routines leave it alone.)
   void join_overloads(a_symbol *symbol) {
     symbol->kind_data.routine->source_corresp.referenced = 1;
     a_symbol *set = overload_set_holding(symbol);
     if (set != nullptr)
       aliases.overloads.emplace_back(set, symbol);
+    else if (is_operator_name(source_name(symbol->kind_data.routine->source_corresp)))
+      alone.push_back(symbol);
   }
+
+public:
+  // The operator functions declared alone, with the overload set each is in once all are
+  // declared (null when it is still alone).
+  void list_lone_operators() {
+    for (a_symbol *symbol : alone)
+      aliases.overloads.emplace_back(overload_set_holding(symbol), symbol);
+    alone.clear();
+  }
+
+private:
+  std::vector<a_symbol *> alone;
 
   static a_boolean is_operator_name(const char *name) {
     return std::strncmp(name, "operator", 8) == 0 && name[8] != '\0' &&
@@ -383,6 +431,7 @@ an_other_unit_aliases declare_other_unit_statics(a_trans_unit *unit,
   decl_scope_index = file_scope_depth();
   an_other_unit_declarer declarer(names, kept, unit_id);
   declarer.declare_scope(unit->file_scope);
+  declarer.list_lone_operators();
   decl_scope_index = saved_depth;
   return declarer.aliases;
 }

@@ -25,6 +25,9 @@ int externalize_statics_mode();
 // Whether the exported definitions of the current unit spell the name of this entity of
 // file or namespace scope.
 a_boolean named_by_exported_definitions(const a_source_correspondence *corresp);
+// Whether this is an operator function of file or namespace scope of a unit that has exported
+// definitions, whose operators may call it without naming it.
+a_boolean reached_by_exported_operators(a_routine_ptr routine);
 int is_static_routine_to_externalize(a_routine_ptr routine);
 int is_static_variable_to_externalize(a_variable_ptr variable);
 // An entity of file or namespace scope with internal linkage: declared static (a const object

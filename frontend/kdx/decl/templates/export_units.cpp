@@ -636,6 +636,28 @@ std::unique_ptr<an_other_unit_defaults> read_defaults_added(const std::vector<a_
   return defaults;
 }
 
+// A routine of the other unit leaves the overload set it joined; one alone of its name (an
+// operator function) is passed over by lookup instead.
+void take_overload_out_of_force(const std::pair<a_symbol *, a_symbol *> &overload) {
+  if (overload.first != nullptr)
+    remove_function_from_overload_set(overload.second, overload.first);
+  else
+    overload.second->flags2 |= SF2_SKIPPED_BY_LOOKUP;
+}
+
+void put_overload_in_force(const std::pair<a_symbol *, a_symbol *> &overload) {
+  if (overload.first == nullptr) {
+    overload.second->flags2 &= ~SF2_SKIPPED_BY_LOOKUP;
+    return;
+  }
+  a_symbol **tail = &overload.first->kind_data.overload_first;
+  while (*tail != nullptr)
+    tail = &(*tail)->next;
+  *tail = overload.second;
+  overload.second->next = nullptr;
+  note_overload_set_changed();
+}
+
 void put_defaults_in_force(const an_other_unit_defaults *defaults) {
   for (const an_other_unit_default &d : defaults->params) {
     defaults_set_aside.emplace_back(d.param, *d.param);
@@ -643,12 +665,7 @@ void put_defaults_in_force(const an_other_unit_defaults *defaults) {
     d.param->default_arg_expr = d.value;
   }
   for (const auto &overload : defaults->overloads) {
-    a_symbol **tail = &overload.first->kind_data.overload_first;
-    while (*tail != nullptr)
-      tail = &(*tail)->next;
-    *tail = overload.second;
-    overload.second->next = nullptr;
-    note_overload_set_changed();
+    put_overload_in_force(overload);
     overloads_in_force.push_back(overload);
   }
 }
@@ -660,7 +677,7 @@ void take_defaults_out_of_force() {
   }
   defaults_set_aside.clear();
   for (auto at = overloads_in_force.rbegin(); at != overloads_in_force.rend(); ++at)
-    remove_function_from_overload_set(at->second, at->first);
+    take_overload_out_of_force(*at);
   overloads_in_force.clear();
 }
 
@@ -720,7 +737,8 @@ a_boolean using_names_primary_entities(const an_export_unit_declaration &d, an_i
 
 // The using-declarations and using-directives at the file scope of a unit's own source that
 // come before a definition are read at the start of its body again, where they make the same
-// names visible to it and to nothing else of this unit.
+// names visible to it and to nothing else of this unit. A constructor's body scope holds its
+// initializers too: there they are read after the ":" that starts the initializer list.
 void put_usings_into_body(a_token_cache *definition, const std::vector<const an_export_unit_declaration *> &usings) {
   a_cached_token *first = definition->first;
   if (first == nullptr)
@@ -733,7 +751,7 @@ void put_usings_into_body(a_token_cache *definition, const std::vector<const an_
       return;
     if (nesting.at_top() && t->code == tok_lparen)
       paren_seen = true;
-    if (nesting.at_top() && t->code == tok_lbrace) {
+    if (nesting.at_top() && (t->code == tok_lbrace || (t->code == tok_colon && paren_seen))) {
       body = paren_seen ? t : nullptr;
       break;
     }
@@ -819,7 +837,7 @@ a_boolean compile_unit_exporting(const std::string &template_name) {
   // The routines that join overload sets of this unit leave them until the source's
   // definitions are read.
   for (const auto &overload : other_unit_static_aliases.overloads) {
-    remove_function_from_overload_set(overload.second, overload.first);
+    take_overload_out_of_force(overload);
     defaults->overloads.push_back(overload);
   }
   // The source's classes, inline routines and templates read here are its definitions too.
@@ -1617,6 +1635,10 @@ void note_default_argument_span(an_expr_node_ptr value, const a_source_position 
                                 const a_source_position *end) {
   if (capturing_export_unit_declaration && value != nullptr && start->seq != 0)
     default_argument_spans[value] = a_default_argument_span{*start, *end};
+}
+
+a_boolean other_unit_definition_being_read() {
+  return defaults_in_force != nullptr;
 }
 
 an_other_unit_defaults_view::an_other_unit_defaults_view(const void *definition) : outer(defaults_in_force) {

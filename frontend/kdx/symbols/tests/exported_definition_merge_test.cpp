@@ -23,19 +23,30 @@ struct a_merged_program {
   const char *output;
 };
 
-// lib.cpp is compiled exporting in tdir; t.cpp is built with lib.cpp as its template source
-// and as a unit of the program, and must print what g++'s build of the one source does.
-// lib.cpp (m.h, then `definitions`) compiled exporting in tdir, as the using unit's template
-// source.
+// lib.cpp (m.h, then `definitions`) compiled exporting, as the using unit's template source.
+// A source without an external definition has a unit id made from its time stamp and the
+// directory it is compiled from: where the program's units are compiled from the current
+// directory, so is lib.cpp here (by its full name, its exported template file in tdir), or its
+// statics would have another name than in the program's compilation of it. Otherwise it is
+// compiled in tdir, where the using unit's messages name it "lib.cpp".
 void compile_merged_program_source(const a_scratch_folder &dir, const std::string &header,
-                                   const std::string &definitions) {
+                                   const std::string &definitions, bool from_current_directory = false) {
   ASSERT_EQ(std::system(("mkdir -p '" + dir.file("tdir") + "'").c_str()), 0);
   write_file_text(dir.file("m.h"), header);
   write_file_text(dir.file("tdir/lib.cpp"), "#include \"../m.h\"\n" + definitions);
-  std::string exporting = "cd '" + dir.file("tdir") + "' && '" + qk_bin_dir() +
-                          "/qkfront' -n --cif --cpu=qk500 --little_endian --init_data l.int --blk l.blk "
-                          "--filename l.fnm --obj_full_path l.obj --src_full_path lib.cpp -o l.bc --export "
-                          "--instantiate=used lib.cpp >'" + dir.file("l.err") + "' 2>&1";
+  const std::string words = "-n --cif --cpu=qk500 --little_endian --export --instantiate=used ";
+  const std::string lib = dir.file("tdir/lib.cpp");
+  std::string exporting =
+      from_current_directory
+          ? "'" + qk_bin_dir() + "/qkfront' " + words + "--init_data '" + dir.file("tdir/l.int") + "' --blk '" +
+                dir.file("tdir/l.blk") + "' --filename '" + dir.file("tdir/l.fnm") + "' --obj_full_path '" +
+                dir.file("tdir/l.obj") + "' --template_info_file '" + dir.file("tdir/lib.ti") +
+                "' --exported_template_file '" + dir.file("tdir/lib.et") + "' --src_full_path '" + lib + "' -o '" +
+                dir.file("tdir/l.bc") + "' '" + lib + "'"
+          : "cd '" + dir.file("tdir") + "' && '" + qk_bin_dir() + "/qkfront' " + words +
+                "--init_data l.int --blk l.blk --filename l.fnm --obj_full_path l.obj --src_full_path lib.cpp "
+                "-o l.bc lib.cpp";
+  exporting += " >'" + dir.file("l.err") + "' 2>&1";
   ASSERT_EQ(std::system(exporting.c_str()), 0) << read_file_text(dir.file("l.err"));
 }
 
@@ -43,7 +54,7 @@ void expect_merged_program_runs_as_gpp(const a_merged_program &p) {
   SCOPED_TRACE(p.what);
   a_scratch_folder dir;
   const std::string header = std::string("extern \"C\" int printf(const char *, ...);\n") + p.header;
-  compile_merged_program_source(dir, header, p.definitions);
+  compile_merged_program_source(dir, header, p.definitions, true);
   if (::testing::Test::HasFatalFailure())
     return;
   write_file_text(dir.file("t.cpp"), std::string("#include \"m.h\"\n") + p.user);
@@ -301,6 +312,26 @@ TEST(ExportedDefinitionsMerged, EveryEntityOfBothUnitsIsOneEntityOfTheProgram) {
        "int lib_anchor() { return 0; }\nP operator+(P x, P y) { P r; r.a = x.a * 10 + y.a; return r; }\n"
        "export template <class T> T use(T v) { return v + v; }\n",
        "int main() { P p; p.a = 3; printf(\"%d %d\\n\", use(p).a, lib_anchor()); return 0; }\n", "33 0\n"},
+      {"a static routine and a static variable of a source without an external definition", merged_use,
+       "static int helper(int v) { return v + 100; }\nstatic int level = 5;\n"
+       "export template <class T> T use(T v) { return helper(v) + level; }\n",
+       "int main() { printf(\"%d\\n\", use(2)); return 0; }\n", "107\n"},
+      {"a using-declaration and a using-directive of the other source in a constructor's initializers",
+       "namespace N { int f(int); int g(int); }\nexport template <class T> struct C { T m, n; C(); };\n",
+       "namespace N { int f(int v) { return v + 40; } int g(int v) { return v * 1000; } }\n"
+       "using N::f;\nusing namespace N;\n"
+       "template <class T> C<T>::C() : m(f(1)), n(g(2)) { m += f(2) + g(1); }\n",
+       "int main() { C<int> c; printf(\"%d %d\\n\", c.m, c.n); return 0; }\n", "1083 2000\n"},
+      {"an operator function of a namespace only the other source declares, found through its operands",
+       "namespace N { struct X { int a; }; }\nexport template <class T> T use(T v);\n",
+       "namespace N { X operator+(X x, X y) { X r; r.a = x.a * 10 + y.a; return r; } }\n"
+       "export template <class T> T use(T v) { return v + v; }\n",
+       "int main() { N::X p; p.a = 3; printf(\"%d\\n\", use(p).a); return 0; }\n", "33\n"},
+      {"a static operator function of the other source, called by the definition's operator",
+       "struct P { int a; };\nexport template <class T> T use(T v);\n",
+       "static P operator+(P x, P y) { P r; r.a = x.a * 10 + y.a; return r; }\n"
+       "export template <class T> T use(T v) { return v + v; }\n",
+       "int main() { P p; p.a = 3; printf(\"%d\\n\", use(p).a); return 0; }\n", "33\n"},
   };
   for (const a_merged_program &p : programs)
     expect_merged_program_runs_as_gpp(p);
@@ -334,12 +365,31 @@ TEST(ExportedDefinitionsMerged, EachUnitsOwnDeclarationsServeItsOwnCode) {
        "int pick(long v) { return (int)v * 100; }\ntemplate <class T> int mine(T v) { return pick(v); }\n"
        "int main() { printf(\"%d %d\\n\", use(2), mine(1)); return 0; }\n",
        "502 100\n"},
+      {"the unit's own template using the built-in operator where only the other source declares one",
+       "struct P { int a; operator int() const { return a; } };\nexport template <class T> T use(T v);\n",
+       "P operator+(P x, P y) { P r; r.a = x.a * 10 + y.a; return r; }\n"
+       "export template <class T> T use(T v) { return v + v; }\n",
+       "template <class T> int mine(T v) { return v + v; }\n"
+       "int main() { P p; p.a = 3; int a = use(p).a; printf(\"%d %d\\n\", a, mine(p)); return 0; }\n",
+       "33 6\n"},
+      {"namespace and static operators only the other source declares, for its definitions alone",
+       "namespace N { struct X { int a; operator int() const { return a; } }; }\n"
+       "struct Q { int q; operator int() const { return q; } };\nexport template <class T> T use(T v);\n",
+       "namespace N { static X operator-(X x, X y) { X r; r.a = x.a * 10 - y.a; return r; }\n"
+       "  X operator+(X x, X y) { X r; r.a = x.a * 10 + y.a; return r; } }\n"
+       "Q operator+(Q x, Q y) { Q r; r.q = x.q * 100 + y.q; return r; }\n"
+       "static Q operator-(Q x, Q y) { Q r; r.q = x.q * 100 - y.q; return r; }\n"
+       "export template <class T> T use(T v) { return (v + v) - v; }\n",
+       "template <class T> int mine(T v) { return (v + v) - v; }\n"
+       "int main() { N::X p; p.a = 3; Q q; q.q = 2; int a = use(p).a; int b = use(q).q;\n"
+       "  printf(\"%d %d %d %d\\n\", a, b, mine(p), mine(q)); return 0; }\n",
+       "327 20198 3 2\n"},
   };
   for (const a_merged_program &p : programs) {
     SCOPED_TRACE(p.what);
     a_scratch_folder dir;
     compile_merged_program_source(dir, std::string("extern \"C\" int printf(const char *, ...);\n") + p.header,
-                                  p.definitions);
+                                  p.definitions, true);
     if (::testing::Test::HasFatalFailure())
       return;
     write_file_text(dir.file("t.cpp"), std::string("#include \"m.h\"\n") + p.user);
@@ -425,6 +475,7 @@ TEST(ExportedDefinitionsMerged, TheOtherSourcesRoutinesDrawNoMessageInTheUsingUn
   a_scratch_folder dir;
   compile_merged_program_source(dir, "struct P { int a; };\nint pick(long);\nexport template <class T> T use(T v);\n",
                                 "P operator-(P x, P y) { P r; r.a = x.a - y.a; return r; }\n"
+                                "static P operator*(P x, P y) { P r; r.a = x.a * y.a; return r; }\n"
                                 "int pick(int v) { return v; }\n"
                                 "export template <class T> T use(T v) { return pick(5L) ? v : v; }\n");
   if (::testing::Test::HasFatalFailure())
