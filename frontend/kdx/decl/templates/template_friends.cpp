@@ -289,9 +289,9 @@ void skip_to_declarator_end() {
   }
 }
 
-// The class that the cached tokens from the first up to the one before the end name
-// ("B<int>", "N::B<T>"), read as a type name; null for another type.
-a_type_ptr class_named_by_tokens(const a_cached_token *first, const a_cached_token *end) {
+// The type that the cached tokens from the first up to the one before the end name
+// ("B<int>", "N::B<T>"), read as a type name, without its typedefs; null when they name none.
+a_type_ptr type_named_by_tokens(const a_cached_token *first, const a_cached_token *end) {
   a_token_cache tokens;
   init_token_cache(&tokens, 1);
   for (const a_cached_token *u = first; u != end; u = u->next)
@@ -305,7 +305,12 @@ a_type_ptr class_named_by_tokens(const a_cached_token *first, const a_cached_tok
     if (u->extra_kind == ctk_constant)
       u->extra_kind = ctk_none; // the declaration's tokens own them
   free_cached_token_list(tokens.first);
-  a_type_ptr cls = is_error_type(type) ? nullptr : f_skip_typerefs(type);
+  return is_error_type(type) ? nullptr : f_skip_typerefs(type);
+}
+
+// The class that the cached tokens name; null for another type.
+a_type_ptr class_named_by_tokens(const a_cached_token *first, const a_cached_token *end) {
+  a_type_ptr cls = type_named_by_tokens(first, end);
   return cls != nullptr && is_class_struct_union_type(cls) ? cls : nullptr;
 }
 } // namespace
@@ -624,20 +629,7 @@ a_boolean friend_member_template_declaration(const a_class_template_info &params
     f.owner_template = templ;
   } else {
     // The class as the qualifier names it here (with the enclosing instance's arguments).
-    a_token_cache tokens;
-    init_token_cache(&tokens, 1);
-    for (a_cached_token *u = start; u != colons; u = u->next)
-      append_cached_token(&tokens, copy_of_cached_token(u));
-    add_end_of_source_token_to_cache(&tokens);
-    rescan_reusable_token_cache(&tokens);
-    a_type_ptr type = error_type();
-    scan_type_name(&type, nullptr, nullptr);
-    end_cached_replay();
-    for (a_cached_token *u = tokens.first; u != nullptr; u = u->next)
-      if (u->extra_kind == ctk_constant)
-        u->extra_kind = ctk_none; // the declaration's tokens own them
-    free_cached_token_list(tokens.first);
-    f.owner = is_error_type(type) ? nullptr : f_skip_typerefs(type);
+    f.owner = type_named_by_tokens(start, colons);
   }
   rescan_token_cache(&ahead);
   skip_past_semicolon();
