@@ -4,6 +4,7 @@
 #include "platform/Signals.h"
 
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -102,10 +103,33 @@ extern "C" void exitSeven(int) {
 }
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QK_ASAN_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QK_ASAN_BUILD 1
+#endif
+#endif
+
 // The held lines reach stderr and the signal still ends the process, with its own number.
 TEST(SignalsDeathTest, CrashHandlerWritesHeldLinesAndKeepsTheSignal) {
   for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
     SCOPED_TRACE(sig);
+#ifdef QK_ASAN_BUILD
+    // The action put back is the sanitizer's own for the faults it reports: its report and
+    // exit follow the held lines.
+    if (sig != SIGABRT) {
+      EXPECT_EXIT(
+          {
+            installCrashHandlers({SIGSEGV, SIGABRT, SIGBUS, SIGFPE});
+            holdLines("a.s(3):W0550013:first\na.s(4):E0551200:second\n");
+            raise(sig);
+          },
+          [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
+          "^a.s\\(3\\):W0550013:first\na.s\\(4\\):E0551200:second\n");
+      continue;
+    }
+#endif
     EXPECT_EXIT(
         {
           installCrashHandlers({SIGSEGV, SIGABRT, SIGBUS, SIGFPE});
@@ -122,14 +146,6 @@ TEST(SignalsDeathTest, CrashHandlerWritesHeldLinesAndKeepsTheSignal) {
       },
       testing::KilledBySignal(SIGABRT), "held before abort\n$");
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QK_ASAN_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QK_ASAN_BUILD 1
-#endif
-#endif
 
 // A fault of the program's own (here a null write and a division by zero) happens again once
 // the default action is back: the status is the fault's signal.
