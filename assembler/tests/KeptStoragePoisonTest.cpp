@@ -51,7 +51,7 @@ TEST(KeptStoragePoison, ClearedAndTruncatedRecordSlotsAreUnaddressableUntilReuse
   again.operandCount = 1;
   EXPECT_EQ(code.append(again), made[0]);
   EXPECT_FALSE(slot_unaddressable(made[0], size));
-  EXPECT_EQ(made[0]->word0, 500u);
+  EXPECT_EQ(uint32_t(made[0]->word0), 500u);
   EXPECT_TRUE(slot_unaddressable(made[1], size));
 #endif
 }

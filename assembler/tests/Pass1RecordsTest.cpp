@@ -53,7 +53,7 @@ TEST_F(Pass1Records, EmptySourceMakesTheStartUpRecords) {
   for (int i = 43; i < 46; ++i)
     EXPECT_EQ(records[i]->code(), Tok::String826);
   EXPECT_EQ(std::string(records[43]->slots[0].term.record()->name), "AS-QK V2.05.00.04");
-  EXPECT_EQ(records[43]->word0, 18u);
+  EXPECT_EQ(uint32_t(records[43]->word0), 18u);
   EXPECT_EQ(std::string(records[44]->slots[0].term.record()->name), "NONE");
   EXPECT_EQ(records[46]->code(), Tok::ChSect);
   EXPECT_EQ(records[47]->code(), 0);
@@ -83,7 +83,7 @@ TEST_F(Pass1Records, LabelsDirectivesAndSectionChanges) {
   EXPECT_EQ(r[2]->code(), 0); // label of the .ds line first
   EXPECT_STREQ(r[2]->label->name, "d1");
   EXPECT_EQ(r[3]->code(), Tok::Ds);
-  EXPECT_EQ(r[3]->word0, 3u);
+  EXPECT_EQ(uint32_t(r[3]->word0), 3u);
   EXPECT_EQ(r[3]->lineText, nullptr);
   EXPECT_EQ(r[4]->code(), Tok::Align);
   EXPECT_EQ(r[5]->code(), 0);

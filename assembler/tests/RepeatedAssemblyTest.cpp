@@ -194,7 +194,7 @@ TEST(RepeatedAssembly, RecordStoreReusedAfterTruncateAndClear) {
     ASSERT_EQ(code.append(make(500 + i, false)), first[i]) << i;
   uint32_t expected = 500, seen = 0;
   for (LibAsm::StatementRecord *r = code.head(); r; r = r->next, ++expected, ++seen) {
-    EXPECT_EQ(r->word0, expected);
+    EXPECT_EQ(uint32_t(r->word0), expected);
     EXPECT_TRUE(r->slots[1].deferred.empty());
   }
   EXPECT_EQ(seen, 150u);
@@ -228,7 +228,7 @@ TEST(RepeatedAssembly, RecordsCutBehindAStatementLeaveTheListWhole) {
   LibAsm::StatementRecord *appended = code.append(make(6, 2));
   std::vector<uint32_t> words;
   for (const LibAsm::StatementRecord *r = code.head(); r; r = r->next)
-    words.push_back(r->word0);
+    words.push_back(uint32_t(r->word0));
   EXPECT_EQ(words, (std::vector<uint32_t>{1, 4, 5, 6}));
   EXPECT_EQ(code.tail(), appended);
   EXPECT_EQ(code.count(), 4u);

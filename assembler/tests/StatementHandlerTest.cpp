@@ -130,7 +130,7 @@ TEST_F(HandlerCases, DataElements) {
       before = r;
   }
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->word0, 3u);
+  EXPECT_EQ(uint32_t(first->word0), 3u);
   ASSERT_NE(before, nullptr);
   EXPECT_STREQ(before->label->name, "d");
   EXPECT_NE(before->lineText, nullptr); // the label's record keeps the line text
@@ -387,7 +387,7 @@ TEST_F(HandlerCases, WeakAndType) {
     type = type->next;
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(type->symbol, symbol("f"));
-  EXPECT_EQ(type->word0, 8u);
+  EXPECT_EQ(uint32_t(type->word0), 8u);
   struct Bad {
     const char *source;
     const char *message;

@@ -257,7 +257,7 @@ TEST_F(Pass2Records, ChainOfDependentBranchesConverges) {
     if ((r->token & 0xFFFF) == Tok::Ds)
       location += r->word0;
     else if (encoded_length(*r)) {
-      EXPECT_EQ(r->location, location);
+      EXPECT_EQ(uint32_t(r->location), location);
       location += encoded_length(*r);
     }
   }

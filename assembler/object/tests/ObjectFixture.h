@@ -94,7 +94,9 @@ protected:
   uint32_t index(const char *name) { return get_SymbolIndexByName(symbol(name), 0, 0); }
 
   OutputState state_;
-  OpcodeRecordView opcode_{};
+  // Static, as the encoder's own tables are: a record holds its opcode as a distance within
+  // the program's image.
+  static inline OpcodeRecordView opcode_{};
 };
 
 } // namespace qkasm_test
