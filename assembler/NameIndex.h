@@ -157,4 +157,72 @@ private:
   size_t textBlock_ = 0, textUsed_ = 0;
 };
 
+// The index of a NameIndex alone, for values the caller keeps and numbers itself: each slot
+// holds the high half of the name's hash above the value's number, and `NameOf()(number)`
+// gives the name the number stands for. A name costs its two to four slots only.
+template <class NameOf> class NumberIndex {
+public:
+  static uint64_t hashOf(std::string_view name) { return NameIndex<int>::hashOf(name); }
+
+  // One more than the number of `name`; 0 when it is not in the table.
+  size_t find(std::string_view name, uint64_t hash) const {
+    if (slots_.empty())
+      return 0;
+    uint64_t slot = slots_[slotOf(name, hash)];
+    return slot ? static_cast<size_t>(slot & ~kTagMask) : 0;
+  }
+
+  // Adds `name` as `number` (below 2^32 - 1) unless the name is in the table; returns one
+  // more than the number the name has afterwards.
+  size_t insert(std::string_view name, uint64_t hash, size_t number) {
+    if ((count_ + 1) * 2 > slots_.size())
+      grow();
+    size_t at = slotOf(name, hash);
+    if (!slots_[at]) {
+      slots_[at] = (hash & kTagMask) | (number + 1);
+      ++count_;
+    }
+    return static_cast<size_t>(slots_[at] & ~kTagMask);
+  }
+
+  size_t size() const { return count_; }
+  void clear() {
+    slots_.clear();
+    count_ = 0;
+  }
+
+private:
+  static const uint64_t kTagMask = ~uint64_t(0) << 32;
+
+  size_t slotOf(std::string_view name, uint64_t hash) const {
+    size_t mask = slots_.size() - 1;
+    for (size_t at = static_cast<size_t>(hash >> 32) & mask;; at = (at + 1) & mask) {
+      uint64_t slot = slots_[at];
+      if (!slot)
+        return at;
+      if ((slot & kTagMask) == (hash & kTagMask) &&
+          NameOf()(static_cast<size_t>((slot & ~kTagMask) - 1)) == name)
+        return at;
+    }
+  }
+
+  void grow() {
+    std::vector<uint64_t> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+    size_t mask = slots_.size() - 1;
+    for (uint64_t slot : old) {
+      if (!slot)
+        continue;
+      size_t at = static_cast<size_t>(slot >> 32) & mask;
+      while (slots_[at])
+        at = (at + 1) & mask;
+      slots_[at] = slot;
+    }
+  }
+
+  std::vector<uint64_t> slots_;
+  size_t count_ = 0;
+};
+
 } // namespace LibAsm

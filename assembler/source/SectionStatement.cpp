@@ -246,7 +246,8 @@ int section_statement(int token, SymbolEntry *label) {
     put_message_text(50214, name.c_str());
     return kStatementFailed;
   }
-  section->kindText = arena_string(kindText.c_str(), static_cast<uint32_t>(kindText.size()));
+  set_section_kind_text(
+      section, arena_string(kindText.c_str(), static_cast<uint32_t>(kindText.size())));
 
   // The kind of the section.
   const SectionKindRow *row = nullptr;

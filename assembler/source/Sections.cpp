@@ -181,7 +181,8 @@ int do_org(int token) {
     put_message_arg(50808, current_source_line(), "Unknown Section Name.");
     return kStatementFailed;
   }
-  bool placed = (old->kind() & 0x1000) && old->kindText && std::strcmp(old->kindText, "AT") == 0;
+  bool placed = (old->kind() & 0x1000) && section_kind_text(old) &&
+                std::strcmp(section_kind_text(old), "AT") == 0;
   std::string base = placed ? g_org.baseName : std::string(old->name);
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, ".AT%X", static_cast<uint32_t>(value));
@@ -201,7 +202,7 @@ int do_org(int token) {
     put_message_arg(50808, current_source_line(), name.c_str());
     return kStatementFailed;
   }
-  section->kindText = "AT";
+  set_section_kind_text(section, "AT");
   SectionRecord *record = new_section_record(section);
   section->section = record;
   if (isNew)
@@ -297,7 +298,7 @@ int chk_def_name_dseg(SymbolEntry *name) {
 
 void declare_data_section(SymbolEntry *symbol) {
   symbol->attributes = 0x31000u | 789u;
-  symbol->kindText = "data";
+  set_section_kind_text(symbol, "data");
   SectionRecord *record = new_section_record(symbol);
   record->flags = 3;
   record->type = 1;

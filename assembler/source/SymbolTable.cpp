@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "BlockPool.h"
+#include "MemoryPoison.h"
 #include "NameIndex.h"
 #include "Messages.h"
 #include "SourceReader.h"
@@ -24,14 +26,19 @@ namespace {
 // symbol is made, so a bucket's chain followed by the symbol table is the order in which one
 // chain holding both would be walked.
 const size_t kSymbolBlockBytes = 64 * 1024;
+// Entries are made in blocks of this many, and numbered in the order they were made: the
+// symbol index holds the numbers.
+const size_t kEntriesPerBlock = 1024;
 
-// The symbol index reads each symbol's name from its entry.
-struct EntryName {
-  std::string_view operator()(const SymbolEntry *entry) const {
-    return entry && entry->name ? std::string_view(entry->name) : std::string_view();
+// The entry of a number, and its name for the index.
+SymbolEntry *numbered_entry(size_t number);
+struct NumberedName {
+  std::string_view operator()(size_t number) const {
+    const SymbolEntry *entry = numbered_entry(number);
+    return entry->name ? std::string_view(entry->name) : std::string_view();
   }
 };
-using SymbolIndex = NameIndex<SymbolEntry *, EntryName>;
+using SymbolIndex = NumberIndex<NumberedName>;
 
 struct Table {
   KeywordRow *buckets[kSymbolBuckets] = {};
@@ -39,10 +46,14 @@ struct Table {
   SymbolIndex symbols; // keys are the entries' names
   // Large blocks: a source makes entries by the million, and a block per few of them made
   // allocation the larger part of the run.
-  BlockPool entries{kSymbolBlockBytes};
+  BlockPool entries{kEntriesPerBlock * sizeof(SymbolEntry)};
+  std::vector<SymbolEntry *> entryBlocks;
+  size_t entryCount = 0;
   BlockPool strings{kSymbolBlockBytes};
   // Small constant results of expressions, one record per attribute word and value.
   std::unordered_map<uint64_t, SymbolEntry *> constants;
+  // The kind text of section symbols (few: kept beside the entries).
+  std::unordered_map<const SymbolEntry *, const char *> kindTexts;
 };
 std::unique_ptr<Table> g_table;
 
@@ -50,6 +61,20 @@ Table &table() {
   if (!g_table)
     create_symbol_table();
   return *g_table;
+}
+
+SymbolEntry *numbered_entry(size_t number) {
+  return &g_table->entryBlocks[number / kEntriesPerBlock][number % kEntriesPerBlock];
+}
+
+void forget_entries(Table &t) {
+  t.symbols.clear();
+  t.constants.clear();
+  t.kindTexts.clear();
+  t.entries.rewind();
+  t.entryBlocks.clear();
+  t.entryCount = 0;
+  t.strings.rewind();
 }
 
 // Appends `row` at the end of the chain that starts at `bucket`.
@@ -92,9 +117,7 @@ void clear_buckets(Table &t) {
 // Empties the table; the storage of its buckets stays for the next input file.
 void clear_table(Table &t) {
   clear_buckets(t);
-  t.constants.clear();
-  t.entries.rewind();
-  t.strings.rewind();
+  forget_entries(t);
 }
 
 } // namespace
@@ -111,10 +134,7 @@ void release_symbol_table() {
     return;
   // The buckets chain only keyword rows, which stay valid: they are cleared when the next
   // file's table is made, not after the last file.
-  g_table->symbols.clear();
-  g_table->constants.clear();
-  g_table->entries.rewind();
-  g_table->strings.rewind();
+  forget_entries(*g_table);
 }
 
 void reset_symbol_table() {
@@ -189,8 +209,28 @@ SymbolEntry *constant_record(uint32_t attributes, uint64_t value) {
 }
 
 SymbolEntry *new_symbol_entry() {
-  void *memory = table().entries.allocate(sizeof(SymbolEntry), alignof(SymbolEntry));
+  Table &t = table();
+  size_t within = t.entryCount % kEntriesPerBlock;
+  if (within == 0) {
+    void *block = t.entries.allocate(kEntriesPerBlock * sizeof(SymbolEntry), alignof(SymbolEntry));
+    // Unused until handed out, one entry at a time.
+    mark_unused(block, kEntriesPerBlock * sizeof(SymbolEntry));
+    t.entryBlocks.push_back(static_cast<SymbolEntry *>(block));
+  }
+  SymbolEntry *memory = t.entryBlocks.back() + within;
+  ++t.entryCount;
+  mark_used(memory, sizeof(SymbolEntry));
   return new (memory) SymbolEntry();
+}
+
+void set_section_kind_text(const SymbolEntry *section, const char *text) {
+  table().kindTexts[section] = text;
+}
+
+const char *section_kind_text(const SymbolEntry *section) {
+  Table &t = table();
+  auto found = t.kindTexts.find(section);
+  return found == t.kindTexts.end() ? nullptr : found->second;
 }
 
 SymbolEntry *make_symbol_entry(const char *name, uint32_t length) {
@@ -258,9 +298,9 @@ SymbolLink lookup(const char *name, uint32_t create) {
       return keyword_link(row);
   SymbolLink found;
   uint64_t hash = SymbolIndex::hashOf(std::string_view(name, length));
-  if (SymbolEntry **known = t.symbols.find(std::string_view(name, length), hash)) {
+  if (size_t known = t.symbols.find(std::string_view(name, length), hash)) {
     found.tag = 2;
-    found.pointer = *known;
+    found.pointer = numbered_entry(known - 1);
     return found;
   }
   if (create == 0)
@@ -268,12 +308,11 @@ SymbolLink lookup(const char *name, uint32_t create) {
   SymbolEntry *entry = make_symbol_entry(name, create);
   if (!entry)
     return found;
-  // The stored name may be shorter than the one looked up: it is the key.
+  // The stored name may be shorter than the one looked up: it is the key (a symbol already
+  // known by it keeps it).
   std::string_view key(entry->name);
-  SymbolEntry *&slot = key.size() == length ? t.symbols.insert(key, hash, false)
-                                            : t.symbols.insert(key, false);
-  if (!slot)
-    slot = entry;
+  t.symbols.insert(key, key.size() == length ? hash : SymbolIndex::hashOf(key),
+                   t.entryCount - 1);
   found.tag = 2;
   found.pointer = entry;
   return found;

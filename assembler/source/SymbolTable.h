@@ -10,12 +10,11 @@ namespace LibAsm {
 struct SectionRecord;
 
 // Fields ordered so that the entry has no padding inside but at its end (one per label);
-// 64 bytes.
+// 56 bytes.
 struct SymbolEntry {
   char *name = nullptr; // as written, case kept
   uint64_t value = 0;   // value records of the lexer use all 64 bits
   SectionRecord *section = nullptr;
-  const char *kindText = nullptr; // section symbols: kind text
   uint32_t size = 0;
   uint32_t attributes = 0; // kind 0-15, type 16-19, binding 20-23
   uint32_t offset = 0;
@@ -35,7 +34,7 @@ struct SymbolEntry {
   void setType(uint32_t t) { attributes = (attributes & 0xFFF0FFFFu) | ((t & 0xF) << 16); }
 };
 
-static_assert(sizeof(SymbolEntry) == 64, "entries are made by the million");
+static_assert(sizeof(SymbolEntry) == 56, "entries are made by the million");
 
 const uint32_t kSymbolBuckets = 21187;
 
@@ -50,6 +49,9 @@ void register_keyword_table(KeywordRow *table);
 SymbolLink lookup(const char *name, uint32_t create);
 SymbolEntry *make_symbol_entry(const char *name, uint32_t length);
 SymbolEntry *new_symbol_entry();
+// The kind text a section statement gave a section symbol (null when none).
+void set_section_kind_text(const SymbolEntry *section, const char *text);
+const char *section_kind_text(const SymbolEntry *section);
 // The shared record of an expression's constant result (never changed once made).
 SymbolEntry *constant_record(uint32_t attributes, uint64_t value);
 // While on, constant results live in a few reused records (a data statement turns them

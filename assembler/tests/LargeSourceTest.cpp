@@ -252,4 +252,20 @@ TEST(LargeSource, MacrosOnTheFirstPageOfAMappedSourceReplayAtItsEnd) {
   }
 }
 
+// A `.org` in a section that an earlier `.org` placed names its section after the first
+// section, not after the placed one.
+TEST(LargeSource, OrgInAPlacedSectionIsNamedAfterTheSectionItCameFrom) {
+  qkasm_test::ScratchFolder dir;
+  qkasm_test::write_file(dir / "t.s", "\t.text\n\tnop\n\t.org 0x100\n\tnop\n\t.org 0x200\n\tnop\n"
+                                      "\t.section s1, text\n\tnop\n\t.org 0x40\n\tnop\n"
+                                      "\t.org 0x60\n\tnop\n");
+  qkasm_test::RunResult r = qkasm_test::run_qkasm({"t.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string sections = large_source_readelf(dir.path(), "-S -W t.obj");
+  for (const char *name : {".text.AT100 ", ".text.AT200 ", "s1.AT40 ", "s1.AT60 "})
+    EXPECT_NE(sections.find(name), std::string::npos) << name << "\n" << sections;
+  EXPECT_EQ(sections.find(".AT100.AT"), std::string::npos) << sections;
+  EXPECT_EQ(sections.find(".AT40.AT"), std::string::npos) << sections;
+}
+
 } // namespace

@@ -105,4 +105,39 @@ TEST(NameIndex, ValuesThatNameThemselvesAreFoundByTheirNames) {
   EXPECT_EQ(index.find("S1"), nullptr);
 }
 
+// An index of numbers alone reads each name through the caller's numbering: numbers given out
+// of order and far apart are found through growth, a name already in the table keeps its
+// number, and a name of the same hash halves but another text is not taken for it.
+std::vector<std::string> g_numberedNames;
+struct NumberedName {
+  std::string_view operator()(size_t number) const { return g_numberedNames[number]; }
+};
+
+TEST(NumberIndex, NamesFindTheNumbersTheyWereAddedAs) {
+  using Index = LibAsm::NumberIndex<NumberedName>;
+  Index index;
+  g_numberedNames.assign(30000, std::string());
+  for (size_t i = 0; i < 10000; ++i) {
+    size_t number = 29999 - i * 3;
+    g_numberedNames[number] = "N" + std::to_string(i);
+    EXPECT_EQ(index.insert(g_numberedNames[number], Index::hashOf(g_numberedNames[number]),
+                           number),
+              number + 1);
+  }
+  EXPECT_EQ(index.size(), 10000u);
+  for (size_t i = 0; i < 10000; ++i) {
+    std::string name = "N" + std::to_string(i);
+    EXPECT_EQ(index.find(name, Index::hashOf(name)), 29999 - i * 3 + 1) << name;
+  }
+  // Known already: the first number stays.
+  g_numberedNames[1] = "N5";
+  EXPECT_EQ(index.insert("N5", Index::hashOf("N5"), 1), 29999 - 15 + 1);
+  EXPECT_EQ(index.size(), 10000u);
+  for (const char *absent : {"N10000", "N1 ", "", "n1"})
+    EXPECT_EQ(index.find(absent, Index::hashOf(absent)), 0u) << absent;
+  index.clear();
+  EXPECT_EQ(index.find("N1", Index::hashOf("N1")), 0u);
+  EXPECT_EQ(index.insert("N1", Index::hashOf("N1"), 7), 8u);
+}
+
 } // namespace

@@ -1,6 +1,9 @@
 // The symbol table: hash, case rules of keywords and symbols, and the redefinition check.
 #include "SourceFixture.h"
 
+#include <string>
+#include <vector>
+
 using namespace LibAsm;
 using qkasm_test::SourceFixture;
 
@@ -52,6 +55,40 @@ TEST_F(Symbols, NextFileStartsWithOnlyTheKeywords) {
   ASSERT_NE(again, nullptr);
   EXPECT_STREQ(again->name, "carried");
   EXPECT_EQ(again->attributes, 0u);
+}
+
+// Symbols by the thousand, made among constant records and across many blocks of entries,
+// are each found again as the entry first made; a name stored shorter than it was looked up
+// is found by its stored text; the next file makes them again from the first block.
+TEST_F(Symbols, ManySymbolsAreFoundAgainAsTheEntriesMadeForThem) {
+  std::vector<SymbolEntry *> made;
+  for (int i = 0; i < 5000; ++i) {
+    std::string name = "sym" + std::to_string(i);
+    made.push_back(lookup(name.c_str(), static_cast<uint32_t>(name.size())).symbol());
+    ASSERT_NE(made.back(), nullptr) << name;
+    made.back()->value = static_cast<uint64_t>(i);
+    constant_record(0, 0x10000u + static_cast<uint32_t>(i)); // an entry outside the index
+  }
+  for (int i = 0; i < 5000; ++i) {
+    std::string name = "sym" + std::to_string(i);
+    SymbolLink link = lookup(name.c_str(), 0);
+    ASSERT_EQ(link.tag, 2) << name;
+    EXPECT_EQ(link.symbol(), made[i]) << name;
+    EXPECT_EQ(link.symbol()->value, static_cast<uint64_t>(i));
+  }
+  SymbolEntry *shortened = lookup("truncated_name", 5).symbol();
+  ASSERT_NE(shortened, nullptr);
+  EXPECT_STREQ(shortened->name, "trunc");
+  EXPECT_EQ(lookup("trunc", 0).symbol(), shortened);
+  EXPECT_EQ(lookup("truncated_name", 0).tag, 0);
+  release_symbol_table();
+  create_symbol_table();
+  reset_symbol_table();
+  EXPECT_EQ(lookup("sym4999", 0).tag, 0);
+  SymbolEntry *again = lookup("sym4999", 7).symbol();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->value, 0u);
+  EXPECT_EQ(lookup("sym4999", 0).symbol(), again);
 }
 
 TEST_F(Symbols, AttributeTests) {
