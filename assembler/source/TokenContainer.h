@@ -14,6 +14,10 @@ class TokenContainer {
 public:
   OperandTerm next(int mode);
   void pushBack();
+  // The kept term the next call hands out, without handing it out; null when it is not read yet.
+  const OperandTerm *peek() const {
+    return cursor_ < terms_.size() ? &terms_[cursor_].term : nullptr;
+  }
   void clear();
   // The statement is complete: no further tokenizing for it.
   void markComplete() { state_ = 2; }
