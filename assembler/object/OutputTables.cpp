@@ -347,6 +347,18 @@ uint32_t put_u32(uint32_t v) {
   store_u32(current_buffer().reserve(4), v);
   return 4;
 }
+uint32_t put_instruction_bytes(uint32_t word0, uint32_t word1, uint32_t n) {
+  if (n > 8) {
+    for (uint32_t i = 0; i < n; ++i)
+      put_u8(i < 4 ? word0 >> (8 * i) : word1 >> (8 * (i - 4)));
+    return n;
+  }
+  uint8_t bytes[8];
+  store_u32(bytes, word0);
+  store_u32(bytes + 4, word1);
+  std::memcpy(current_buffer().reserve(n), bytes, n);
+  return n;
+}
 uint32_t put_cstring(const char *text) {
   uint32_t n = static_cast<uint32_t>(std::strlen(text)) + 1;
   std::memcpy(current_buffer().reserve(n), text, n);

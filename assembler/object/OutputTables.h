@@ -64,6 +64,8 @@ uint32_t put_u32(uint32_t v);
 uint32_t put_cstring(const char *text);
 uint32_t put_fill(uint8_t byte, uint32_t n);
 uint32_t put_bytes(const void *data, uint32_t n);
+// An instruction's `n` bytes, low byte first: those of `word0`, then those of `word1`.
+uint32_t put_instruction_bytes(uint32_t word0, uint32_t word1, uint32_t n);
 uint32_t put_uleb128(uint32_t v);
 uint32_t put_sleb128(int32_t v);
 // The LEB128 encoders into a byte vector; each returns the number of bytes appended.

@@ -356,8 +356,7 @@ void output_icode(OutputState &, StatementRecord &r) {
   if (is_mnemonic_token(static_cast<int>(c))) {
     if (!n)
       internal("pass3 output_icode()");
-    for (uint32_t i = 0; i < n; ++i)
-      put_u8(i < 4 ? r.word0 >> (8 * i) : r.word1 >> (8 * (i - 4)));
+    put_instruction_bytes(r.word0, r.word1, n);
     advance_location(n);
     return;
   }

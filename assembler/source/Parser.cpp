@@ -213,8 +213,11 @@ OperandTerm Parser::parseExpression(int statementToken) {
   items_[0].kind = 7;
   continue_ = true;
   TokenContainer &terms = token_container();
+  OperandTerm term = terms.next(0);
+  OperandTerm single;
+  if (singleTerm(term, terms.peek(), single))
+    return single;
   for (;;) {
-    OperandTerm term = terms.next(0);
     Outcome outcome = readTerm(term);
     if (outcome == Failed)
       return OperandTerm();
@@ -222,7 +225,61 @@ OperandTerm Parser::parseExpression(int statementToken) {
       terms.pushBack();
       return evaluateItems();
     }
+    term = terms.next(0);
   }
+}
+
+// A number or a symbol followed by the operand's end: the items and state the general path
+// leaves for it, without its checks for longer expressions. `after` is the term that follows
+// (not handed out); anything else is left to the general path.
+bool Parser::singleTerm(const OperandTerm &term, const OperandTerm *after, OperandTerm &result) {
+  if (!after || term.kind != 2 || after->kind != 2)
+    return false;
+  SymbolEntry *record = term.record();
+  uint32_t code = record->kind();
+  uint32_t end = after->record()->kind();
+  bool number = (code >= 4 && code <= 12) || (code >= 25 && code <= 28);
+  bool symbol = code <= 3 || code == 32;
+  if (number) {
+    if (end != Tok::Comma && end != Tok::Colon && end != Tok::Semicolon && end != Tok::LBracket &&
+        end != Tok::RBracket && end != Tok::Eol && end != Tok::CommentEnd && end != Tok::EndOfInput)
+      return false;
+  } else if (symbol) {
+    // A symbol is followed by a colon only in the general path's message.
+    if (end != Tok::Comma && end != Tok::Semicolon && end != Tok::LBracket &&
+        end != Tok::RBracket && end != Tok::Eol && end != Tok::CommentEnd && end != Tok::EndOfInput)
+      return false;
+    if (code == 0 && (statementToken_ & 0xFFFF) == Tok::Set)
+      return false;
+  } else {
+    return false;
+  }
+  ParserItem &item = items_[0];
+  item = ParserItem();
+  if (number) {
+    item.kind = code;
+    item.value = code == Tok::Int64 ? record->value : record->value & 0xFFFFFFFFu;
+    if (db8() && code == Tok::Int32)
+      item.value = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(record->value)));
+  } else {
+    if (code == 0 && record->type() != 1 && record->type() != 2)
+      record->setType(1);
+    firstSymbol_ = record;
+    item.kind = 3 | (record->attributes & 0xFFFF0000u);
+    item.link = 1;
+    item.symbol = record;
+  }
+  operandExpected_ = false;
+  lastTokenKind_ = code;
+  len_ = 1;
+  touched_ = std::max(touched_, len_);
+  position_ = 2;
+  endToken_ = end;
+  items_[1] = ParserItem();
+  items_[1].kind = 255;
+  kept_ = 0;
+  result = makeResult();
+  return true;
 }
 
 Parser::Outcome Parser::readTerm(const OperandTerm &term) {

@@ -49,6 +49,7 @@ public:
 
 private:
   enum Outcome { Ok = 0, Failed = 1, End = 2 };
+  bool singleTerm(const OperandTerm &term, const OperandTerm *after, OperandTerm &result);
   Outcome readTerm(const OperandTerm &term);
   Outcome operandTerm(uint32_t code, SymbolEntry *record);
   Outcome operatorTerm(uint32_t token, SymbolEntry *record);

@@ -16,13 +16,7 @@
 
 namespace LibAsm {
 
-namespace {
-int g_lineNumber = 0;
-} // namespace
-
-int &source_line_number() {
-  return g_lineNumber;
-}
+int g_sourceLineNumber = 0;
 
 TokenContainer &token_container() {
   static TokenContainer container;
@@ -207,8 +201,8 @@ bool TokenContainer::tokenize(int mode) {
   return true;
 }
 
-OperandTerm TokenContainer::next(int mode) {
-  uint32_t identity = replay_ ? replayCounter_ : static_cast<uint32_t>(g_lineNumber);
+OperandTerm TokenContainer::readNext(int mode) {
+  uint32_t identity = replay_ ? replayCounter_ : static_cast<uint32_t>(g_sourceLineNumber);
   if (identity != identity_) {
     identity_ = identity;
     state_ = 0;

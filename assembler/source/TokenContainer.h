@@ -10,10 +10,30 @@
 
 namespace LibAsm {
 
+// The pass-1 line number, the identity of a statement outside replays.
+extern int g_sourceLineNumber;
+inline int &source_line_number() {
+  return g_sourceLineNumber;
+}
+
 class TokenContainer {
 public:
-  OperandTerm next(int mode);
+  // The next term of the statement; tokenizes the statement (or the rest of it) first when
+  // its terms are not read yet.
+  OperandTerm next(int mode) {
+    if (state_ != 0 && cursor_ < terms_.size() &&
+        (replay_ ? replayCounter_ : static_cast<uint32_t>(g_sourceLineNumber)) == identity_) {
+      stringMode_ = 0;
+      ++handedOut_;
+      return terms_[cursor_++].term;
+    }
+    return readNext(mode);
+  }
   void pushBack();
+  // The kept term the next call hands out, without handing it out; null when it is not read yet.
+  const OperandTerm *peek() const {
+    return cursor_ < terms_.size() ? &terms_[cursor_].term : nullptr;
+  }
   void clear();
   // The statement is complete: no further tokenizing for it.
   void markComplete() { state_ = 2; }
@@ -30,6 +50,7 @@ public:
   size_t size() const { return terms_.size(); }
 
 private:
+  OperandTerm readNext(int mode);
   bool tokenize(int mode);
   OperandTerm keep(const OperandTerm &term);
 
@@ -51,8 +72,5 @@ private:
 };
 
 TokenContainer &token_container();
-
-// The pass-1 line number, the identity of a statement outside replays.
-int &source_line_number();
 
 } // namespace LibAsm

@@ -153,6 +153,30 @@ TEST_F(Lexer, AScanPositionReportsOnce) {
   EXPECT_NE(messages.find("E0550201:Illegal character.\nE0550201"), std::string::npos);
 }
 
+TEST_F(Lexer, TermListHandsOutKeptTermsOfItsStatementOnly) {
+  TokenContainer &terms = token_container();
+  source_reader().loadText("nop 5, r1\nnop 6, r2\n");
+  terms.clear();
+  source_line_number() = 1;
+  EXPECT_EQ(terms.next(0).token(), 189); // nop
+  EXPECT_EQ(terms.next(0).record()->value, 5u);
+  terms.pushBack();
+  EXPECT_EQ(terms.next(0).record()->value, 5u);
+  EXPECT_EQ(terms.next(0).code(), Tok::Comma);
+  // A new line number is a new statement: its terms are read, not the kept ones.
+  source_line_number() = 2;
+  EXPECT_EQ(terms.next(0).token(), 189);
+  EXPECT_EQ(terms.next(0).record()->value, 6u);
+  // In a replay the counter names the statement instead.
+  source_reader().loadText("nop 7, r3\n");
+  terms.setReplay(true, 9);
+  EXPECT_EQ(terms.next(0).token(), 189); // nop
+  EXPECT_EQ(terms.next(0).record()->value, 7u);
+  source_line_number() = 3; // no new statement while the counter stays
+  EXPECT_EQ(terms.next(0).code(), Tok::Comma);
+  terms.setReplay(false, 0);
+}
+
 TEST_F(Lexer, TermListStringsAndCharacterConstants) {
   TokenContainer &terms = token_container();
   load("nop 'A', '', \"text\", '\\n'");
