@@ -19,6 +19,48 @@
 
 namespace LibAsm {
 
+namespace name_slots {
+const uint64_t kTagMask = ~uint64_t(0) << 32;
+
+// Where the probe for a hash, or for a slot holding its high half, starts.
+inline size_t placeOf(uint64_t hashOrSlot, size_t mask) {
+  return static_cast<size_t>(hashOrSlot >> 32) & mask;
+}
+inline size_t numberOf(uint64_t slot) {
+  return static_cast<size_t>((slot & ~kTagMask) - 1);
+}
+
+// The slot whose number `isName` accepts among those of `hash`'s high half, or the free slot
+// that ends the probe.
+template <class IsName>
+size_t probe(const std::vector<uint64_t> &slots, uint64_t hash, IsName isName) {
+  size_t mask = slots.size() - 1;
+  for (size_t at = placeOf(hash, mask);; at = (at + 1) & mask) {
+    uint64_t slot = slots[at];
+    if (!slot)
+      return at;
+    if ((slot & kTagMask) == (hash & kTagMask) && isName(numberOf(slot)))
+      return at;
+  }
+}
+
+// Doubles the slots (1024 at first) and places each again by its high half.
+inline void grow(std::vector<uint64_t> &slots) {
+  std::vector<uint64_t> old;
+  old.swap(slots);
+  slots.assign(old.empty() ? 1024 : old.size() * 2, 0);
+  size_t mask = slots.size() - 1;
+  for (uint64_t slot : old) {
+    if (!slot)
+      continue;
+    size_t at = placeOf(slot, mask);
+    while (slots[at])
+      at = (at + 1) & mask;
+    slots[at] = slot;
+  }
+}
+} // namespace name_slots
+
 // An entry of the table: a view of its name beside the value, or the value alone where the
 // value gives its name.
 template <class Value, class KeyOf> struct NameIndexEntry {
@@ -92,42 +134,18 @@ private:
   using Entry = NameIndexEntry<Value, KeyOf>;
   static const size_t kChunkEntries = 4096;
   static const size_t kTextBlock = 64 * 1024;
-  static const uint64_t kTagMask = ~uint64_t(0) << 32;
-
-  // Where the probe for a hash, or for a slot holding its high half, starts.
-  static size_t placeOf(uint64_t hashOrSlot, size_t mask) {
-    return static_cast<size_t>(hashOrSlot >> 32) & mask;
-  }
-  static size_t numberOf(uint64_t slot) { return static_cast<size_t>((slot & ~kTagMask) - 1); }
+  static constexpr uint64_t kTagMask = name_slots::kTagMask;
+  static size_t numberOf(uint64_t slot) { return name_slots::numberOf(slot); }
 
   Entry &entry(size_t number) { return chunks_[number / kChunkEntries][number % kChunkEntries]; }
 
   // The slot holding `name`, or the free slot that ends its probe.
   size_t slotOf(std::string_view name, uint64_t hash) {
-    size_t mask = slots_.size() - 1;
-    for (size_t at = placeOf(hash, mask);; at = (at + 1) & mask) {
-      uint64_t slot = slots_[at];
-      if (!slot)
-        return at;
-      if ((slot & kTagMask) == (hash & kTagMask) && entry(numberOf(slot)).name() == name)
-        return at;
-    }
+    return name_slots::probe(slots_, hash,
+                             [&](size_t number) { return entry(number).name() == name; });
   }
 
-  void grow() {
-    std::vector<uint64_t> old;
-    old.swap(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
-    size_t mask = slots_.size() - 1;
-    for (uint64_t slot : old) {
-      if (!slot)
-        continue;
-      size_t at = placeOf(slot, mask);
-      while (slots_[at])
-        at = (at + 1) & mask;
-      slots_[at] = slot;
-    }
-  }
+  void grow() { name_slots::grow(slots_); }
 
   std::string_view copyText(std::string_view name) {
     if (name.empty())
@@ -192,34 +210,13 @@ public:
   }
 
 private:
-  static const uint64_t kTagMask = ~uint64_t(0) << 32;
+  static constexpr uint64_t kTagMask = name_slots::kTagMask;
 
   size_t slotOf(std::string_view name, uint64_t hash) const {
-    size_t mask = slots_.size() - 1;
-    for (size_t at = static_cast<size_t>(hash >> 32) & mask;; at = (at + 1) & mask) {
-      uint64_t slot = slots_[at];
-      if (!slot)
-        return at;
-      if ((slot & kTagMask) == (hash & kTagMask) &&
-          NameOf()(static_cast<size_t>((slot & ~kTagMask) - 1)) == name)
-        return at;
-    }
+    return name_slots::probe(slots_, hash, [&](size_t number) { return NameOf()(number) == name; });
   }
 
-  void grow() {
-    std::vector<uint64_t> old;
-    old.swap(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
-    size_t mask = slots_.size() - 1;
-    for (uint64_t slot : old) {
-      if (!slot)
-        continue;
-      size_t at = static_cast<size_t>(slot >> 32) & mask;
-      while (slots_[at])
-        at = (at + 1) & mask;
-      slots_[at] = slot;
-    }
-  }
+  void grow() { name_slots::grow(slots_); }
 
   std::vector<uint64_t> slots_;
   size_t count_ = 0;

@@ -150,9 +150,10 @@ TEST(LargeSource, DeepNestingCompilesOrEndsWithItsMessage) {
     EXPECT_EQ(r.status, c.status) << c.source.substr(0, 20);
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.firstMessage) << c.source.substr(0, 20);
     EXPECT_EQ(exists(dir / "t.obj"), c.status == 0);
-    if (c.status == 0)
+    if (c.status == 0) {
       EXPECT_NE(large_source_readelf(dir.path(), "-x .data t.obj").find(" 07000000"),
                 std::string::npos);
+    }
   }
 }
 
