@@ -195,7 +195,7 @@ a_boolean friend_names_some_instance(const a_friend_instance &f) {
     a_type_ptr routine = f_skip_typerefs(inst->symbol->kind_data.routine->type);
     if (routine->kind != tk_routine || !friend_return_type_is(f, routine))
       continue;
-    // The friend declares the instance again: an exception specification it writes is the
+    // The friend declares the instance again: a throw list it writes is the
     // one the template gives the instance.
     a_type_ptr declared = f.declared_type != nullptr ? f_skip_typerefs(f.declared_type) : nullptr;
     if (declared != nullptr && declared->kind == tk_routine && declared->variant.routine.extra_info != nullptr &&
@@ -466,7 +466,7 @@ a_boolean friend_function_template_instance(a_decl_parse_state *state, a_boolean
     f.declared_type = specifier_type;
   } else {
     // The whole function type: return type, parameters, and what follows them (const and
-    // volatile, which no friend takes, and an exception specification).
+    // volatile, which no friend takes, and a throw list).
     rescan_token_cache(&declarator_tokens);
     a_decl_parse_state declared = *state;
     reset_declarator_fields(&declared);

@@ -1,6 +1,6 @@
 // A friend declaration that names a function template instance writes the whole function
 // type: the instance is the one whose parameter and return types are those written; what
-// follows the parameter list (qualifiers, an exception specification, "= 0", default
+// follows the parameter list (qualifiers, a throw list, "= 0", default
 // arguments) is checked as on an ordinary friend; a function type that comes from a template
 // parameter without a parameter list names no instance.
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ TEST(FriendInstanceFunctionTypes, AQualifiedFriendIsReportedAndStillBefriended) 
   run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
 }
 
-TEST(FriendInstanceFunctionTypes, ExceptionSpecificationsAreTheTemplates) {
+TEST(FriendInstanceFunctionTypes, ThrowListsAreTheTemplates) {
   const std::string none_before =
       "t.cpp(2):E0520541:Exception specification is incompatible with previous function \"f<int>\" "
       "(declared at line 1), which has none\n";
@@ -81,24 +81,24 @@ TEST(FriendInstanceFunctionTypes, ExceptionSpecificationsAreTheTemplates) {
                                   "function \"f<int>\" (declared at line 1), which has none\n" +
                                   in_instance_of("C<int>", 3);
   const a_cpp_snippet_case cases[] = {
-      {"the same specification", "--cpu=qk500 --exceptions",
+      {"the same throw list", "--cpu=qk500 --exceptions",
        "template <class T> int f(T) throw();\nstruct A { friend int f<>(int) throw(); };\n", "", 0, 1},
       {"the same list", "--cpu=qk500 --exceptions",
        "template <class T> int f(T) throw(int);\nstruct A { friend int f<>(int) throw(int); };\n", "", 0,
        1},
-      {"a specification the template lacks", "--cpu=qk500 --exceptions",
+      {"a throw list the template lacks", "--cpu=qk500 --exceptions",
        "template <class T> int f(T);\nstruct A { friend int f<>(int) throw(); };\n", none_before.c_str(), 2,
        0},
       {"another list", "--cpu=qk500 --exceptions",
        "template <class T> int f(T) throw(int);\nstruct A { friend int f<>(int) throw(char); };\n",
        other_types.c_str(), 2, 0},
       // g++ leaves this friend of a class template's instance unchecked.
-      {"a specification the template lacks, in a class template's instance", "--cpu=qk500 --exceptions",
+      {"a throw list the template lacks, in a class template's instance", "--cpu=qk500 --exceptions",
        "template <class T> int f(T);\ntemplate <class T> struct C { friend int f<>(T) throw(); };\n"
        "C<int> c;\n",
        in_instance.c_str(), 2, -1},
-      // Without exceptions no declaration's specification is compared with another's.
-      {"a specification the template lacks, without exceptions", "--cpu=qk500",
+      // Without exceptions no declaration's throw list is compared with another's.
+      {"a throw list the template lacks, without exceptions", "--cpu=qk500",
        "template <class T> int f(T);\nstruct A { friend int f<>(int) throw(); };\n", "", 0, -1},
   };
   run_cpp_snippet_cases(cases, sizeof cases / sizeof *cases);
