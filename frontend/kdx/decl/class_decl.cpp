@@ -216,12 +216,58 @@ void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
   a_class_type_supplement_ptr base_extra = class_extra(direct->type);
   if (base_extra == nullptr || base_extra->base_classes == nullptr)
     return;
-  // The class's records by type, in list order, and the list's tail: each base of the direct
-  // base is then placed without walking the list (as find_base_record and append_base would).
-  std::unordered_map<a_type_ptr, std::vector<a_base_class_ptr>> records;
+  // The class's records so far, with their classes, and the list's tail.
+  std::vector<a_base_class_ptr> earlier;
+  std::vector<a_type_ptr> earlier_types;
   a_base_class_ptr *tail = &extra->base_classes;
-  for (; *tail != nullptr; tail = &(*tail)->next)
-    records[skip_typedefs((*tail)->type)].push_back(*tail);
+  for (; *tail != nullptr; tail = &(*tail)->next) {
+    earlier.push_back(*tail);
+    earlier_types.push_back(skip_typedefs((*tail)->type));
+  }
+  a_boolean repeats = false;
+  for (a_base_class_ptr b = base_extra->base_classes; b != nullptr && !repeats; b = b->next)
+    repeats = b->duplicate_indirect;
+  const size_t walked_up_to = 8;
+  if (!repeats && earlier.size() <= walked_up_to) {
+    for (a_base_class_ptr b = base_extra->base_classes; b != nullptr; b = b->next) {
+      a_type_ptr type = skip_typedefs(b->type);
+      a_base_class_ptr existing = nullptr;
+      a_boolean mixed = false;
+      for (size_t i = 0; i < earlier.size(); ++i) {
+        if (earlier_types[i] != type)
+          continue;
+        if (earlier[i]->is_virtual == b->is_virtual) {
+          if (existing == nullptr)
+            existing = earlier[i];
+        } else {
+          mixed = true;
+        }
+      }
+      if (b->is_virtual && existing != nullptr)
+        continue;
+      if (existing != nullptr)
+        existing->duplicate_indirect = 1;
+      a_base_class_ptr record = new_base_record(type, derived);
+      record->is_virtual = b->is_virtual;
+      record->inherited_from = direct;
+      record->access = direct->access > b->access ? direct->access : b->access;
+      record->position = direct->position;
+      *tail = record;
+      tail = &record->next;
+      if (mixed) {
+        for (size_t i = 0; i < earlier.size(); ++i)
+          if (earlier_types[i] == type)
+            earlier[i]->duplicate_indirect = 1;
+        record->duplicate_indirect = 1;
+      }
+    }
+    return;
+  }
+  // Otherwise the records by class, in list order: each base of the direct base is then
+  // placed without walking the list (as find_base_record and append_base would).
+  std::unordered_map<a_type_ptr, std::vector<a_base_class_ptr>> records;
+  for (size_t i = 0; i < earlier.size(); ++i)
+    records[earlier_types[i]].push_back(earlier[i]);
   for (a_base_class_ptr b = base_extra->base_classes; b != nullptr; b = b->next) {
     a_type_ptr type = skip_typedefs(b->type);
     std::vector<a_base_class_ptr> &same = records[type];
@@ -240,8 +286,6 @@ void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
     record->inherited_from = direct;
     record->access = direct->access > b->access ? direct->access : b->access;
     record->position = direct->position;
-    // A class that is both a virtual and a non-virtual base is several subobjects: naming
-    // it as the base is ambiguous.
     a_boolean mixed = false;
     for (a_base_class_ptr r : same)
       if (r->is_virtual != record->is_virtual)

@@ -255,20 +255,47 @@ void layout_class_type(a_type_ptr type) {
   // Indirect non-virtual bases: their direct base's offset plus their place in it (the first
   // record of their class in the direct base's list, found by the class's key).
   std::unordered_map<a_base_class_ptr, std::unordered_map<const void *, a_base_class_ptr>> inner_records;
+  // A direct base whose list names each class once by its own key (none of them marked
+  // duplicate_indirect, none named through a typeref or known by a correspondence) is
+  // walked along: the records from it follow its list's order.
+  a_base_class_ptr walked = nullptr, cursor = nullptr;
+  a_boolean walkable = false;
   for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
     if (b->is_direct || b->is_virtual || b->inherited_from == nullptr)
       continue;
     a_base_class_ptr via = b->inherited_from;
     a_base_class_ptr list = class_extra(via->type)->base_classes;
-    auto found = inner_records.find(via);
-    if (found == inner_records.end()) {
-      found = inner_records.emplace(via, std::unordered_map<const void *, a_base_class_ptr>()).first;
-      for (a_base_class_ptr r = list; r != nullptr; r = r->next)
-        found->second.emplace(base_class_key(r->type), r);
+    const void *key = base_class_key(skip_typedefs(b->type));
+    if (via != walked) {
+      walked = via;
+      cursor = list;
+      walkable = true;
+      for (a_base_class_ptr r = list; r != nullptr && walkable; r = r->next)
+        walkable = !r->duplicate_indirect && r->type->kind != tk_typeref && base_class_key(r->type) == r->type;
     }
-    auto inner = found->second.find(base_class_key(skip_typedefs(b->type)));
-    a_boolean known = language_mode == lm_cplusplus && inner != found->second.end();
-    b->offset = via->offset + (known ? inner->second->offset : 0);
+    a_base_class_ptr inner = nullptr;
+    if (walkable) {
+      for (a_base_class_ptr r = cursor; r != nullptr && inner == nullptr; r = r->next)
+        if (r->type == key)
+          inner = r;
+      for (a_base_class_ptr r = list; r != cursor && inner == nullptr; r = r->next)
+        if (r->type == key)
+          inner = r;
+      if (inner != nullptr)
+        cursor = inner;
+    } else {
+      auto found = inner_records.find(via);
+      if (found == inner_records.end()) {
+        found = inner_records.emplace(via, std::unordered_map<const void *, a_base_class_ptr>()).first;
+        for (a_base_class_ptr r = list; r != nullptr; r = r->next)
+          found->second.emplace(base_class_key(r->type), r);
+      }
+      auto at = found->second.find(key);
+      if (at != found->second.end())
+        inner = at->second;
+    }
+    a_boolean known = language_mode == lm_cplusplus && inner != nullptr;
+    b->offset = via->offset + (known ? inner->offset : 0);
   }
   offset = align_up(offset, alignment);
   a_targ_size_t aligned_size = offset;
