@@ -2668,7 +2668,23 @@ static void note_array_delete_takes_size(a_type_ptr class_type) {
   a_locator locator;
   const int array_delete_kind = 4;
   make_operator_locator(array_delete_kind, &locator, &curr_token_pos);
-  a_symbol_ptr looked_up = class_member_id_lookup(&locator, class_type, 0);
+  // Direct bases known to have none (nor their bases) leave the class's own members.
+  a_class_type_supplement_ptr extra = class_extra(class_type);
+  a_boolean bases_have_none = true, bases_searched_whole = true;
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+    if (!b->is_direct)
+      continue;
+    a_class_type_supplement_ptr base_extra = class_extra(b->type);
+    if (base_extra == nullptr || !base_extra->no_array_delete_member)
+      bases_have_none = false;
+    if (is_dependent_base(b))
+      bases_searched_whole = false;
+  }
+  a_symbol_ptr looked_up = class_member_id_lookup(&locator, class_type, bases_have_none ? 0x1000 : 0);
+  // Known for the classes derived from it; a lookup that may pass dependent bases over
+  // leaves it unknown.
+  if (looked_up == nullptr && bases_searched_whole)
+    extra->no_array_delete_member = 1;
   if (looked_up == nullptr || (looked_up->flags2 & SF2_IS_AMBIGUOUS))
     return;
   a_boolean ambiguous = false;
