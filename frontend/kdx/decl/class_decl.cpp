@@ -224,12 +224,13 @@ void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
     earlier.push_back(*tail);
     earlier_types.push_back(skip_typedefs((*tail)->type));
   }
-  a_boolean repeats = false;
-  for (a_base_class_ptr b = base_extra->base_classes; b != nullptr && !repeats; b = b->next)
-    repeats = b->duplicate_indirect;
+  // Up to the first class marked duplicate_indirect (the first of a class named twice is
+  // marked), the direct base's list names each class once: the records made for it are
+  // then of different classes, and each meets only the class's few earlier records.
   const size_t walked_up_to = 8;
-  if (!repeats && earlier.size() <= walked_up_to) {
-    for (a_base_class_ptr b = base_extra->base_classes; b != nullptr; b = b->next) {
+  a_base_class_ptr b = base_extra->base_classes;
+  if (earlier.size() <= walked_up_to) {
+    for (; b != nullptr && !b->duplicate_indirect; b = b->next) {
       a_type_ptr type = skip_typedefs(b->type);
       a_base_class_ptr existing = nullptr;
       a_boolean mixed = false;
@@ -254,6 +255,8 @@ void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
       record->position = direct->position;
       *tail = record;
       tail = &record->next;
+      // A class that is both a virtual and a non-virtual base is several subobjects: naming
+      // it as the base is ambiguous.
       if (mixed) {
         for (size_t i = 0; i < earlier.size(); ++i)
           if (earlier_types[i] == type)
@@ -261,14 +264,15 @@ void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
         record->duplicate_indirect = 1;
       }
     }
-    return;
+    if (b == nullptr)
+      return;
   }
   // Otherwise the records by class, in list order: each base of the direct base is then
   // placed without walking the list (as find_base_record and append_base would).
   std::unordered_map<a_type_ptr, std::vector<a_base_class_ptr>> records;
-  for (size_t i = 0; i < earlier.size(); ++i)
-    records[earlier_types[i]].push_back(earlier[i]);
-  for (a_base_class_ptr b = base_extra->base_classes; b != nullptr; b = b->next) {
+  for (a_base_class_ptr r = extra->base_classes; r != nullptr; r = r->next)
+    records[skip_typedefs(r->type)].push_back(r);
+  for (; b != nullptr; b = b->next) {
     a_type_ptr type = skip_typedefs(b->type);
     std::vector<a_base_class_ptr> &same = records[type];
     a_base_class_ptr existing = nullptr;

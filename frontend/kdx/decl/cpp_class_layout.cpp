@@ -126,6 +126,11 @@ static const void *base_class_key(a_type_ptr type) {
   return t;
 }
 
+// Whether the class's key is its record of the classes that correspond across units.
+static a_boolean has_unit_correspondence(a_type_ptr type) {
+  return il_generation_in_progress && type->source_corresp.trans_unit_corresp != nullptr;
+}
+
 void layout_class_type(a_type_ptr type) {
   a_class_type_supplement_ptr extra = class_extra(type);
   if (extra == nullptr) {
@@ -139,17 +144,21 @@ void layout_class_type(a_type_ptr type) {
   a_boolean empty = type->variant.class_struct_union.field_list == nullptr &&
                     !type->variant.class_struct_union.is_polymorphic &&
                     !type->variant.class_struct_union.has_virtual_bases;
+  // The direct non-virtual bases, in list order.
+  std::vector<a_base_class_ptr> direct_bases;
   for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
     b->offset = static_cast<a_targ_size_t>(-1);
-    if (b->is_direct && !class_is_empty(skip_typedefs(b->type)))
+    if (!b->is_direct)
+      continue;
+    if (!class_is_empty(skip_typedefs(b->type)))
       empty = false;
+    if (!b->is_virtual)
+      direct_bases.push_back(b);
   }
   type->variant.class_struct_union.is_empty_class = empty;
   // Direct non-virtual bases; empty ones afterwards.
   a_targ_size_t first_nonempty = static_cast<a_targ_size_t>(-1);
-  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
-    if (!b->is_direct || b->is_virtual)
-      continue;
+  for (a_base_class_ptr b : direct_bases) {
     a_type_ptr base = skip_typedefs(b->type);
     if (targ_empty_base_optimization && class_is_empty(base))
       continue;
@@ -170,8 +179,8 @@ void layout_class_type(a_type_ptr type) {
     offset += base_size;
   }
   if (targ_empty_base_optimization) {
-    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
-      if (!b->is_direct || b->is_virtual || b->offset != static_cast<a_targ_size_t>(-1))
+    for (a_base_class_ptr b : direct_bases) {
+      if (b->offset != static_cast<a_targ_size_t>(-1))
         continue;
       a_type_ptr base = skip_typedefs(b->type);
       a_targ_size_t at = 0;
@@ -265,13 +274,14 @@ void layout_class_type(a_type_ptr type) {
       continue;
     a_base_class_ptr via = b->inherited_from;
     a_base_class_ptr list = class_extra(via->type)->base_classes;
-    const void *key = base_class_key(skip_typedefs(b->type));
+    a_type_ptr base = b->type->kind == tk_typeref ? skip_typedefs(b->type) : b->type;
+    const void *key = base->kind == tk_typeref || has_unit_correspondence(base) ? base_class_key(base) : base;
     if (via != walked) {
       walked = via;
       cursor = list;
       walkable = true;
       for (a_base_class_ptr r = list; r != nullptr && walkable; r = r->next)
-        walkable = !r->duplicate_indirect && r->type->kind != tk_typeref && base_class_key(r->type) == r->type;
+        walkable = !r->duplicate_indirect && r->type->kind != tk_typeref && !has_unit_correspondence(r->type);
     }
     a_base_class_ptr inner = nullptr;
     if (walkable) {
