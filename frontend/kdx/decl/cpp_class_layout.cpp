@@ -274,8 +274,6 @@ void layout_class_type(a_type_ptr type) {
       continue;
     a_base_class_ptr via = b->inherited_from;
     a_base_class_ptr list = class_extra(via->type)->base_classes;
-    a_type_ptr base = b->type->kind == tk_typeref ? skip_typedefs(b->type) : b->type;
-    const void *key = base->kind == tk_typeref || has_unit_correspondence(base) ? base_class_key(base) : base;
     if (via != walked) {
       walked = via;
       cursor = list;
@@ -285,6 +283,8 @@ void layout_class_type(a_type_ptr type) {
     }
     a_base_class_ptr inner = nullptr;
     if (walkable) {
+      // The record is of the class of one of the direct base's records, so it is its key.
+      const void *key = b->type;
       for (a_base_class_ptr r = cursor; r != nullptr && inner == nullptr; r = r->next)
         if (r->type == key)
           inner = r;
@@ -294,6 +294,7 @@ void layout_class_type(a_type_ptr type) {
       if (inner != nullptr)
         cursor = inner;
     } else {
+      const void *key = base_class_key(skip_typedefs(b->type));
       auto found = inner_records.find(via);
       if (found == inner_records.end()) {
         found = inner_records.emplace(via, std::unordered_map<const void *, a_base_class_ptr>()).first;
