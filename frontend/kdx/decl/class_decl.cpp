@@ -216,13 +216,63 @@ void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
   a_class_type_supplement_ptr base_extra = class_extra(direct->type);
   if (base_extra == nullptr || base_extra->base_classes == nullptr)
     return;
-  // The class's records by type, in list order, and the list's tail: each base of the direct
-  // base is then placed without walking the list (as find_base_record and append_base would).
-  std::unordered_map<a_type_ptr, std::vector<a_base_class_ptr>> records;
+  // The class's records so far, with their classes, and the list's tail.
+  std::vector<a_base_class_ptr> earlier;
+  std::vector<a_type_ptr> earlier_types;
   a_base_class_ptr *tail = &extra->base_classes;
-  for (; *tail != nullptr; tail = &(*tail)->next)
-    records[skip_typedefs((*tail)->type)].push_back(*tail);
-  for (a_base_class_ptr b = base_extra->base_classes; b != nullptr; b = b->next) {
+  for (; *tail != nullptr; tail = &(*tail)->next) {
+    earlier.push_back(*tail);
+    earlier_types.push_back(skip_typedefs((*tail)->type));
+  }
+  // Up to the first class marked duplicate_indirect (the first of a class named twice is
+  // marked), the direct base's list names each class once: the records made for it are
+  // then of different classes, and each meets only the class's few earlier records.
+  const size_t walked_up_to = 8;
+  a_base_class_ptr b = base_extra->base_classes;
+  if (earlier.size() <= walked_up_to) {
+    for (; b != nullptr && !b->duplicate_indirect; b = b->next) {
+      a_type_ptr type = skip_typedefs(b->type);
+      a_base_class_ptr existing = nullptr;
+      a_boolean mixed = false;
+      for (size_t i = 0; i < earlier.size(); ++i) {
+        if (earlier_types[i] != type)
+          continue;
+        if (earlier[i]->is_virtual == b->is_virtual) {
+          if (existing == nullptr)
+            existing = earlier[i];
+        } else {
+          mixed = true;
+        }
+      }
+      if (b->is_virtual && existing != nullptr)
+        continue;
+      if (existing != nullptr)
+        existing->duplicate_indirect = 1;
+      a_base_class_ptr record = new_base_record(type, derived);
+      record->is_virtual = b->is_virtual;
+      record->inherited_from = direct;
+      record->access = direct->access > b->access ? direct->access : b->access;
+      record->position = direct->position;
+      *tail = record;
+      tail = &record->next;
+      // A class that is both a virtual and a non-virtual base is several subobjects: naming
+      // it as the base is ambiguous.
+      if (mixed) {
+        for (size_t i = 0; i < earlier.size(); ++i)
+          if (earlier_types[i] == type)
+            earlier[i]->duplicate_indirect = 1;
+        record->duplicate_indirect = 1;
+      }
+    }
+    if (b == nullptr)
+      return;
+  }
+  // Otherwise the records by class, in list order: each base of the direct base is then
+  // placed without walking the list (as find_base_record and append_base would).
+  std::unordered_map<a_type_ptr, std::vector<a_base_class_ptr>> records;
+  for (a_base_class_ptr r = extra->base_classes; r != nullptr; r = r->next)
+    records[skip_typedefs(r->type)].push_back(r);
+  for (; b != nullptr; b = b->next) {
     a_type_ptr type = skip_typedefs(b->type);
     std::vector<a_base_class_ptr> &same = records[type];
     a_base_class_ptr existing = nullptr;
@@ -240,8 +290,6 @@ void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
     record->inherited_from = direct;
     record->access = direct->access > b->access ? direct->access : b->access;
     record->position = direct->position;
-    // A class that is both a virtual and a non-virtual base is several subobjects: naming
-    // it as the base is ambiguous.
     a_boolean mixed = false;
     for (a_base_class_ptr r : same)
       if (r->is_virtual != record->is_virtual)
@@ -2624,7 +2672,23 @@ static void note_array_delete_takes_size(a_type_ptr class_type) {
   a_locator locator;
   const int array_delete_kind = 4;
   make_operator_locator(array_delete_kind, &locator, &curr_token_pos);
-  a_symbol_ptr looked_up = class_member_id_lookup(&locator, class_type, 0);
+  // Direct bases known to have none (nor their bases) leave the class's own members.
+  a_class_type_supplement_ptr extra = class_extra(class_type);
+  a_boolean bases_have_none = true, bases_searched_whole = true;
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+    if (!b->is_direct)
+      continue;
+    a_class_type_supplement_ptr base_extra = class_extra(b->type);
+    if (base_extra == nullptr || !base_extra->no_array_delete_member)
+      bases_have_none = false;
+    if (is_dependent_base(b))
+      bases_searched_whole = false;
+  }
+  a_symbol_ptr looked_up = class_member_id_lookup(&locator, class_type, bases_have_none ? 0x1000 : 0);
+  // Known for the classes derived from it; a lookup that may pass dependent bases over
+  // leaves it unknown.
+  if (looked_up == nullptr && bases_searched_whole)
+    extra->no_array_delete_member = 1;
   if (looked_up == nullptr || (looked_up->flags2 & SF2_IS_AMBIGUOUS))
     return;
   a_boolean ambiguous = false;

@@ -126,6 +126,11 @@ static const void *base_class_key(a_type_ptr type) {
   return t;
 }
 
+// Whether the class's key is its record of the classes that correspond across units.
+static a_boolean has_unit_correspondence(a_type_ptr type) {
+  return il_generation_in_progress && type->source_corresp.trans_unit_corresp != nullptr;
+}
+
 void layout_class_type(a_type_ptr type) {
   a_class_type_supplement_ptr extra = class_extra(type);
   if (extra == nullptr) {
@@ -139,17 +144,21 @@ void layout_class_type(a_type_ptr type) {
   a_boolean empty = type->variant.class_struct_union.field_list == nullptr &&
                     !type->variant.class_struct_union.is_polymorphic &&
                     !type->variant.class_struct_union.has_virtual_bases;
+  // The direct non-virtual bases, in list order.
+  std::vector<a_base_class_ptr> direct_bases;
   for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
     b->offset = static_cast<a_targ_size_t>(-1);
-    if (b->is_direct && !class_is_empty(skip_typedefs(b->type)))
+    if (!b->is_direct)
+      continue;
+    if (!class_is_empty(skip_typedefs(b->type)))
       empty = false;
+    if (!b->is_virtual)
+      direct_bases.push_back(b);
   }
   type->variant.class_struct_union.is_empty_class = empty;
   // Direct non-virtual bases; empty ones afterwards.
   a_targ_size_t first_nonempty = static_cast<a_targ_size_t>(-1);
-  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
-    if (!b->is_direct || b->is_virtual)
-      continue;
+  for (a_base_class_ptr b : direct_bases) {
     a_type_ptr base = skip_typedefs(b->type);
     if (targ_empty_base_optimization && class_is_empty(base))
       continue;
@@ -170,8 +179,8 @@ void layout_class_type(a_type_ptr type) {
     offset += base_size;
   }
   if (targ_empty_base_optimization) {
-    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
-      if (!b->is_direct || b->is_virtual || b->offset != static_cast<a_targ_size_t>(-1))
+    for (a_base_class_ptr b : direct_bases) {
+      if (b->offset != static_cast<a_targ_size_t>(-1))
         continue;
       a_type_ptr base = skip_typedefs(b->type);
       a_targ_size_t at = 0;
@@ -255,20 +264,49 @@ void layout_class_type(a_type_ptr type) {
   // Indirect non-virtual bases: their direct base's offset plus their place in it (the first
   // record of their class in the direct base's list, found by the class's key).
   std::unordered_map<a_base_class_ptr, std::unordered_map<const void *, a_base_class_ptr>> inner_records;
+  // A direct base whose list names each class once by its own key (none of them marked
+  // duplicate_indirect, none named through a typeref or known by a correspondence) is
+  // walked along: the records from it follow its list's order.
+  a_base_class_ptr walked = nullptr, cursor = nullptr;
+  a_boolean walkable = false;
   for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
     if (b->is_direct || b->is_virtual || b->inherited_from == nullptr)
       continue;
     a_base_class_ptr via = b->inherited_from;
     a_base_class_ptr list = class_extra(via->type)->base_classes;
-    auto found = inner_records.find(via);
-    if (found == inner_records.end()) {
-      found = inner_records.emplace(via, std::unordered_map<const void *, a_base_class_ptr>()).first;
-      for (a_base_class_ptr r = list; r != nullptr; r = r->next)
-        found->second.emplace(base_class_key(r->type), r);
+    if (via != walked) {
+      walked = via;
+      cursor = list;
+      walkable = true;
+      for (a_base_class_ptr r = list; r != nullptr && walkable; r = r->next)
+        walkable = !r->duplicate_indirect && r->type->kind != tk_typeref && !has_unit_correspondence(r->type);
     }
-    auto inner = found->second.find(base_class_key(skip_typedefs(b->type)));
-    a_boolean known = language_mode == lm_cplusplus && inner != found->second.end();
-    b->offset = via->offset + (known ? inner->second->offset : 0);
+    a_base_class_ptr inner = nullptr;
+    if (walkable) {
+      // The record is of the class of one of the direct base's records, so it is its key.
+      const void *key = b->type;
+      for (a_base_class_ptr r = cursor; r != nullptr && inner == nullptr; r = r->next)
+        if (r->type == key)
+          inner = r;
+      for (a_base_class_ptr r = list; r != cursor && inner == nullptr; r = r->next)
+        if (r->type == key)
+          inner = r;
+      if (inner != nullptr)
+        cursor = inner;
+    } else {
+      const void *key = base_class_key(skip_typedefs(b->type));
+      auto found = inner_records.find(via);
+      if (found == inner_records.end()) {
+        found = inner_records.emplace(via, std::unordered_map<const void *, a_base_class_ptr>()).first;
+        for (a_base_class_ptr r = list; r != nullptr; r = r->next)
+          found->second.emplace(base_class_key(r->type), r);
+      }
+      auto at = found->second.find(key);
+      if (at != found->second.end())
+        inner = at->second;
+    }
+    a_boolean known = language_mode == lm_cplusplus && inner != nullptr;
+    b->offset = via->offset + (known ? inner->offset : 0);
   }
   offset = align_up(offset, alignment);
   a_targ_size_t aligned_size = offset;

@@ -480,6 +480,8 @@ struct a_class_type_supplement {
   // Whether building an object does something, kept once asked of the complete class.
   unsigned construction_known : 1;
   unsigned construction_does_something : 1;
+  // Neither the complete class nor a base has a member operator delete[].
+  unsigned no_array_delete_member : 1;
 };
 struct a_pure_virtual_entry {
   a_pure_virtual_entry *next;

@@ -42,8 +42,13 @@ a_base_class_ptr find_base_class_of(a_type_ptr derived, a_type_ptr base) {
   if (!is_class_kind(derived)) return nullptr;
   if (derived->incomplete && derived->variant.class_struct_union.is_template_instance)
     f_instantiate_template_class(derived);
-  for (a_base_class_ptr b = base_class_list(derived); b != nullptr; b = b->next)
-    if (same_class(b->type, base)) return b;
+  // same_class of each entry with the base, its typerefs skipped only when it has them.
+  a_trans_unit_corresp *corresp = il_generation_in_progress ? base->source_corresp.trans_unit_corresp : nullptr;
+  for (a_base_class_ptr b = base_class_list(derived); b != nullptr; b = b->next) {
+    a_type_ptr t = b->type;
+    if (t == nullptr || t->kind == tk_typeref) t = f_skip_typerefs(t);
+    if (t == base || (corresp != nullptr && t->source_corresp.trans_unit_corresp == corresp)) return b;
+  }
   return nullptr;
 }
 

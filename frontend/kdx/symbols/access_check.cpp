@@ -215,7 +215,14 @@ a_boolean member_is_accessible(a_symbol *symbol, a_type_ptr naming_class) {
   if (naming == nullptr || naming == owner)
     return access_allowed(access, owner);
   // Named through a derived class: the chain of classes from the naming class down to the
-  // owner, each with the derivation of the next.
+  // owner, each with the derivation of the next. The naming class's record of the owner
+  // holds the most restrictive of those derivations: a public member through public ones
+  // all the way is accessible.
+  if (access == 0) {
+    a_base_class_ptr base = find_base_class_of(naming, owner);
+    if (base != nullptr && base->access == 0)
+      return true;
+  }
   std::vector<a_type_ptr> chain;
   std::vector<a_byte> steps;
   for (a_type_ptr c = naming; c != owner;) {

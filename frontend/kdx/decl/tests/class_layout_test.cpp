@@ -50,9 +50,29 @@ std::string class_layout_text(a_type_ptr t) {
   return text;
 }
 
+// Each base record of the class in list order: "b:" direct or "i:" indirect, "virtual",
+// the class, the offset of a direct or virtual base, the access along its path
+// ("/protected", "/private") and "dup" for a base also reached another way.
+std::string base_records_text(a_type_ptr t) {
+  std::string text;
+  a_class_type_supplement_ptr extra = t->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
+    text += std::string(text.empty() ? "" : " ") + (b->is_direct ? "b:" : "i:") +
+            (b->is_virtual ? "virtual " : "") + b->type->source_corresp.name;
+    if (b->is_direct || b->is_virtual)
+      text += "@" + std::to_string(b->offset);
+    if (b->access != 0)
+      text += b->access == 1 ? "/protected" : "/private";
+    if (b->duplicate_indirect)
+      text += " dup";
+  }
+  return text;
+}
+
 // Compiles the source in a child process and returns the layout text of the class named,
 // or the exit code as "exit N" when the run failed.
-std::string class_layout_of(const std::string &source, const char *name) {
+std::string class_layout_of(const std::string &source, const char *name,
+                            std::string (*text_of)(a_type_ptr) = class_layout_text) {
   a_scratch_folder dir;
   // A variable keeps the class in the IL through the wrap-up's pruning.
   write_file_text(dir.file("t.cpp"), source + "\n" + name + " *layout_probe;\n");
@@ -86,7 +106,7 @@ std::string class_layout_of(const std::string &source, const char *name) {
       for (a_type_ptr t = il_header.file_scope->types; t != nullptr; t = t->next)
         if ((t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) &&
             t->source_corresp.name != nullptr && std::strcmp(t->source_corresp.name, name) == 0)
-          text = class_layout_text(t);
+          text = text_of(t);
     write_file_text(out, text);
     _exit(0);
   }
@@ -95,8 +115,19 @@ std::string class_layout_of(const std::string &source, const char *name) {
   return read_file_text(out);
 }
 
+// Classes named in a chain: "struct P0 { int p0; }; struct P1 : P0 { int p1; }; ...".
+std::string chain(const char *prefix, int depth) {
+  std::string s;
+  for (int i = 0; i < depth; ++i) {
+    std::string n = prefix + std::to_string(i);
+    s += "struct " + n + (i == 0 ? "" : " : " + std::string(prefix) + std::to_string(i - 1)) +
+         " { int m" + n + "; };\n";
+  }
+  return s;
+}
+
 struct a_class_layout_case {
-  const char *source;
+  std::string source;
   const char *name;
   const char *layout;
   bool i386_agrees; // g++ -m32 gives the same size and offsets
@@ -138,6 +169,18 @@ const a_class_layout_case class_layout_cases[] = {
      "M", "24/4 f:m@16 b:L@0 i:virtual V@20 b:R@8", false},
     {"union U { char c; int i; short s; };", "U", "4/4 f:c@0 f:i@0 f:s@0", true},
     {"struct S { double d; char c; };", "S", "12/4 f:d@0 f:c@8", true},
+    // Indirect bases sit where their direct base holds them, through long chains too.
+    {chain("P", 10) + chain("Q", 10) + "struct M : P9, Q9 { int m; };", "M",
+     "84/4 f:m@80 b:P9@0 i:P8@0 i:P7@0 i:P6@0 i:P5@0 i:P4@0 i:P3@0 i:P2@0 i:P1@0 i:P0@0 "
+     "b:Q9@40 i:Q8@40 i:Q7@40 i:Q6@40 i:Q5@40 i:Q4@40 i:Q3@40 i:Q2@40 i:Q1@40 i:Q0@40",
+     true},
+    {chain("P", 10) + "struct N : P9, P3 { int n; };", "N",
+     "60/4 f:n@56 b:P9@0 i:P8@0 i:P7@0 i:P6@0 i:P5@0 i:P4@0 i:P3@0 i:P2@0 i:P1@0 i:P0@0 "
+     "b:P3@40 i:P2@40 i:P1@40 i:P0@40",
+     true},
+    {chain("P", 3) + "typedef P2 T; template <class X> struct H : X { int h; };"
+     " struct D : H<T> { int d; };",
+     "D", "20/4 f:d@16 b:H<P2>@0 i:P2@0 i:P1@0 i:P0@0", true},
 };
 
 class ClassLayout : public ::testing::TestWithParam<a_class_layout_case> {};
@@ -158,7 +201,7 @@ TEST_P(ClassLayout, AgreesWithGppForI386WhereTheModelsMeet) {
   std::string size = layout.substr(0, layout.find('/'));
   std::string alignment = layout.substr(layout.find('/') + 1, layout.find(' ') - layout.find('/') - 1);
   a_scratch_folder dir;
-  std::string source = std::string(c.source) + "\ntypedef char size_check[sizeof(" + c.name +
+  std::string source = c.source + "\ntypedef char size_check[sizeof(" + c.name +
                        ") == " + size + " ? 1 : -1];\ntypedef char alignment_check[__alignof__(" +
                        c.name + ") == " + alignment + " ? 1 : -1];\n";
   write_file_text(dir.file("g.cpp"), source);
@@ -168,5 +211,58 @@ TEST_P(ClassLayout, AgreesWithGppForI386WhereTheModelsMeet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, ClassLayout, ::testing::ValuesIn(class_layout_cases));
+
+struct a_base_records_case {
+  std::string source;
+  const char *name;
+  const char *records;
+};
+
+const a_base_records_case base_records_cases[] = {
+    {chain("P", 3), "P2", "b:P1@0 i:P0"},
+    // A base reached twice is two subobjects; through virtual bases it is one.
+    {"struct A { int a; }; struct B : A { int b; }; struct C : A { int c; };"
+     " struct D : B, C { int d; };",
+     "D", "b:B@0 i:A dup b:C@8 i:A"},
+    {"struct A { int a; }; struct B : virtual A { int b; }; struct C : virtual A { int c; };"
+     " struct D : B, C { int d; };",
+     "D", "b:B@0 i:virtual A@20 b:C@8"},
+    {"struct A { int a; }; struct B : A { int b; }; struct D : B, A { int d; };", "D",
+     "b:B@0 i:A dup b:A@8"},
+    // A class that is both a virtual and a non-virtual base: every record of it is marked.
+    {"struct A { int a; }; struct V : virtual A { int v; }; struct N : A { int n; };"
+     " struct D : V, N { int d; };",
+     "D", "b:V@0 i:virtual A@20 dup b:N@8 i:A dup"},
+    // The access along a path is the most restrictive of its steps.
+    {"struct A { int a; }; class B : protected A { int b; }; struct C : private B { int c; };"
+     " struct D : C { int d; };",
+     "D", "b:C@0 i:B/private i:A/private"},
+    // A class below a repeated base takes over both of its records.
+    {"struct A { int a; }; struct B : A { int b; }; struct C : A { int c; };"
+     " struct D : B, C { int d; }; struct E : D { int e; };",
+     "E", "b:D@0 i:B i:A dup i:C i:A"},
+    // Two long chains under one class, and direct bases that a chain holds already.
+    {chain("P", 10) + chain("Q", 10) + "struct M : P9, Q9 { int m; };", "M",
+     "b:P9@0 i:P8 i:P7 i:P6 i:P5 i:P4 i:P3 i:P2 i:P1 i:P0 b:Q9@40 i:Q8 i:Q7 i:Q6 i:Q5 i:Q4 i:Q3 "
+     "i:Q2 i:Q1 i:Q0"},
+    {chain("P", 10) + "struct N : P9, P3 { int n; };", "N",
+     "b:P9@0 i:P8 i:P7 i:P6 i:P5 i:P4 i:P3 dup i:P2 dup i:P1 dup i:P0 dup b:P3@40 i:P2 i:P1 i:P0"},
+    {chain("P", 10) + "struct V : virtual P9 { int v; }; struct W : V, P4 { int w; };", "W",
+     "b:V@0 i:virtual P9@32 i:P8 i:P7 i:P6 i:P5 i:P4 dup i:P3 dup i:P2 dup i:P1 dup i:P0 dup "
+     "b:P4@8 i:P3 i:P2 i:P1 i:P0"},
+    // A base named through a typedef, and an instance of a class template as a base.
+    {chain("P", 3) + "typedef P2 T; template <class X> struct H : X { int h; };"
+     " struct D : H<T> { int d; };",
+     "D", "b:H<P2>@0 i:P2 i:P1 i:P0"},
+};
+
+class BaseRecords : public ::testing::TestWithParam<a_base_records_case> {};
+
+TEST_P(BaseRecords, ListEveryBaseWithItsOffsetAccessAndRepeats) {
+  const a_base_records_case &c = GetParam();
+  EXPECT_EQ(class_layout_of(c.source, c.name, base_records_text), c.records) << c.source;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hierarchies, BaseRecords, ::testing::ValuesIn(base_records_cases));
 
 } // namespace

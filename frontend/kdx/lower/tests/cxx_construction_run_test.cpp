@@ -458,4 +458,62 @@ TEST(CxxConstructionRuns, ArrayDeleteOfAClassWhoseOperatorDeleteTakesTheSizePass
   expect_cpp_c_text_runs_as_gpp(program, words, "sized operator delete[] (C text)");
 }
 
+// The same through the bases: a chain of classes below the class with the sized operator
+// delete[], classes below one without any, both under one class, a class that declares its
+// own unsized one (and those below it), a virtual base and instances of a class template
+// deriving from its parameter.
+TEST(CxxConstructionRuns, ArrayDeleteThroughChainsOfBasesFindsTheOperatorDeleteTheBasesGive) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  std::string program =
+      "extern \"C\" int printf(const char *, ...);\n"
+      "extern \"C\" void *malloc(__SIZE_TYPE__);\n"
+      "extern \"C\" void free(void *);\n"
+      "typedef __SIZE_TYPE__ size_t;\n"
+      "static size_t asked;\n"
+      "struct S0 {\n"
+      "  int v;\n"
+      "  void *operator new[](size_t n) { asked = n; return malloc(n); }\n"
+      "  void operator delete[](void *p, size_t n) { printf(\"sized %s\\n\", n == asked ? \"whole\" : \"wrong\"); free(p); }\n"
+      "};\n"
+      "struct N0 { int n; };\n";
+  const int depth = 12;
+  for (int i = 1; i < depth; ++i)
+    for (const char *c : {"S", "N"})
+      program += std::string("struct ") + c + std::to_string(i) + " : " + c + std::to_string(i - 1) +
+                 " { int m" + std::to_string(i) + "; };\n";
+  program +=
+      "struct Both : N11, S11 { int b; };\n"
+      "struct Own : S11 {\n"
+      "  void *operator new[](size_t n) { asked = n; return malloc(n); }\n"
+      "  void operator delete[](void *p) { printf(\"own\\n\"); free(p); }\n"
+      "};\n"
+      "struct BelowOwn : Own { int o; };\n"
+      "struct V : virtual S5 { int x; };\n"
+      "struct BelowV : V { int y; };\n"
+      "template <class B> struct W : B { int w; };\n"
+      "struct BelowW : W<N11> { int z; };\n"
+      "template <class T> void run(const char *what) {\n"
+      "  printf(\"%s: \", what);\n"
+      "  T *a = new T[3];\n"
+      "  delete[] a;\n"
+      "}\n"
+      "int main() {\n"
+      "  run<S11>(\"S11\");\n"
+      "  printf(\"N11\\n\");\n"
+      "  delete[] new N11[3];\n"
+      "  run<Both>(\"Both\");\n"
+      "  run<Own>(\"Own\");\n"
+      "  run<BelowOwn>(\"BelowOwn\");\n"
+      "  run<BelowV>(\"BelowV\");\n"
+      "  run<W<S11> >(\"W<S11>\");\n"
+      "  printf(\"BelowW\\n\");\n"
+      "  delete[] new BelowW[2];\n"
+      "  return 0;\n"
+      "}\n";
+  const std::string words = " '-D__SIZE_TYPE__=unsigned long'";
+  expect_cpp_program_runs_as_gpp(program, words, "operator delete[] of the bases (bitcode)");
+  expect_cpp_c_text_runs_as_gpp(program, words, "operator delete[] of the bases (C text)");
+}
+
 } // namespace

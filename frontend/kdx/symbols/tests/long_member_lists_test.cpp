@@ -218,4 +218,32 @@ TEST(LongMemberLists, ProgramUsingTheBasesOfALongDerivationChainPrintsWhatGppBui
   expect_cpp_program_runs_as_gpp(program, "", "a long derivation chain");
 }
 
+// A chain of 30 classes with a private step (C10) and a protected one (C20): members named
+// through the last class, below and above the steps, from outside and from members of the
+// classes at the steps.
+TEST(LongMemberLists, MembersNamedThroughALongChainWithRestrictedStepsGetTheirAccessMessages) {
+  std::string source = "struct C0 { int m0; protected: int p0; };\n";
+  for (int i = 1; i < 30; ++i) {
+    const std::string n = std::to_string(i);
+    source += "struct C" + n + " : " + (i == 10 ? "private " : i == 20 ? "protected " : "") + "C" +
+              std::to_string(i - 1) + " { int m" + n + ";" +
+              (i == 10 ? " int in10() { return m0 + p0; }" : i == 21 ? " int in21() { return m15 + p0 + m0; }" : "") +
+              " };\n";
+  }
+  source += "int f(C29 &c) { return c.m25 + c.m15 + c.m5 + c.p0; }\n"
+            "int g(C9 &c) { return c.m0 + c.p0; }\n"
+            "C0 *h(C29 *c) { return c; }\n";
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, "t.cpp(22):E0520265:Member \"C0::p0\" (declared at line 1) is inaccessible\n"
+                     "t.cpp(22):E0520265:Member \"C0::m0\" (declared at line 1) is inaccessible\n"
+                     "t.cpp(31):E0520265:Member \"C15::m15\" (declared at line 16) is inaccessible\n"
+                     "t.cpp(31):E0520265:Member \"C5::m5\" (declared at line 6) is inaccessible\n"
+                     "t.cpp(31):E0520265:Member \"C0::p0\" (declared at line 1) is inaccessible\n"
+                     "t.cpp(32):E0520265:Member \"C0::p0\" (declared at line 1) is inaccessible\n"
+                     "t.cpp(33):E0520269:Conversion to inaccessible base class \"C0\" is not allowed\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
 } // namespace
