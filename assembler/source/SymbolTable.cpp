@@ -246,55 +246,47 @@ SymbolEntry *make_symbol_entry(const char *name, uint32_t length) {
 
 namespace {
 // Keyword names are short: compared in place, without a library call.
-bool same_keyword_name(const char *keyword, const char *name) {
-  for (;; ++keyword, ++name) {
-    if (*keyword != *name)
+bool same_keyword_name(const char *keyword, const char *name, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (keyword[i] != name[i])
       return false;
-    if (*keyword == '\0')
-      return true;
-  }
+  return keyword[length] == '\0';
 }
 } // namespace
 
 SymbolLink lookup(const char *name, uint32_t create) {
   if (!name)
     put_message_arg(50808, current_source_line(), "symbol is NULL(lookup())");
-  Table &t = table();
   // One pass gives the length and the bucket sums of the name as written and in lower case.
-  // A short name's lower-case copy is made on the way.
-  uint32_t sum = 0, lowerSum = 0;
-  size_t length = 0;
-  bool hasUpper = false;
-  char small[64];
-  for (const char *p = name; *p; ++p, ++length) {
-    int c = static_cast<signed char>(*p);
-    sum += static_cast<uint32_t>(c * (c + 16));
-    if (c >= 'A' && c <= 'Z') {
-      c = c - 'A' + 'a';
-      hasUpper = true;
-    }
-    lowerSum += static_cast<uint32_t>(c * (c + 16));
-    if (length < sizeof small)
-      small[length] = static_cast<char>(c);
-  }
-  if (hasUpper) {
+  NameSums sums;
+  for (const char *p = name; *p; ++p)
+    sums.add(*p);
+  return lookup_summed(name, sums, create);
+}
+
+SymbolLink lookup_summed(const char *name, const NameSums &sums, uint32_t create) {
+  Table &t = table();
+  size_t length = sums.length;
+  if (sums.hasUpper) {
+    char small[64];
     std::string large;
     char *lower = small;
     if (length >= sizeof small) {
       large.assign(name, length);
       lower = &large[0];
-      for (char *c = lower; *c; ++c)
-        if (*c >= 'A' && *c <= 'Z')
-          *c = static_cast<char>(*c - 'A' + 'a');
     } else {
-      small[length] = '\0';
+      std::memcpy(small, name, length);
     }
-    for (KeywordRow *row = t.buckets[(lowerSum & 0xFFFF) % kSymbolBuckets]; row; row = row->next)
-      if (same_keyword_name(row->name, lower))
+    for (size_t i = 0; i < length; ++i)
+      if (lower[i] >= 'A' && lower[i] <= 'Z')
+        lower[i] = static_cast<char>(lower[i] - 'A' + 'a');
+    for (KeywordRow *row = t.buckets[(sums.lowerSum & 0xFFFF) % kSymbolBuckets]; row;
+         row = row->next)
+      if (same_keyword_name(row->name, lower, length))
         return keyword_link(row);
   }
-  for (KeywordRow *row = t.buckets[(sum & 0xFFFF) % kSymbolBuckets]; row; row = row->next)
-    if (same_keyword_name(row->name, name))
+  for (KeywordRow *row = t.buckets[(sums.sum & 0xFFFF) % kSymbolBuckets]; row; row = row->next)
+    if (same_keyword_name(row->name, name, length))
       return keyword_link(row);
   SymbolLink found;
   uint64_t hash = SymbolIndex::hashOf(std::string_view(name, length));
