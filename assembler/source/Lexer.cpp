@@ -252,11 +252,21 @@ struct WordChars {
 const WordChars g_wordChars;
 
 // The characters after the first of a word outside macro frames, of the ASCII ones.
+// With each its share of a name's bucket sums (`NameSums`).
 struct PlainWordChars {
   bool in[256];
+  bool upper[256];
+  uint32_t sum[256];
+  uint32_t lowerSum[256];
   PlainWordChars() {
-    for (int c = 0; c < 256; ++c)
+    for (int c = 0; c < 256; ++c) {
       in[c] = c < 128 && (g_wordChars.in[c] || c == '$');
+      NameSums one;
+      one.add(static_cast<char>(c));
+      upper[c] = one.hasUpper;
+      sum[c] = one.sum;
+      lowerSum[c] = one.lowerSum;
+    }
   }
 };
 const PlainWordChars g_plainWordChars;
@@ -291,9 +301,18 @@ bool Lexical::readPlainToken(int mode) {
     return false;
   int cls = charTable[c].charClass;
   if (cls == CharIdent || cls == CharDigit) {
+    // The bucket sums of the name as written and in lower case, by character.
+    uint32_t sum = g_plainWordChars.sum[c], lowerSum = g_plainWordChars.lowerSum[c];
+    bool hasUpper = g_plainWordChars.upper[c];
     const char *q = p + 1;
-    while (q < end && g_plainWordChars.in[static_cast<unsigned char>(*q)])
-      ++q;
+    for (; q < end; ++q) {
+      unsigned char d = static_cast<unsigned char>(*q);
+      if (!g_plainWordChars.in[d])
+        break;
+      sum += g_plainWordChars.sum[d];
+      lowerSum += g_plainWordChars.lowerSum[d];
+      hasUpper |= g_plainWordChars.upper[d];
+    }
     if (q < end && static_cast<unsigned char>(*q) >= 128)
       return false;
     size_t length = static_cast<size_t>(q - p);
@@ -327,8 +346,10 @@ bool Lexical::readPlainToken(int mode) {
       return true;
     }
     NameSums sums;
-    for (const char *d = p; d < q; ++d)
-      sums.add(*d);
+    sums.sum = sum;
+    sums.lowerSum = lowerSum;
+    sums.length = length;
+    sums.hasUpper = hasUpper;
     SymbolLink link = lookup_summed(p, sums, mode == 3 ? 0 : static_cast<uint32_t>(length));
     if (link.tag == 1)
       term_ = OperandTerm::keyword(link.row());
