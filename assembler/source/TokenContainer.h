@@ -71,6 +71,11 @@ private:
   bool escapes_ = false;
 };
 
-TokenContainer &token_container();
+// The term list of the statement being read (one: the assembler reads one statement at a
+// time), reached inline from the many readers of a statement.
+extern TokenContainer g_tokenContainer;
+inline TokenContainer &token_container() {
+  return g_tokenContainer;
+}
 
 } // namespace LibAsm
