@@ -52,6 +52,13 @@ struct Table {
   BlockPool strings{kSymbolBlockBytes};
   // Small constant results of expressions, one record per attribute word and value.
   std::unordered_map<uint64_t, SymbolEntry *> constants;
+  // The records of the constants met last, by a few bits of the key: most statements repeat
+  // a handful of values.
+  struct RecentConstant {
+    uint64_t key = 0;
+    SymbolEntry *record = nullptr;
+  };
+  RecentConstant recentConstants[64];
   // The kind text of section symbols (few: kept beside the entries).
   std::unordered_map<const SymbolEntry *, const char *> kindTexts;
 };
@@ -70,6 +77,8 @@ SymbolEntry *numbered_entry(size_t number) {
 void forget_entries(Table &t) {
   t.symbols.clear();
   t.constants.clear();
+  for (auto &recent : t.recentConstants)
+    recent = Table::RecentConstant();
   t.kindTexts.clear();
   t.entries.rewind();
   t.entryBlocks.clear();
@@ -199,12 +208,19 @@ SymbolEntry *constant_record(uint32_t attributes, uint64_t value) {
     record->value = value;
     return record;
   }
-  SymbolEntry *&kept = table().constants[value | static_cast<uint64_t>(attributes) << 32];
+  Table &t = table();
+  uint64_t key = value | static_cast<uint64_t>(attributes) << 32;
+  Table::RecentConstant &recent = t.recentConstants[(value ^ attributes) & 63];
+  if (recent.record && recent.key == key)
+    return recent.record;
+  SymbolEntry *&kept = t.constants[key];
   if (!kept) {
     kept = new_symbol_entry();
     kept->attributes = attributes;
     kept->value = value;
   }
+  recent.key = key;
+  recent.record = kept;
   return kept;
 }
 
