@@ -54,7 +54,9 @@ private:
   bool tokenize(int mode);
   OperandTerm keep(const OperandTerm &term);
 
-  struct Kept {
+  // A term (nine bytes) in sixteen: the list is short, and its size, asked for every term
+  // handed out, is then a shift rather than a division.
+  struct alignas(16) Kept {
     OperandTerm term;
   };
   std::vector<Kept> terms_;
