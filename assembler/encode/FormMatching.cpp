@@ -1,6 +1,5 @@
 #include "FormMatching.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace LibAsm {
@@ -68,7 +67,7 @@ bool match_operand_kinds(const uint8_t statementKinds[4], const OpcodeRecord &re
   std::memcpy(&same, statementKinds, 4);
   std::memcpy(&wanted, record.kind, 4);
   if (same == wanted) {
-    std::copy(record.kind, record.kind + 4, refined);
+    std::memcpy(refined, record.kind, 4);
     return true;
   }
   for (int p = 0; p < 4; ++p) {
@@ -76,7 +75,7 @@ bool match_operand_kinds(const uint8_t statementKinds[4], const OpcodeRecord &re
     if (s != r && !(kGroupMasks.ofKind[s] & kGroupMasks.ofKind[r] & kGroupMasks.atPosition[p]))
       return false;
   }
-  std::copy(record.kind, record.kind + 4, refined);
+  std::memcpy(refined, record.kind, 4);
   return true;
 }
 
