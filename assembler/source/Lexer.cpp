@@ -329,7 +329,8 @@ bool Lexical::readPlainToken(int mode) {
       reader.setPosition(q);
       mode_ = mode;
       g_value = SymbolEntry();
-      g_valueText.assign(p, length);
+      g_valueText.clear();
+      g_valueText.append(p, length);
       g_value.name = &g_valueText[0];
       g_value.value = value;
       g_value.setKind(value == 0 ? Tok::IntZero : is_current_data_kind(8) ? Tok::Int64 : Tok::Int32);
@@ -350,6 +351,10 @@ bool Lexical::readPlainToken(int mode) {
     sums.lowerSum = lowerSum;
     sums.length = length;
     sums.hasUpper = hasUpper;
+    if (KeywordRow *row = keyword_row_of(p, sums)) {
+      term_ = OperandTerm::keyword(row);
+      return true;
+    }
     SymbolLink link = lookup_summed(p, sums, mode == 3 ? 0 : static_cast<uint32_t>(length));
     if (link.tag == 1)
       term_ = OperandTerm::keyword(link.row());

@@ -131,11 +131,14 @@ void clear_table(Table &t) {
 
 } // namespace
 
+KeywordRow *const *g_keywordBuckets = nullptr;
+
 void create_symbol_table() {
   if (g_table)
     clear_table(*g_table);
   else
     g_table.reset(new Table());
+  g_keywordBuckets = g_table->buckets;
 }
 
 void release_symbol_table() {

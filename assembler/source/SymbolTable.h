@@ -67,6 +67,24 @@ struct NameSums {
 };
 // `lookup` of a name whose sums (and so length) are known; it need not be terminated.
 SymbolLink lookup_summed(const char *name, const NameSums &sums, uint32_t create);
+
+// The buckets of the keyword rows (null before the table is made).
+extern KeywordRow *const *g_keywordBuckets;
+// The keyword row a name written without capitals finds first, null when it names none: what
+// `lookup_summed` finds for it before the symbols, inline for the lexer.
+inline KeywordRow *keyword_row_of(const char *name, const NameSums &sums) {
+  if (sums.hasUpper || !g_keywordBuckets)
+    return nullptr;
+  for (KeywordRow *row = g_keywordBuckets[(sums.sum & 0xFFFF) % kSymbolBuckets]; row;
+       row = row->next) {
+    size_t i = 0;
+    while (i < sums.length && row->name[i] == name[i])
+      ++i;
+    if (i == sums.length && row->name[i] == '\0')
+      return row;
+  }
+  return nullptr;
+}
 SymbolEntry *make_symbol_entry(const char *name, uint32_t length);
 SymbolEntry *new_symbol_entry();
 // The kind text a section statement gave a section symbol (null when none).
