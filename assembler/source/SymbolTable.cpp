@@ -273,38 +273,18 @@ bool same_keyword_name(const char *keyword, const char *name, size_t length) {
 }
 } // namespace
 
-SymbolLink lookup(const char *name, uint32_t create) {
-  if (!name)
-    put_message_arg(50808, current_source_line(), "symbol is NULL(lookup())");
-  // One pass gives the length and the bucket sums of the name as written and in lower case.
-  NameSums sums;
-  for (const char *p = name; *p; ++p)
-    sums.add(*p);
-  return lookup_summed(name, sums, create);
-}
+namespace {
 
-SymbolLink lookup_summed(const char *name, const NameSums &sums, uint32_t create) {
+// The keyword rows (by the lower-case copy first when the name has capitals), then the
+// symbols, for a name of `length` characters whose bucket sums are known.
+SymbolLink lookup_in_table(const char *name, size_t length, uint32_t sum, const char *lower,
+                           uint32_t lowerSum, uint32_t create) {
   Table &t = table();
-  size_t length = sums.length;
-  if (sums.hasUpper) {
-    char small[64];
-    std::string large;
-    char *lower = small;
-    if (length >= sizeof small) {
-      large.assign(name, length);
-      lower = &large[0];
-    } else {
-      std::memcpy(small, name, length);
-    }
-    for (size_t i = 0; i < length; ++i)
-      if (lower[i] >= 'A' && lower[i] <= 'Z')
-        lower[i] = static_cast<char>(lower[i] - 'A' + 'a');
-    for (KeywordRow *row = t.buckets[(sums.lowerSum & 0xFFFF) % kSymbolBuckets]; row;
-         row = row->next)
+  if (lower)
+    for (KeywordRow *row = t.buckets[(lowerSum & 0xFFFF) % kSymbolBuckets]; row; row = row->next)
       if (same_keyword_name(row->name, lower, length))
         return keyword_link(row);
-  }
-  for (KeywordRow *row = t.buckets[(sums.sum & 0xFFFF) % kSymbolBuckets]; row; row = row->next)
+  for (KeywordRow *row = t.buckets[(sum & 0xFFFF) % kSymbolBuckets]; row; row = row->next)
     if (same_keyword_name(row->name, name, length))
       return keyword_link(row);
   SymbolLink found;
@@ -327,6 +307,59 @@ SymbolLink lookup_summed(const char *name, const NameSums &sums, uint32_t create
   found.tag = 2;
   found.pointer = entry;
   return found;
+}
+
+} // namespace
+
+SymbolLink lookup(const char *name, uint32_t create) {
+  if (!name)
+    put_message_arg(50808, current_source_line(), "symbol is NULL(lookup())");
+  // One pass gives the length and the bucket sums of the name as written and in lower case.
+  // A short name's lower-case copy is made on the way.
+  uint32_t sum = 0, lowerSum = 0;
+  size_t length = 0;
+  bool hasUpper = false;
+  char small[64];
+  for (const char *p = name; *p; ++p, ++length) {
+    int c = static_cast<signed char>(*p);
+    sum += static_cast<uint32_t>(c * (c + 16));
+    if (c >= 'A' && c <= 'Z') {
+      c = c - 'A' + 'a';
+      hasUpper = true;
+    }
+    lowerSum += static_cast<uint32_t>(c * (c + 16));
+    if (length < sizeof small)
+      small[length] = static_cast<char>(c);
+  }
+  if (!hasUpper)
+    return lookup_in_table(name, length, sum, nullptr, lowerSum, create);
+  if (length < sizeof small)
+    return lookup_in_table(name, length, sum, small, lowerSum, create);
+  std::string large(name, length);
+  for (char &c : large)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return lookup_in_table(name, length, sum, large.c_str(), lowerSum, create);
+}
+
+// Kept out of line: the lexer's loop calls it only for names that are no plain keyword.
+[[gnu::noinline]] SymbolLink lookup_summed(const char *name, const NameSums &sums,
+                                           uint32_t create) {
+  size_t length = sums.length;
+  if (!sums.hasUpper)
+    return lookup_in_table(name, length, sums.sum, nullptr, sums.lowerSum, create);
+  char small[64];
+  std::string large;
+  char *lower = small;
+  if (length >= sizeof small) {
+    large.resize(length);
+    lower = &large[0];
+  }
+  for (size_t i = 0; i < length; ++i) {
+    char c = name[i];
+    lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return lookup_in_table(name, length, sums.sum, lower, sums.lowerSum, create);
 }
 
 bool is_global_binding(const SymbolEntry *s) {
