@@ -503,9 +503,7 @@ void AsError::addPendingMessageText(uint32_t number, const char *text, int line)
   pending_.push_back({number, line, text ? text : ""});
 }
 
-void AsError::flushPendingMessages() {
-  if (pending_.empty())
-    return;
+void AsError::printPendingMessages() {
   std::vector<Pending> entries;
   entries.swap(pending_);
   for (size_t i = 0; i < entries.size(); ++i) {

@@ -149,7 +149,11 @@ public:
   [[noreturn]] void putMessageAndStop(uint32_t number, const char *text, int line);
   void addPendingMessage(uint32_t number, int line);
   void addPendingMessageText(uint32_t number, const char *text, int line);
-  void flushPendingMessages();
+  // Prints the held messages (every encoded statement asks; few have any).
+  void flushPendingMessages() {
+    if (!pending_.empty())
+      printPendingMessages();
+  }
   [[noreturn]] void throwAllocationFault(const AsExcept &description, int line);
 
   uint16_t errorCount = 0;
@@ -166,6 +170,7 @@ private:
     std::string text;
   };
   void route(uint32_t number, int line);
+  void printPendingMessages();
   std::vector<Pending> pending_;
   uint16_t newErrorsMark_ = 0;
   friend bool has_new_errors();

@@ -11,7 +11,6 @@
 // the caller sets it).
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -125,9 +124,15 @@ public:
   }
 
   static uint64_t hashOf(std::string_view name) {
-    uint64_t h = std::hash<std::string_view>()(name);
-    // The high half places the slot and is the tag.
-    return h ^ (h >> 29) ^ (h << 32);
+    // Names are short: a byte-wise hash inline, its bits mixed so that the high half (which
+    // places the slot and is the tag) depends on every byte.
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (char c : name)
+      h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
   }
 
 private:

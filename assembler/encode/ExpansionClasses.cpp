@@ -3,22 +3,36 @@
 
 namespace LibAsm {
 
+namespace {
+
+struct Range {
+  int first, last, expansionClass;
+};
+constexpr Range kRanges[] = {
+    {0, 66, 1},     {67, 68, 2},    {69, 69, 8},    {70, 71, 4},    {72, 77, 5},
+    {78, 78, 6},    {79, 81, 10},   {82, 83, 3},    {84, 84, 9},    {85, 85, 3},
+    {86, 88, 11},   {89, 93, 14},   {94, 94, 12},   {95, 101, 14},  {102, 102, 13},
+    {103, 108, 14}, {109, 114, 28}, {115, 115, 18}, {116, 116, 16}, {117, 117, 19},
+    {118, 118, 17}, {119, 123, 20}, {124, 124, 22}, {125, 125, 23}, {126, 126, 24},
+    {127, 128, 25}, {129, 129, 21},
+};
+constexpr int kLastRanged = 129;
+
+// The ranges spread out by token: every encoded statement asks.
+struct ClassByToken {
+  uint8_t of[kLastRanged + 1] = {};
+  constexpr ClassByToken() {
+    for (const Range &r : kRanges)
+      for (int token = r.first; token <= r.last; ++token)
+        of[token] = static_cast<uint8_t>(r.expansionClass);
+  }
+};
+constexpr ClassByToken kClassByToken;
+
+} // namespace
+
 int expansion_class(int token) {
-  struct Range {
-    int first, last, expansionClass;
-  };
-  static const Range kRanges[] = {
-      {0, 66, 1},     {67, 68, 2},    {69, 69, 8},    {70, 71, 4},    {72, 77, 5},
-      {78, 78, 6},    {79, 81, 10},   {82, 83, 3},    {84, 84, 9},    {85, 85, 3},
-      {86, 88, 11},   {89, 93, 14},   {94, 94, 12},   {95, 101, 14},  {102, 102, 13},
-      {103, 108, 14}, {109, 114, 28}, {115, 115, 18}, {116, 116, 16}, {117, 117, 19},
-      {118, 118, 17}, {119, 123, 20}, {124, 124, 22}, {125, 125, 23}, {126, 126, 24},
-      {127, 128, 25}, {129, 129, 21},
-  };
-  for (const Range &r : kRanges)
-    if (token >= r.first && token <= r.last)
-      return r.expansionClass;
-  return 0;
+  return token >= 0 && token <= kLastRanged ? kClassByToken.of[token] : 0;
 }
 
 int branch_size_class(int32_t d, int type) {

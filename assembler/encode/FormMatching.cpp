@@ -1,6 +1,6 @@
 #include "FormMatching.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace LibAsm {
 namespace {
@@ -50,9 +50,9 @@ const FormatRow *FormLookup::find(const uint8_t classes[4]) const {
   const FormatRow *found = entry_.firstFormat;
   for (int r = 0; r < entry_.formatCount; ++r) {
     const FormatRow &row = entry_.firstFormat[r];
-    bool same = true;
-    for (int i = 0; i < 4; ++i)
-      same = same && row.operandClass[i] == classes[i];
+    // All four compared at once: rows differ mostly in their last classes.
+    bool same = (row.operandClass[0] == classes[0]) & (row.operandClass[1] == classes[1]) &
+                (row.operandClass[2] == classes[2]) & (row.operandClass[3] == classes[3]);
     if (same)
       found = &row; // a later row at the same path replaces an earlier one
   }
@@ -63,12 +63,19 @@ bool match_operand_kinds(const uint8_t statementKinds[4], const OpcodeRecord &re
                          uint8_t refined[4]) {
   // A statement kind takes the record's when both share a group allowed at its position;
   // taking it once settles the position, so the groups need no order.
+  uint32_t same, wanted;
+  std::memcpy(&same, statementKinds, 4);
+  std::memcpy(&wanted, record.kind, 4);
+  if (same == wanted) {
+    std::memcpy(refined, record.kind, 4);
+    return true;
+  }
   for (int p = 0; p < 4; ++p) {
     uint8_t s = statementKinds[p], r = record.kind[p];
     if (s != r && !(kGroupMasks.ofKind[s] & kGroupMasks.ofKind[r] & kGroupMasks.atPosition[p]))
       return false;
   }
-  std::copy(record.kind, record.kind + 4, refined);
+  std::memcpy(refined, record.kind, 4);
   return true;
 }
 

@@ -220,7 +220,9 @@ Evaluation evaluate_operands(StatementRecord &r, bool instruction, uint32_t widt
   int code = static_cast<int>(r.token & 0xFFFF);
   const OpcodeRecord *chosen = chosen_record(r);
   bool checks = g_sweep.sweep == 3;
-  for (int i = 0; i < r.operandCount; ++i) {
+  // Nothing below changes the count (a bit field, read once).
+  const int count = r.operandCount;
+  for (int i = 0; i < count; ++i) {
     OperandSlot &slot = r.slots[i];
     for (int j = 0; j < 2; ++j) {
       const SlotTerm &term = j == 0 ? slot.first : slot.second;
@@ -291,7 +293,8 @@ EncoderInput encoder_input(const StatementRecord &r, const Evaluation &ev) {
   in.operandCount = r.operandCount;
   in.record = chosen_record(r);
   in.line = message_line(r);
-  for (int i = 0; i < r.operandCount && i < 4; ++i) {
+  const int count = in.operandCount < 4 ? in.operandCount : 4;
+  for (int i = 0; i < count; ++i) {
     const OperandSlot &s = r.slots[i];
     EncoderOperand &op = in.op[i];
     op.kind = in.record ? in.record->kind[i] : s.kind;
@@ -333,11 +336,12 @@ bool encode_instruction(StatementRecord &r) {
     return false;
   }
   uint8_t classes[4], kinds[4], refined[4];
+  const int count = r.operandCount;
   for (int i = 0; i < 4; ++i) {
-    classes[i] = i < r.operandCount ? class_of_slot(r.slots[i]) : 0;
-    kinds[i] = i < r.operandCount ? r.slots[i].kind : 0;
+    classes[i] = i < count ? class_of_slot(r.slots[i]) : 0;
+    kinds[i] = i < count ? r.slots[i].kind : 0;
   }
-  if (r.operandCount == 0) {
+  if (count == 0) {
     // A statement without operands.
     classes[0] = 12;
     kinds[0] = 42;
@@ -350,9 +354,8 @@ bool encode_instruction(StatementRecord &r) {
     return false;
   }
   r.opcode = &entry->records[index];
-  for (int i = 0; i < 4; ++i)
-    if (i < r.operandCount)
-      r.slots[i].kind = refined[i];
+  for (int i = 0; i < count && i < 4; ++i)
+    r.slots[i].kind = refined[i];
   const EncoderInfo &info = encoder_info(row->encoder);
   ExpandInstr context;
   if (info.role == EncoderRole::Surveyed)

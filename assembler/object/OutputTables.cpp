@@ -286,13 +286,8 @@ DataBuffer::DataBuffer() {
   chunks_.push_back(std::move(first));
 }
 
-uint8_t *DataBuffer::reserve(uint32_t n) {
-  Chunk &last = chunks_.back();
-  if (last.capacity - last.used >= n) {
-    uint8_t *p = last.bytes.get() + last.used;
-    last.used += n;
-    return p;
-  }
+uint8_t *DataBuffer::reserveInNewChunk(uint32_t n) {
+  const Chunk &last = chunks_.back();
   Chunk next;
   next.capacity = std::max(n, std::min(kLargestChunk, std::max(kChunkSize, last.capacity * 2)));
   next.bytes.reset(new uint8_t[next.capacity]);

@@ -18,7 +18,17 @@ struct SectionRecord;
 class DataBuffer {
 public:
   DataBuffer();
-  uint8_t *reserve(uint32_t n);
+  // Room for `n` more bytes at the end; inline while the last chunk has it (every statement's
+  // code words ask).
+  uint8_t *reserve(uint32_t n) {
+    Chunk &last = chunks_.back();
+    if (last.capacity - last.used >= n) {
+      uint8_t *p = last.bytes.get() + last.used;
+      last.used += n;
+      return p;
+    }
+    return reserveInNewChunk(n);
+  }
   uint32_t size() const;
   // Moves the chunks of `other` onto the end of this buffer.
   void appendChunks(DataBuffer &other);
@@ -32,6 +42,7 @@ public:
   std::vector<uint8_t> contents() const;
 
 private:
+  uint8_t *reserveInNewChunk(uint32_t n);
   std::vector<Chunk> chunks_;
 };
 

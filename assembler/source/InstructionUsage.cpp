@@ -132,7 +132,9 @@ uint32_t instruction_usage_bits(int token) {
   return info ? info->usage : 0;
 }
 
-bool core_refuses(int coreCode, int token) {
+namespace {
+
+bool core_refuses_token(int coreCode, int token) {
   const TokenInfo *info = token_info(token);
   if (!info)
     return false;
@@ -162,6 +164,24 @@ bool core_refuses(int coreCode, int token) {
   default:
     return false;
   }
+}
+
+} // namespace
+
+bool core_refuses(int coreCode, int token) {
+  if (token < kFirstInstructionToken || token > kLastInstructionToken)
+    return false;
+  // Asked for every statement: the answers for the core of the run are kept by token.
+  static int keptCore = -1;
+  static std::vector<int8_t> kept;
+  if (keptCore != coreCode) {
+    kept.assign(kLastInstructionToken - kFirstInstructionToken + 1, -1);
+    keptCore = coreCode;
+  }
+  int8_t &answer = kept[token - kFirstInstructionToken];
+  if (answer < 0)
+    answer = core_refuses_token(coreCode, token) ? 1 : 0;
+  return answer != 0;
 }
 
 } // namespace LibAsm

@@ -178,6 +178,8 @@ bool Lexical::scannedBefore(const char *at) {
 }
 
 OperandTerm Lexical::nextToken(int mode) {
+  if (readPlainToken(mode))
+    return term_;
   AsError &error = as_error();
   bool quiet = error.quiet;
   reset(mode);
@@ -249,7 +251,148 @@ struct WordChars {
 };
 const WordChars g_wordChars;
 
+// The characters after the first of a word outside macro frames, of the ASCII ones.
+// With each its share of a name's bucket sums (`NameSums`).
+struct PlainWordChars {
+  bool in[256];
+  bool upper[256];
+  uint32_t sum[256];
+  uint32_t lowerSum[256];
+  PlainWordChars() {
+    for (int c = 0; c < 256; ++c) {
+      in[c] = c < 128 && (g_wordChars.in[c] || c == '$');
+      NameSums one;
+      one.add(static_cast<char>(c));
+      upper[c] = one.hasUpper;
+      sum[c] = one.sum;
+      lowerSum[c] = one.lowerSum;
+    }
+  }
+};
+const PlainWordChars g_plainWordChars;
+
 } // namespace
+
+// The tokens most statements are made of, read in place with what the general reading would
+// leave behind (term, value record, reading position, scanned place; the word is read anew
+// by every general reading): a name, a decimal
+// number without leading zero of at most nine digits, and a punctuation character that pairs
+// with nothing. Only in the loaded text, outside macro frames and inline assembly, outside
+// float data and at a place not scanned before; anything else reads the general way.
+bool Lexical::readPlainToken(int mode) {
+  if (g_dataKindMask & 48)
+    return false;
+  SourceReader &reader = source_reader();
+  const char *at = reader.position();
+  const char *end = reader.end();
+  if (at < reader.start() || at >= end)
+    return false;
+  if (!scanPositions_.empty() && scanPositions_.back() >= at)
+    return false;
+  if (macro_frames_active() || pass1_state().inlineAsmOpen)
+    return false;
+  const char *p = at;
+  while (p < end && (*p == ' ' || *p == '\t'))
+    ++p;
+  if (p == end)
+    return false;
+  unsigned char c = static_cast<unsigned char>(*p);
+  if (c >= 128)
+    return false;
+  int cls = charTable[c].charClass;
+  if (cls == CharIdent || cls == CharDigit) {
+    // The bucket sums of the name as written and in lower case, by character.
+    uint32_t sum = g_plainWordChars.sum[c], lowerSum = g_plainWordChars.lowerSum[c];
+    bool hasUpper = g_plainWordChars.upper[c];
+    const char *q = p + 1;
+    for (; q < end; ++q) {
+      unsigned char d = static_cast<unsigned char>(*q);
+      if (!g_plainWordChars.in[d])
+        break;
+      sum += g_plainWordChars.sum[d];
+      lowerSum += g_plainWordChars.lowerSum[d];
+      hasUpper |= g_plainWordChars.upper[d];
+    }
+    if (q < end && static_cast<unsigned char>(*q) >= 128)
+      return false;
+    size_t length = static_cast<size_t>(q - p);
+    if (cls == CharDigit) {
+      if (length > 9 || (length > 1 && c == '0'))
+        return false;
+      uint64_t value = 0;
+      for (const char *d = p; d < q; ++d) {
+        if (*d < '0' || *d > '9')
+          return false;
+        value = value * 10 + static_cast<uint64_t>(*d - '0');
+      }
+      scanPositions_.push_back(at);
+      reader.setPosition(q);
+      mode_ = mode;
+      g_value = SymbolEntry();
+      g_valueText.clear();
+      g_valueText.append(p, length);
+      g_value.name = &g_valueText[0];
+      g_value.value = value;
+      g_value.setKind(value == 0 ? Tok::IntZero : is_current_data_kind(8) ? Tok::Int64 : Tok::Int32);
+      term_ = OperandTerm::symbol(&g_value);
+      return true;
+    }
+    scanPositions_.push_back(at);
+    reader.setPosition(q);
+    mode_ = mode;
+    g_value = SymbolEntry();
+    clear_value_text();
+    if (mode == 1) {
+      term_ = OperandTerm::text(make_symbol_entry(p, static_cast<uint32_t>(length)));
+      return true;
+    }
+    NameSums sums;
+    sums.sum = sum;
+    sums.lowerSum = lowerSum;
+    sums.length = length;
+    sums.hasUpper = hasUpper;
+    if (KeywordRow *row = keyword_row_of(p, sums)) {
+      term_ = OperandTerm::keyword(row);
+      return true;
+    }
+    SymbolLink link = lookup_summed(p, sums, mode == 3 ? 0 : static_cast<uint32_t>(length));
+    if (link.tag == 1)
+      term_ = OperandTerm::keyword(link.row());
+    else if (link.tag == 2)
+      term_ = OperandTerm::symbol(link.symbol());
+    else
+      term_ = OperandTerm::text(make_symbol_entry(p, static_cast<uint32_t>(length)));
+    return true;
+  }
+  if (c != '\n' && (c < '!' || c > '~'))
+    return false;
+  switch (c) {
+  case '!':
+  case '&':
+  case '=':
+  case '|':
+  case '<':
+  case '>':
+  case ';':
+  case '?':
+  case '~':
+    return false;
+  default:
+    break;
+  }
+  if (cls != CharOperator && cls != CharOther)
+    return false;
+  scanPositions_.push_back(at);
+  reader.setPosition(p + 1);
+  mode_ = mode;
+  g_value = SymbolEntry();
+  clear_value_text();
+  g_value.name = const_cast<char *>(punctuation_text(p, 1));
+  g_value.setKind(charTable[c].token);
+  term_ = OperandTerm::symbol(&g_value);
+  return true;
+}
+
 
 void Lexical::readWord(bool exponentSign) {
   SourceReader &reader = source_reader();

@@ -94,6 +94,7 @@ public:
   const OperandTerm &current() const { return term_; }
 
 private:
+  bool readPlainToken(int mode);
   void readWordAtEdge(bool exponentSign);
   void finishWord(bool tildeWord, bool macros);
   OperandTerm scanNumber();

@@ -48,10 +48,7 @@ bool is_absolute_name(const std::string &name) {
 
 } // namespace
 
-SourceReader &source_reader() {
-  static SourceReader reader;
-  return reader;
-}
+SourceReader g_sourceReader;
 
 void SourceReader::skipLine() {
   --position_;
@@ -155,10 +152,15 @@ void SourceReader::releasePassedText() {
   Loaded &main = *loaded_.front();
   if (!main.map || start_ != main.data || position_ <= start_)
     return;
+  // Nothing to give back before a step's worth was passed (asked before the page size: the
+  // question costs a library call, and this runs every line).
+  const char *passed = position_ < end_ ? position_ : end_;
+  if (reinterpret_cast<uintptr_t>(passed) < main.released + kReleasedTextStep)
+    return;
   // Whole pages before the one being read; the last page, which holds the written line end,
   // is never among them.
   uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  uintptr_t upTo = reinterpret_cast<uintptr_t>(position_ < end_ ? position_ : end_) & ~(page - 1);
+  uintptr_t upTo = reinterpret_cast<uintptr_t>(passed) & ~(page - 1);
   if (upTo < main.released + kReleasedTextStep)
     return;
   ::madvise(reinterpret_cast<void *>(main.released), upTo - main.released, MADV_DONTNEED);

@@ -79,7 +79,11 @@ private:
   std::vector<std::unique_ptr<Loaded>> loaded_;
 };
 
-SourceReader &source_reader();
+// The reader of the file being assembled, reached inline from the lexer.
+extern SourceReader g_sourceReader;
+inline SourceReader &source_reader() {
+  return g_sourceReader;
+}
 
 // Skips the rest of the current line and marks the statement's term list complete.
 void skip_rest_of_line();

@@ -350,10 +350,7 @@ uint64_t &joined_statements() {
   return count;
 }
 
-IntermediateCode &intermediate_code() {
-  static IntermediateCode code;
-  return code;
-}
+IntermediateCode g_intermediateCode;
 
 namespace {
 // Bytes a stored record of `slots` operand slots takes; records stay aligned for their words.

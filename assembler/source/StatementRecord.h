@@ -187,7 +187,11 @@ private:
   size_t count_ = 0;
 };
 
-IntermediateCode &intermediate_code();
+// The records of the file being assembled, reached inline from every pass.
+extern IntermediateCode g_intermediateCode;
+inline IntermediateCode &intermediate_code() {
+  return g_intermediateCode;
+}
 
 // Packed data: the bytes of constant data elements, held by a `.db` string record. The bytes
 // of later statements join that record while it is the last record of its section's run.

@@ -52,6 +52,13 @@ struct Table {
   BlockPool strings{kSymbolBlockBytes};
   // Small constant results of expressions, one record per attribute word and value.
   std::unordered_map<uint64_t, SymbolEntry *> constants;
+  // The records of the constants met last, by a few bits of the key: most statements repeat
+  // a handful of values.
+  struct RecentConstant {
+    uint64_t key = 0;
+    SymbolEntry *record = nullptr;
+  };
+  RecentConstant recentConstants[64];
   // The kind text of section symbols (few: kept beside the entries).
   std::unordered_map<const SymbolEntry *, const char *> kindTexts;
 };
@@ -70,6 +77,8 @@ SymbolEntry *numbered_entry(size_t number) {
 void forget_entries(Table &t) {
   t.symbols.clear();
   t.constants.clear();
+  for (auto &recent : t.recentConstants)
+    recent = Table::RecentConstant();
   t.kindTexts.clear();
   t.entries.rewind();
   t.entryBlocks.clear();
@@ -122,11 +131,14 @@ void clear_table(Table &t) {
 
 } // namespace
 
+KeywordRow *const *g_keywordBuckets = nullptr;
+
 void create_symbol_table() {
   if (g_table)
     clear_table(*g_table);
   else
     g_table.reset(new Table());
+  g_keywordBuckets = g_table->buckets;
 }
 
 void release_symbol_table() {
@@ -199,12 +211,19 @@ SymbolEntry *constant_record(uint32_t attributes, uint64_t value) {
     record->value = value;
     return record;
   }
-  SymbolEntry *&kept = table().constants[value | static_cast<uint64_t>(attributes) << 32];
+  Table &t = table();
+  uint64_t key = value | static_cast<uint64_t>(attributes) << 32;
+  Table::RecentConstant &recent = t.recentConstants[(value ^ attributes) & 63];
+  if (recent.record && recent.key == key)
+    return recent.record;
+  SymbolEntry *&kept = t.constants[key];
   if (!kept) {
     kept = new_symbol_entry();
     kept->attributes = attributes;
     kept->value = value;
   }
+  recent.key = key;
+  recent.record = kept;
   return kept;
 }
 
@@ -246,55 +265,27 @@ SymbolEntry *make_symbol_entry(const char *name, uint32_t length) {
 
 namespace {
 // Keyword names are short: compared in place, without a library call.
-bool same_keyword_name(const char *keyword, const char *name) {
-  for (;; ++keyword, ++name) {
-    if (*keyword != *name)
+bool same_keyword_name(const char *keyword, const char *name, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (keyword[i] != name[i])
       return false;
-    if (*keyword == '\0')
-      return true;
-  }
+  return keyword[length] == '\0';
 }
 } // namespace
 
-SymbolLink lookup(const char *name, uint32_t create) {
-  if (!name)
-    put_message_arg(50808, current_source_line(), "symbol is NULL(lookup())");
+namespace {
+
+// The keyword rows (by the lower-case copy first when the name has capitals), then the
+// symbols, for a name of `length` characters whose bucket sums are known.
+SymbolLink lookup_in_table(const char *name, size_t length, uint32_t sum, const char *lower,
+                           uint32_t lowerSum, uint32_t create) {
   Table &t = table();
-  // One pass gives the length and the bucket sums of the name as written and in lower case.
-  // A short name's lower-case copy is made on the way.
-  uint32_t sum = 0, lowerSum = 0;
-  size_t length = 0;
-  bool hasUpper = false;
-  char small[64];
-  for (const char *p = name; *p; ++p, ++length) {
-    int c = static_cast<signed char>(*p);
-    sum += static_cast<uint32_t>(c * (c + 16));
-    if (c >= 'A' && c <= 'Z') {
-      c = c - 'A' + 'a';
-      hasUpper = true;
-    }
-    lowerSum += static_cast<uint32_t>(c * (c + 16));
-    if (length < sizeof small)
-      small[length] = static_cast<char>(c);
-  }
-  if (hasUpper) {
-    std::string large;
-    char *lower = small;
-    if (length >= sizeof small) {
-      large.assign(name, length);
-      lower = &large[0];
-      for (char *c = lower; *c; ++c)
-        if (*c >= 'A' && *c <= 'Z')
-          *c = static_cast<char>(*c - 'A' + 'a');
-    } else {
-      small[length] = '\0';
-    }
+  if (lower)
     for (KeywordRow *row = t.buckets[(lowerSum & 0xFFFF) % kSymbolBuckets]; row; row = row->next)
-      if (same_keyword_name(row->name, lower))
+      if (same_keyword_name(row->name, lower, length))
         return keyword_link(row);
-  }
   for (KeywordRow *row = t.buckets[(sum & 0xFFFF) % kSymbolBuckets]; row; row = row->next)
-    if (same_keyword_name(row->name, name))
+    if (same_keyword_name(row->name, name, length))
       return keyword_link(row);
   SymbolLink found;
   uint64_t hash = SymbolIndex::hashOf(std::string_view(name, length));
@@ -316,6 +307,59 @@ SymbolLink lookup(const char *name, uint32_t create) {
   found.tag = 2;
   found.pointer = entry;
   return found;
+}
+
+} // namespace
+
+SymbolLink lookup(const char *name, uint32_t create) {
+  if (!name)
+    put_message_arg(50808, current_source_line(), "symbol is NULL(lookup())");
+  // One pass gives the length and the bucket sums of the name as written and in lower case.
+  // A short name's lower-case copy is made on the way.
+  uint32_t sum = 0, lowerSum = 0;
+  size_t length = 0;
+  bool hasUpper = false;
+  char small[64];
+  for (const char *p = name; *p; ++p, ++length) {
+    int c = static_cast<signed char>(*p);
+    sum += static_cast<uint32_t>(c * (c + 16));
+    if (c >= 'A' && c <= 'Z') {
+      c = c - 'A' + 'a';
+      hasUpper = true;
+    }
+    lowerSum += static_cast<uint32_t>(c * (c + 16));
+    if (length < sizeof small)
+      small[length] = static_cast<char>(c);
+  }
+  if (!hasUpper)
+    return lookup_in_table(name, length, sum, nullptr, lowerSum, create);
+  if (length < sizeof small)
+    return lookup_in_table(name, length, sum, small, lowerSum, create);
+  std::string large(name, length);
+  for (char &c : large)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return lookup_in_table(name, length, sum, large.c_str(), lowerSum, create);
+}
+
+// Kept out of line: the lexer's loop calls it only for names that are no plain keyword.
+[[gnu::noinline]] SymbolLink lookup_summed(const char *name, const NameSums &sums,
+                                           uint32_t create) {
+  size_t length = sums.length;
+  if (!sums.hasUpper)
+    return lookup_in_table(name, length, sums.sum, nullptr, sums.lowerSum, create);
+  char small[64];
+  std::string large;
+  char *lower = small;
+  if (length >= sizeof small) {
+    large.resize(length);
+    lower = &large[0];
+  }
+  for (size_t i = 0; i < length; ++i) {
+    char c = name[i];
+    lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return lookup_in_table(name, length, sums.sum, lower, sums.lowerSum, create);
 }
 
 bool is_global_binding(const SymbolEntry *s) {

@@ -1,6 +1,7 @@
 #pragma once
 // The per-file hash table in which keywords and the source's symbols meet, the symbol
 // record shared by every stage, and the checks that defining statements run.
+#include <cstddef>
 #include <cstdint>
 
 #include "KeywordTable.h"
@@ -47,6 +48,43 @@ void reset_symbol_table();
 void register_keyword_table(KeywordRow *table);
 // `create` 0 finds only; otherwise the number of characters to store for a new symbol.
 SymbolLink lookup(const char *name, uint32_t create);
+// The length and the bucket sums of a name (as written and in lower case), gathered a
+// character at a time by a caller that scans the name anyway.
+struct NameSums {
+  uint32_t sum = 0, lowerSum = 0;
+  size_t length = 0;
+  bool hasUpper = false;
+  void add(char ch) {
+    int c = static_cast<signed char>(ch);
+    sum += static_cast<uint32_t>(c * (c + 16));
+    if (c >= 'A' && c <= 'Z') {
+      c = c - 'A' + 'a';
+      hasUpper = true;
+    }
+    lowerSum += static_cast<uint32_t>(c * (c + 16));
+    ++length;
+  }
+};
+// `lookup` of a name whose sums (and so length) are known; it need not be terminated.
+SymbolLink lookup_summed(const char *name, const NameSums &sums, uint32_t create);
+
+// The buckets of the keyword rows (null before the table is made).
+extern KeywordRow *const *g_keywordBuckets;
+// The keyword row a name written without capitals finds first, null when it names none: what
+// `lookup_summed` finds for it before the symbols, inline for the lexer.
+inline KeywordRow *keyword_row_of(const char *name, const NameSums &sums) {
+  if (sums.hasUpper || !g_keywordBuckets)
+    return nullptr;
+  for (KeywordRow *row = g_keywordBuckets[(sums.sum & 0xFFFF) % kSymbolBuckets]; row;
+       row = row->next) {
+    size_t i = 0;
+    while (i < sums.length && row->name[i] == name[i])
+      ++i;
+    if (i == sums.length && row->name[i] == '\0')
+      return row;
+  }
+  return nullptr;
+}
 SymbolEntry *make_symbol_entry(const char *name, uint32_t length);
 SymbolEntry *new_symbol_entry();
 // The kind text a section statement gave a section symbol (null when none).

@@ -18,10 +18,7 @@ namespace LibAsm {
 
 int g_sourceLineNumber = 0;
 
-TokenContainer &token_container() {
-  static TokenContainer container;
-  return container;
-}
+TokenContainer g_tokenContainer;
 
 void TokenContainer::clear() {
   handedOut_ = 0;

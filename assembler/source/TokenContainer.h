@@ -54,7 +54,9 @@ private:
   bool tokenize(int mode);
   OperandTerm keep(const OperandTerm &term);
 
-  struct Kept {
+  // A term (nine bytes) in sixteen: the list is short, and its size, asked for every term
+  // handed out, is then a shift rather than a division.
+  struct alignas(16) Kept {
     OperandTerm term;
   };
   std::vector<Kept> terms_;
@@ -71,6 +73,11 @@ private:
   bool escapes_ = false;
 };
 
-TokenContainer &token_container();
+// The term list of the statement being read (one: the assembler reads one statement at a
+// time), reached inline from the many readers of a statement.
+extern TokenContainer g_tokenContainer;
+inline TokenContainer &token_container() {
+  return g_tokenContainer;
+}
 
 } // namespace LibAsm

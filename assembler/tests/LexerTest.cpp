@@ -2,6 +2,9 @@
 // character constants.
 #include "SourceFixture.h"
 
+#include <string>
+#include <vector>
+
 #include "Tokens.h"
 
 using namespace LibAsm;
@@ -151,6 +154,68 @@ TEST_F(Lexer, AScanPositionReportsOnce) {
   source_reader().setPosition(start);
   get_token(0);
   EXPECT_NE(messages.find("E0550201:Illegal character.\nE0550201"), std::string::npos);
+}
+
+// What a token leaves behind: the term (a name's text for an unentered one, the value
+// record's fields for a number or punctuation) and where the reader stands.
+std::string token_trace(int mode) {
+  OperandTerm t = get_token(mode);
+  std::string out = std::to_string(t.kind) + ":";
+  if (t.kind == 1)
+    out += t.row()->name;
+  if (t.kind == 2 && t.pointer != &value_record())
+    out += std::string("symbol ") + t.record()->name;
+  if (t.kind == 4)
+    out += std::string("text ") + t.record()->name;
+  const SymbolEntry &v = value_record();
+  out += " value " + std::to_string(v.attributes) + "," + std::to_string(v.value) + "," +
+         std::to_string(v.length) + "," + (v.name ? v.name : "(none)");
+  out += " at " + std::to_string(source_reader().position() - source_reader().start());
+  return out;
+}
+
+// Names, plain decimal numbers and single punctuation are read in place; a place read a
+// second time takes the general reading (quietly). Both must leave the same things behind,
+// in every reading mode and for the words the short way leaves to the general one.
+TEST_F(Lexer, PlainTokensLeaveWhatTheGeneralReadingLeaves) {
+  const char *lines[] = {
+      "\tmov r1, r2",
+      "\tadd 5, r31",
+      "\tmovea 29999, r3, r4",
+      "L12:\tbr L12",
+      "\tjarl _f$1, lp",
+      "\tld.w 4[r6], r7",
+      "\tMOV R1, Sp",
+      "\t.dw 0, 7, 123456789, 1234567890, 012, 0x1F, 12a, 1e5",
+      "a+b-c*(d)/e%f^g&h|i",
+      "x==y != z <= << >> >= && || ! =",
+      "\"s\" 'c' #x $reg_mode @x .L1 ?",
+      "\t.db 1 ; comment",
+      "name\r",
+      "\t.text",
+      "aVeryLongNameOfMoreThanSixtyFourCharactersWrittenInMixedCaseToo_123456789",
+      "\x01 x",
+  };
+  for (const char *line : lines) {
+    for (int mode : {0, 1, 3, 4}) {
+      for (uint32_t mask : {0u, 8u}) {
+        lexer()->clearScanPositions();
+        load(line);
+        data_kind_mask() = mask;
+        const char *start = source_reader().position();
+        std::vector<std::string> first;
+        do
+          first.push_back(token_trace(mode));
+        while (source_reader().position() < source_reader().end() &&
+               first.back().rfind("0:", 0) != 0);
+        source_reader().setPosition(start);
+        for (size_t i = 0; i < first.size(); ++i)
+          EXPECT_EQ(token_trace(mode), first[i])
+              << line << " (mode " << mode << ", mask " << mask << ", token " << i << ")";
+        data_kind_mask() = 0;
+      }
+    }
+  }
 }
 
 TEST_F(Lexer, TermListHandsOutKeptTermsOfItsStatementOnly) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -39,6 +42,23 @@ TEST(NameIndex, EveryNameFindsItsValueThroughGrowthCopiesAndClearing) {
     EXPECT_EQ(index.find("L1"), nullptr);
     EXPECT_EQ(index.size(), 0u);
   }
+}
+
+// Labels of a large source differ in a digit or two: the high half of their hashes, which
+// places the slot and is the tag, must still differ nearly always and spread over the slots.
+TEST(NameIndex, SimilarNamesSpreadOverTheSlots) {
+  const size_t count = 100000, slots = size_t(1) << 18;
+  std::vector<uint32_t> tags;
+  std::vector<unsigned> load(slots, 0);
+  for (size_t i = 0; i < count; ++i) {
+    uint64_t hash = LibAsm::NameIndex<int>::hashOf("L" + std::to_string(i));
+    tags.push_back(static_cast<uint32_t>(hash >> 32));
+    ++load[(hash >> 32) & (slots - 1)];
+  }
+  std::sort(tags.begin(), tags.end());
+  size_t distinct = static_cast<size_t>(std::unique(tags.begin(), tags.end()) - tags.begin());
+  EXPECT_GE(distinct, count - 10);
+  EXPECT_LE(*std::max_element(load.begin(), load.end()), 12u);
 }
 
 // A caller that looks a name up and then adds it hashes it once: the hash given with the name

@@ -91,6 +91,38 @@ TEST_F(Symbols, ManySymbolsAreFoundAgainAsTheEntriesMadeForThem) {
   EXPECT_EQ(lookup("sym4999", 0).symbol(), again);
 }
 
+// A constant's record is one per attribute word and small value, whichever values came between
+// (some of them sharing the bits that find the recent ones); the next file makes new ones.
+TEST_F(Symbols, ConstantRecordsAreOnePerAttributesAndValue) {
+  std::vector<std::pair<uint32_t, uint64_t>> keys;
+  for (uint64_t value : {0ull, 1ull, 63ull, 64ull, 65ull, 127ull, 0xFFFFull})
+    for (uint32_t attributes : {0u, 1u, 64u, 0x10000u | 7u})
+      keys.push_back({attributes, value});
+  std::vector<SymbolEntry *> first;
+  for (const auto &key : keys) {
+    SymbolEntry *record = constant_record(key.first, key.second);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->attributes, key.first);
+    EXPECT_EQ(record->value, key.second);
+    first.push_back(record);
+  }
+  for (int round = 0; round < 2; ++round)
+    for (size_t i = keys.size(); i-- > 0;)
+      EXPECT_EQ(constant_record(keys[i].first, keys[i].second), first[i]) << i;
+  for (size_t i = 0; i < first.size(); ++i)
+    for (size_t j = i + 1; j < first.size(); ++j)
+      EXPECT_NE(first[i], first[j]) << i << " " << j;
+  release_symbol_table();
+  create_symbol_table();
+  reset_symbol_table();
+  for (int i = 0; i < 2000; ++i) // the entries of the last file are made again
+    lookup(("s" + std::to_string(i)).c_str(), 4);
+  SymbolEntry *fresh = constant_record(keys[3].first, keys[3].second);
+  EXPECT_EQ(fresh->attributes, keys[3].first);
+  EXPECT_EQ(fresh->value, keys[3].second);
+  EXPECT_EQ(constant_record(keys[3].first, keys[3].second), fresh);
+}
+
 TEST_F(Symbols, AttributeTests) {
   SymbolEntry *s = lookup("x", 1).symbol();
   s->attributes = 0x400000 | 11; // .equ

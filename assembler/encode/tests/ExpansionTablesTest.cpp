@@ -71,6 +71,10 @@ TEST(ExpansionTables, ClassesAndRows) {
   EXPECT_EQ(expansion_class(128), 25);
   EXPECT_EQ(expansion_class(129), 21);
   EXPECT_EQ(expansion_class(130), 0);
+  EXPECT_EQ(expansion_class(0), 1);
+  EXPECT_EQ(expansion_class(-1), 0);
+  EXPECT_EQ(expansion_class(66), 1);
+  EXPECT_EQ(expansion_class(109), 28);
   // add: imm5 stays, 16 bits -> addi, low half zero -> movhi + add, else mov32 + add.
   EXPECT_EQ(expansion_row_index(2, 2), 0);
   EXPECT_EQ(expansion_row_index(2, 3), 2);
