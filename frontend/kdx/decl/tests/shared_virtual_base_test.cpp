@@ -52,6 +52,11 @@ const a_cpp_snippet_case shared_virtual_base_cases[] = {
      "struct A { int a; };\nstruct W : A {};\nstruct V : virtual W {};\nstruct B1 : virtual V {};\n"
      "struct B2 : virtual W {};\nstruct D : B1, B2 {};\nA *f(D *p) { return p; }\n",
      "", 0, 1},
+    {"instances of class templates", "--cpu=qk500",
+     "struct A { int a; };\ntemplate <class T> struct V : T {};\n"
+     "template <class T> struct B1 : virtual V<T> {};\ntemplate <class T> struct B2 : virtual V<T> {};\n"
+     "template <class T> struct D : B1<T>, B2<T> {};\nA *f(D<A> *p) { return p; }\n",
+     "", 0, 1},
     {"the base also a direct non-virtual base", "--cpu=qk500",
      SHARED_V "struct D : B1, B2, A {};\nA *f(D *p) { return p; }\n",
      ambiguous_a, 2, 0},
