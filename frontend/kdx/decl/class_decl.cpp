@@ -210,23 +210,45 @@ void append_base(a_class_type_supplement_ptr extra, a_base_class_ptr record) {
         b->duplicate_indirect = 1;
 }
 
-// The bases of a direct base become indirect bases of the class; virtual bases are shared.
+// The record of an indirect base b of the direct base: the virtual base holding it, and
+// whether it repeats a subobject the class holds already (one within a virtual base held
+// before).
+void place_in_virtual_base(a_base_class_ptr record, a_base_class_ptr b, a_base_class_ptr direct,
+                           const std::unordered_set<a_type_ptr> &held_virtual) {
+  if (b->is_virtual)
+    return;
+  a_type_ptr within = b->within_virtual_base;
+  if (within == nullptr && direct->is_virtual)
+    within = skip_typedefs(direct->type);
+  record->within_virtual_base = within;
+  record->repeats_shared_base =
+      b->repeats_shared_base || (within != nullptr && held_virtual.count(within) != 0);
+}
+
+// The bases of a direct base become indirect bases of the class; virtual bases are shared,
+// and so is what lies within them: a base within a virtual base the class held before
+// (direct_was_held: the direct base itself is one) is recorded again but is no second
+// subobject.
 void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
-                        a_base_class_ptr direct) {
+                        a_base_class_ptr direct, a_boolean direct_was_held) {
   a_class_type_supplement_ptr base_extra = class_extra(direct->type);
   if (base_extra == nullptr || base_extra->base_classes == nullptr)
     return;
   // The class's records so far, with their classes, and the list's tail.
   std::vector<a_base_class_ptr> earlier;
   std::vector<a_type_ptr> earlier_types;
+  std::unordered_set<a_type_ptr> held_virtual;
   a_base_class_ptr *tail = &extra->base_classes;
   for (; *tail != nullptr; tail = &(*tail)->next) {
     earlier.push_back(*tail);
     earlier_types.push_back(skip_typedefs((*tail)->type));
+    if ((*tail)->is_virtual && (*tail != direct || direct_was_held))
+      held_virtual.insert(earlier_types.back());
   }
   // Up to the first class marked duplicate_indirect (the first of a class named twice is
-  // marked), the direct base's list names each class once: the records made for it are
-  // then of different classes, and each meets only the class's few earlier records.
+  // marked), the direct base's list names each class once but for repeats within a shared
+  // virtual base: the records made for it then need not meet each other, and each meets
+  // only the class's few earlier records.
   const size_t walked_up_to = 8;
   a_base_class_ptr b = base_extra->base_classes;
   if (earlier.size() <= walked_up_to) {
@@ -246,13 +268,14 @@ void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
       }
       if (b->is_virtual && existing != nullptr)
         continue;
-      if (existing != nullptr)
-        existing->duplicate_indirect = 1;
       a_base_class_ptr record = new_base_record(type, derived);
       record->is_virtual = b->is_virtual;
       record->inherited_from = direct;
       record->access = direct->access > b->access ? direct->access : b->access;
       record->position = direct->position;
+      place_in_virtual_base(record, b, direct, held_virtual);
+      if (existing != nullptr && !record->repeats_shared_base)
+        existing->duplicate_indirect = 1;
       *tail = record;
       tail = &record->next;
       // A class that is both a virtual and a non-virtual base is several subobjects: naming
@@ -283,13 +306,14 @@ void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
       }
     if (b->is_virtual && existing != nullptr)
       continue;
-    if (existing != nullptr)
-      existing->duplicate_indirect = 1;
     a_base_class_ptr record = new_base_record(type, derived);
     record->is_virtual = b->is_virtual;
     record->inherited_from = direct;
     record->access = direct->access > b->access ? direct->access : b->access;
     record->position = direct->position;
+    place_in_virtual_base(record, b, direct, held_virtual);
+    if (existing != nullptr && !record->repeats_shared_base)
+      existing->duplicate_indirect = 1;
     a_boolean mixed = false;
     for (a_base_class_ptr r : same)
       if (r->is_virtual != record->is_virtual)
@@ -437,7 +461,7 @@ void scan_base_clause(a_class_body_state *body) {
           type->variant.class_struct_union.writable_storage = 1;
         if (base->variant.class_struct_union.is_abstract)
           type->variant.class_struct_union.is_abstract = 1;
-        add_indirect_bases(extra, type, record);
+        add_indirect_bases(extra, type, record, indirect_virtual != nullptr);
         if (!is_virtual && extra->primary_base == nullptr && base_extra != nullptr &&
             base_extra->has_virtual_function_info) {
           extra->primary_base = record;

@@ -265,8 +265,8 @@ void layout_class_type(a_type_ptr type) {
   // record of their class in the direct base's list, found by the class's key).
   std::unordered_map<a_base_class_ptr, std::unordered_map<const void *, a_base_class_ptr>> inner_records;
   // A direct base whose list names each class once by its own key (none of them marked
-  // duplicate_indirect, none named through a typeref or known by a correspondence) is
-  // walked along: the records from it follow its list's order.
+  // duplicate_indirect or repeating a shared one, none named through a typeref or known by a
+  // correspondence) is walked along: the records from it follow its list's order.
   a_base_class_ptr walked = nullptr, cursor = nullptr;
   a_boolean walkable = false;
   for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
@@ -279,7 +279,8 @@ void layout_class_type(a_type_ptr type) {
       cursor = list;
       walkable = true;
       for (a_base_class_ptr r = list; r != nullptr && walkable; r = r->next)
-        walkable = !r->duplicate_indirect && r->type->kind != tk_typeref && !has_unit_correspondence(r->type);
+        walkable = !r->duplicate_indirect && !r->repeats_shared_base && r->type->kind != tk_typeref &&
+                   !has_unit_correspondence(r->type);
     }
     a_base_class_ptr inner = nullptr;
     if (walkable) {

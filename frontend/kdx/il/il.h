@@ -1506,7 +1506,10 @@ struct a_base_class {
   unsigned duplicate_indirect : 1;      // the same non-virtual base is also reached another way
   unsigned is_primary : 1;              // shares its virtual function information pointer
   unsigned has_own_virtual_base_pointer : 1;
+  unsigned repeats_shared_base : 1;     // the same subobject as an earlier record, reached again
+                                        // through a virtual base recorded before
   a_targ_size_t virtual_base_pointer_offset; // virtual bases with a pointer of their own
+  a_type_ptr within_virtual_base;       // non-virtual indirect base: the virtual base holding it
   a_source_position position;           // the base specifier
   a_trans_unit_corresp *trans_unit_corresp; // correspondence across translation units
 };

@@ -757,6 +757,7 @@ void walk_kind(void *entry, an_il_entry_kind kind) {
     reference(slot_of(b->derived_class), iek_type, true);
     reference(slot_of(b->most_derived_class), iek_type, true);
     reference(slot_of(b->inherited_from), iek_base_class);
+    reference(slot_of(b->within_virtual_base), iek_type, true);
     LIST(b->derivations, iek_base_class_path, a_base_class_path, next, false);
     break;
   }

@@ -233,6 +233,15 @@ const a_base_records_case base_records_cases[] = {
     {"struct A { int a; }; struct V : virtual A { int v; }; struct N : A { int n; };"
      " struct D : V, N { int d; };",
      "D", "b:V@0 i:virtual A@20 dup b:N@8 i:A dup"},
+    // What lies within a virtual base is shared with it: recorded along each path, one
+    // subobject; within two different virtual bases, two.
+    {"struct A { int a; }; struct V : A { int v; }; struct B1 : virtual V { int b1; };"
+     " struct B2 : virtual V { int b2; }; struct D : B1, B2 { int d; };",
+     "D", "b:B1@0 i:virtual V@20 i:A b:B2@8 i:A"},
+    {"struct A { int a; }; struct V1 : A { int v; }; struct V2 : A { int v; };"
+     " struct B1 : virtual V1 { int b1; }; struct B2 : virtual V2 { int b2; };"
+     " struct D : B1, B2 { int d; };",
+     "D", "b:B1@0 i:virtual V1@20 i:A dup b:B2@8 i:virtual V2@28 i:A"},
     // The access along a path is the most restrictive of its steps.
     {"struct A { int a; }; class B : protected A { int b; }; struct C : private B { int c; };"
      " struct D : C { int d; };",
