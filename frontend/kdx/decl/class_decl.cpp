@@ -210,19 +210,30 @@ void append_base(a_class_type_supplement_ptr extra, a_base_class_ptr record) {
         b->duplicate_indirect = 1;
 }
 
-// The record of an indirect base b of the direct base: the virtual base holding it, and
-// whether it repeats a subobject the class holds already (one within a virtual base held
-// before).
-void place_in_virtual_base(a_base_class_ptr record, a_base_class_ptr b, a_base_class_ptr direct,
-                           const std::unordered_set<a_type_ptr> &held_virtual) {
-  if (b->is_virtual)
-    return;
-  a_type_ptr within = b->within_virtual_base;
-  if (within == nullptr && direct->is_virtual)
-    within = skip_typedefs(direct->type);
-  record->within_virtual_base = within;
-  record->repeats_shared_base =
-      b->repeats_shared_base || (within != nullptr && held_virtual.count(within) != 0);
+// The record in derived of b, a base of its direct base: its derivation and access, the
+// virtual base holding it, and whether it repeats a subobject the class holds already (one
+// within a virtual base held before). An earlier record of the class (existing) that is
+// another subobject of the same class becomes ambiguous.
+a_base_class_ptr new_indirect_record(a_type_ptr type, a_type_ptr derived, a_base_class_ptr b,
+                                     a_base_class_ptr direct,
+                                     const std::unordered_set<a_type_ptr> &held_virtual,
+                                     a_base_class_ptr existing) {
+  a_base_class_ptr record = new_base_record(type, derived);
+  record->is_virtual = b->is_virtual;
+  record->inherited_from = direct;
+  record->access = direct->access > b->access ? direct->access : b->access;
+  record->position = direct->position;
+  if (!b->is_virtual) {
+    a_type_ptr within = b->within_virtual_base;
+    if (within == nullptr && direct->is_virtual)
+      within = skip_typedefs(direct->type);
+    record->within_virtual_base = within;
+    record->repeats_shared_base =
+        b->repeats_shared_base || (within != nullptr && held_virtual.count(within) != 0);
+  }
+  if (existing != nullptr && !record->repeats_shared_base)
+    existing->duplicate_indirect = 1;
+  return record;
 }
 
 // The bases of a direct base become indirect bases of the class; virtual bases are shared,
@@ -268,14 +279,8 @@ void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
       }
       if (b->is_virtual && existing != nullptr)
         continue;
-      a_base_class_ptr record = new_base_record(type, derived);
-      record->is_virtual = b->is_virtual;
-      record->inherited_from = direct;
-      record->access = direct->access > b->access ? direct->access : b->access;
-      record->position = direct->position;
-      place_in_virtual_base(record, b, direct, held_virtual);
-      if (existing != nullptr && !record->repeats_shared_base)
-        existing->duplicate_indirect = 1;
+      a_base_class_ptr record =
+          new_indirect_record(type, derived, b, direct, held_virtual, existing);
       *tail = record;
       tail = &record->next;
       // A class that is both a virtual and a non-virtual base is several subobjects: naming
@@ -306,14 +311,8 @@ void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
       }
     if (b->is_virtual && existing != nullptr)
       continue;
-    a_base_class_ptr record = new_base_record(type, derived);
-    record->is_virtual = b->is_virtual;
-    record->inherited_from = direct;
-    record->access = direct->access > b->access ? direct->access : b->access;
-    record->position = direct->position;
-    place_in_virtual_base(record, b, direct, held_virtual);
-    if (existing != nullptr && !record->repeats_shared_base)
-      existing->duplicate_indirect = 1;
+    a_base_class_ptr record =
+        new_indirect_record(type, derived, b, direct, held_virtual, existing);
     a_boolean mixed = false;
     for (a_base_class_ptr r : same)
       if (r->is_virtual != record->is_virtual)
