@@ -338,24 +338,20 @@ def long_constructs(work):
     -fsyntax-only), adjacent string literals, one long literal and a long initializer (qkcc
     -Xquit=fe beside clang-14 -c -emit-llvm -O0), with peak memory beside the peer's."""
     peer = ['clang-14'] if have('clang-14') else []
-    table = Table('qkfront -n: a chain of typedefs, each naming the one before (typedefs)',
-                  'qkfront', peer, memory_ratio=True)
-    for links in (10000, 30000, 100000):
-        path = generated_unit(work, 'td%d.c' % links, typedef_chain(links))
-        results = {'qkfront': measure(CHECK_ONLY + [path], cwd=work)}
-        if peer:
-            results['clang-14'] = measure(['clang-14', '-std=c99', '-fsyntax-only', path], cwd=work)
-        table.add(links, results)
-    table.print()
-    table = Table('qkfront -n: a struct whose every field is selected (fields)', 'qkfront', peer,
-                  memory_ratio=True)
-    for fields in (5000, 20000):
-        path = generated_unit(work, 'sf%d.c' % fields, selected_fields(fields))
-        results = {'qkfront': measure(CHECK_ONLY + [path], cwd=work)}
-        if peer:
-            results['clang-14'] = measure(['clang-14', '-std=c99', '-fsyntax-only', path], cwd=work)
-        table.add(fields, results)
-    table.print()
+    for title, make, sizes, name in (
+            ('a chain of typedefs, each naming the one before (typedefs)', typedef_chain,
+             (10000, 30000, 100000), 'td'),
+            ('a struct whose every field is selected (fields)', selected_fields, (5000, 20000),
+             'sf')):
+        table = Table('qkfront -n: ' + title, 'qkfront', peer, memory_ratio=True)
+        for size in sizes:
+            path = generated_unit(work, '%s%d.c' % (name, size), make(size))
+            results = {'qkfront': measure(CHECK_ONLY + [path], cwd=work)}
+            if peer:
+                results['clang-14'] = measure(['clang-14', '-std=c99', '-fsyntax-only', path],
+                                              cwd=work)
+            table.add(size, results)
+        table.print()
     for title, make, sizes, name in (
             ('adjacent string literals (pieces)', concatenated_literal, (100000, 300000, 1000000),
              'sc'),
