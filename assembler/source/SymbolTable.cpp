@@ -311,37 +311,6 @@ SymbolLink lookup_in_table(const char *name, size_t length, uint32_t sum, const 
 
 } // namespace
 
-SymbolLink lookup(const char *name, uint32_t create) {
-  if (!name)
-    put_message_arg(50808, current_source_line(), "symbol is NULL(lookup())");
-  // One pass gives the length and the bucket sums of the name as written and in lower case.
-  // A short name's lower-case copy is made on the way.
-  uint32_t sum = 0, lowerSum = 0;
-  size_t length = 0;
-  bool hasUpper = false;
-  char small[64];
-  for (const char *p = name; *p; ++p, ++length) {
-    int c = static_cast<signed char>(*p);
-    sum += static_cast<uint32_t>(c * (c + 16));
-    if (c >= 'A' && c <= 'Z') {
-      c = c - 'A' + 'a';
-      hasUpper = true;
-    }
-    lowerSum += static_cast<uint32_t>(c * (c + 16));
-    if (length < sizeof small)
-      small[length] = static_cast<char>(c);
-  }
-  if (!hasUpper)
-    return lookup_in_table(name, length, sum, nullptr, lowerSum, create);
-  if (length < sizeof small)
-    return lookup_in_table(name, length, sum, small, lowerSum, create);
-  std::string large(name, length);
-  for (char &c : large)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return lookup_in_table(name, length, sum, large.c_str(), lowerSum, create);
-}
-
 // Kept out of line: the lexer's loop calls it only for names that are no plain keyword.
 [[gnu::noinline]] SymbolLink lookup_summed(const char *name, const NameSums &sums,
                                            uint32_t create) {
@@ -360,6 +329,16 @@ SymbolLink lookup(const char *name, uint32_t create) {
     lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
   return lookup_in_table(name, length, sums.sum, lower, sums.lowerSum, create);
+}
+
+SymbolLink lookup(const char *name, uint32_t create) {
+  if (!name)
+    put_message_arg(50808, current_source_line(), "symbol is NULL(lookup())");
+  // One pass gives the length and the bucket sums of the name as written and in lower case.
+  NameSums sums;
+  for (const char *p = name; *p; ++p)
+    sums.add(*p);
+  return lookup_summed(name, sums, create);
 }
 
 bool is_global_binding(const SymbolEntry *s) {
