@@ -14,10 +14,13 @@
 
 namespace {
 
-// A message as the catalogue words it, on the line given.
-std::string friend_type_message(int line, int number) {
+// A message as the catalogue words it, on the line given; `declaration` stands for its "%nd".
+std::string friend_type_message(int line, int number, const std::string &declaration = "") {
   std::string text = english_error_text(static_cast<an_error_code>(number));
   text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  std::string::size_type at = text.find("%nd");
+  if (at != std::string::npos)
+    text.replace(at, 3, declaration);
   char code[16];
   std::snprintf(code, sizeof code, "E052%04d", number);
   return "t.cpp(" + std::to_string(line) + "):" + code + ":" + text + "\n";
@@ -69,17 +72,12 @@ TEST(FriendInstanceFunctionTypes, AQualifiedFriendIsReportedAndStillBefriended) 
 }
 
 TEST(FriendInstanceFunctionTypes, ThrowListsAreTheTemplates) {
-  const std::string none_before =
-      "t.cpp(2):E0520541:Exception specification is incompatible with previous function \"f<int>\" "
-      "(declared at line 1), which has none\n";
-  const std::string other_types =
-      "t.cpp(2):E0520536:Exception specification is incompatible with that of previous function "
-      "\"f<int>\" (declared at line 1):\n"
-      "            Types only this declaration allows: \"char\"\n"
-      "            Types only the previous declaration allows: \"int\"\n";
-  const std::string in_instance = "t.cpp(2):E0520541:Exception specification is incompatible with previous "
-                                  "function \"f<int>\" (declared at line 1), which has none\n" +
-                                  in_instance_of("C<int>", 3);
+  const std::string previous = "function \"f<int>\" (declared at line 1)";
+  const std::string none_before = friend_type_message(2, 541, previous);
+  const std::string other_types = friend_type_message(2, 536, previous) +
+                                  "            Types only this declaration allows: \"char\"\n"
+                                  "            Types only the previous declaration allows: \"int\"\n";
+  const std::string in_instance = none_before + in_instance_of("C<int>", 3);
   const a_cpp_snippet_case cases[] = {
       {"the same throw list", "--cpu=qk500 --exceptions",
        "template <class T> int f(T) throw();\nstruct A { friend int f<>(int) throw(); };\n", "", 0, 1},
